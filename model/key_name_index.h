@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/key_matrix.h"
+
+// Dictionary of the 103 key labels to their matrix slots. Labels are UTF-8 and
+// match exactly: no trimming, no case folding. Keypad keys are listed as "PAD"
+// followed by their on-screen caption.
+class KeyNameIndex {
+public:
+    KeyNameIndex();
+
+    MatrixSlot Lookup(std::string_view label) const;
+    std::size_t Size() const { return Entries.size(); }
+    const std::vector<std::pair<std::string, MatrixSlot>>& AllEntries() const { return Entries; }
+
+    // The one dictionary every page reads; it never changes after start.
+    static const KeyNameIndex& Shared();
+
+private:
+    std::vector<std::pair<std::string, MatrixSlot>> Entries;  // sorted by label
+};
+
+inline constexpr int BeforeKeypadFirstId = 1107;
+inline constexpr int BeforeKeypadLastId = 1122;
+inline constexpr int AfterKeypadFirstId = 1195;
+inline constexpr int AfterKeypadLastId = 1210;
+inline constexpr std::string_view KeypadPrefix = "PAD";
+
+// Slot of an on-screen key of the "Key Before Remap" or "Key After Remap" group.
+// Keypad ids look up "PAD" + caption; every other id looks up the caption as is.
+// The captions "\" and ":" are not dictionary labels; they resolve to the
+// backslash slot (106) and the semicolon slot (83) that no label reaches.
+MatrixSlot SlotOfBeforeKey(int control_id, std::string_view caption);
+MatrixSlot SlotOfAfterKey(int control_id, std::string_view caption);
