@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/key_matrix.h"
+
+inline constexpr int RemapKeyCount = 104;  // key pairs on every layout page
+inline constexpr int NoPicture = -1;
+
+// One key position as a page is built: its two control ids, the caption both
+// keys carry at creation, and the legend picture of the upper key (or none).
+struct RemapKeyDef {
+    int BeforeId;
+    int AfterId;
+    std::string_view Caption;
+    int PictureId;
+};
+
+enum class KeyTextColour { SystemDefault, Red, Black };
+
+// What a lower key currently shows; the window draws exactly this.
+struct AfterKeyState {
+    std::string Caption;
+    int PictureId = NoPicture;
+    KeyTextColour TextColour = KeyTextColour::SystemDefault;
+};
+
+enum class DropResult {
+    Applied,
+    RefusedFnTarget,  // the target currently reads "Fn": the Fn key stays reachable
+    NoPicture,        // Fn layer: the source has no Fn function to give
+    NoSlot,           // source or target names no matrix position
+};
+
+// Told about every lower key whose look changed, so the window can repaint it.
+class RemapObserver {
+public:
+    virtual ~RemapObserver() = default;
+    virtual void AfterKeyChanged(int index) = 0;
+};
+
+// The working tables of one layout page and the drag gesture that edits them.
+// Edits always copy the factory code of the source position in the selected
+// layer, never a working value, and a lower key's position always comes from
+// its template caption, never from what it shows now.
+class RemapEditor {
+public:
+    explicit RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys);
+
+    void SetObserver(RemapObserver* observer) { Observer = observer; }
+
+    // Layer selection ("Std Setup" / "Fn Setup"); neither touches a table or a key.
+    void SelectStdLayer() { StdLayerSelected = 1; }
+    void SelectFnLayer() { StdLayerSelected = 0; }
+    bool IsStdLayerSelected() const { return StdLayerSelected != 0; }
+
+    // Left button pressed on the page; before_index is the upper key under the
+    // press, or -1 for anything else. Answers the upper key to show pushed, if any.
+    std::optional<int> Press(int before_index);
+    // Mouse moved over the page: the upper key to keep pushed, if a drag is pending.
+    std::optional<int> PushedDuringMove() const;
+    // Left button released: every lower key whose rectangle holds the drop
+    // point, in index order. Ends the drag whatever was hit.
+    void Release(std::span<const int> hit_after_indices);
+    // The mouse grab was lost: a drag never outlives its press.
+    void CancelDrag() { DragActive = 0; }
+
+    DropResult Drop(int source_index, int target_index);
+
+    // "Activate New Map" sends this table unchanged.
+    const KeyCodeTable& TableToUpload() const { return IsStdLayerSelected() ? StdWorkTable : FnWorkTable; }
+    // Page side of "Restore Standard Map": template captions and black text on
+    // every lower key, factory standard table; Fn edits and pictures stay.
+    const KeyCodeTable& ResetStandardLayer();
+
+    const KeyCodeTable& StdTable() const { return StdWorkTable; }
+    const KeyCodeTable& FnTable() const { return FnWorkTable; }
+    const AfterKeyState& AfterKey(int index) const { return AfterKeys[static_cast<std::size_t>(index)]; }
+    std::string_view AfterCaption(int index) const { return Keys[static_cast<std::size_t>(index)].Caption; }
+    std::string_view BeforeCaption(int index) const { return Keys[static_cast<std::size_t>(index)].Caption; }
+    int BeforePictureId(int index) const { return Keys[static_cast<std::size_t>(index)].PictureId; }
+    int BeforeKeyId(int index) const { return Keys[static_cast<std::size_t>(index)].BeforeId; }
+    int AfterKeyId(int index) const { return Keys[static_cast<std::size_t>(index)].AfterId; }
+
+    bool IsDragActive() const { return DragActive != 0; }
+    int DragSource() const { return DragSourceIndex; }
+    int DragSourceControlId() const { return DragSourceId; }
+
+private:
+    void Changed(int index);
+
+    std::span<const RemapKeyDef, RemapKeyCount> Keys;
+    KeyCodeTable StdWorkTable = FactoryStdTable;
+    KeyCodeTable FnWorkTable = FactoryFnTable;
+    std::array<AfterKeyState, RemapKeyCount> AfterKeys;
+    std::uint8_t StdLayerSelected = 1;
+    std::uint8_t DragActive = 0;
+    int DragSourceId = 0;
+    int DragSourceIndex = 0;
+    RemapObserver* Observer = nullptr;
+};
