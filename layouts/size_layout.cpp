@@ -1,0 +1,118 @@
+#include "layouts/size_layout.h"
+
+#include <algorithm>
+
+#include "layouts/geometry_tables.h"
+
+namespace {
+
+// Where the id sits in a group of the base tables: a key index or an inert
+// button. The tables are small, so a linear search keeps this obvious.
+template <typename Apply>
+void ForEachBase(Apply apply) {
+    for (const PlacedButton& button : BaseBeforeGroup()) apply(button, KeyGroup::Before);
+    for (const PlacedButton& button : BaseAfterGroup()) apply(button, KeyGroup::After);
+}
+
+// Media buttons keep their caption unless a size relabels them.
+InertButton* FindInert(SizeLayout& layout, int id) {
+    auto it = std::find_if(layout.InertButtons.begin(), layout.InertButtons.end(),
+                           [id](const InertButton& button) { return button.Id == id; });
+    return it == layout.InertButtons.end() ? nullptr : &*it;
+}
+
+DialogRect* FindRect(SizeLayout& layout, int id) {
+    if (auto key = KeyOfControlId(id)) {
+        auto index = static_cast<std::size_t>(key->Index);
+        return key->Group == KeyGroup::Before ? &layout.BeforeKeyRects[index] : &layout.AfterKeyRects[index];
+    }
+    InertButton* inert = FindInert(layout, id);
+    return inert ? &inert->Rect : nullptr;
+}
+
+bool MediaShownOn(LayoutSize size) {
+    return size == LayoutSize::Key120 || size == LayoutSize::Key108 || size == LayoutSize::Key98;
+}
+
+SizeLayout Assemble(LayoutSize size) {
+    SizeLayout layout{};
+    layout.Size = size;
+    for (const PageFrame& frame : PageFrames()) {
+        if (frame.Size != size) continue;
+        layout.PageWidth = frame.Width;
+        layout.PageHeight = frame.Height;
+        layout.BeforeBox = {"Key Before Remap", frame.BeforeBox};
+        layout.AfterBox = {"Key After Remap", frame.AfterBox};
+    }
+
+    // The base arrangement: every key and the four media buttons of each group.
+    // Inert buttons are created after everything else, before group first.
+    ForEachBase([&](const PlacedButton& button, KeyGroup group) {
+        if (button.Inert) {
+            layout.InertButtons.push_back({button.Id, group, button.Caption, button.Rect, MediaShownOn(size)});
+        } else if (DialogRect* rect = FindRect(layout, button.Id)) {
+            *rect = button.Rect;
+        }
+    });
+    std::stable_sort(layout.InertButtons.begin(), layout.InertButtons.end(),
+                     [](const InertButton& a, const InertButton& b) { return a.Id < b.Id; });
+
+    if (size == LayoutSize::Key120) {
+        ForEachBase([&](const PlacedButton& button, KeyGroup) {
+            if (DialogRect* rect = FindRect(layout, button.Id)) rect->X += Shift120;
+        });
+        for (const ShiftException& change : ExceptionsOf120()) {
+            DialogRect* rect = FindRect(layout, change.Id);
+            if (!rect) continue;
+            rect->X = change.X;
+            if (change.Y != Keep) rect->Y = change.Y;
+            if (change.Width != Keep) rect->Width = change.Width;
+        }
+        for (const PlacedButton& button : PfButtons120()) {
+            KeyGroup group = button.Rect.Y < layout.AfterBox.Rect.Y ? KeyGroup::Before : KeyGroup::After;
+            layout.InertButtons.push_back({button.Id, group, button.Caption, button.Rect, true});
+        }
+    }
+
+    if (size == LayoutSize::Key98) {
+        for (const PlacedButton& change : Changes98()) {
+            if (DialogRect* rect = FindRect(layout, change.Id)) *rect = change.Rect;
+            if (InertButton* inert = FindInert(layout, change.Id)) inert->Caption = change.Caption;
+        }
+    }
+
+    for (const PageKey& key : PageKeyTable()) {
+        layout.KeyShown[static_cast<std::size_t>(key.Index)] = !key.IsHiddenOn(size);
+    }
+
+    layout.CommandStrip.assign(BaseCommandStrip().begin(), BaseCommandStrip().end());
+    for (const StripException& change : CommandStripExceptions()) {
+        if (change.Size != size) continue;
+        for (StripControl& control : layout.CommandStrip) {
+            if (control.Id != change.Id) continue;
+            control.Rect.X = change.X;
+            control.Rect.Y = change.Y;
+        }
+    }
+    return layout;
+}
+
+}  // namespace
+
+int SizeLayout::ShownKeyCount() const {
+    return static_cast<int>(std::count(KeyShown.begin(), KeyShown.end(), true));
+}
+
+int SizeLayout::ShownInertCount(KeyGroup group) const {
+    return static_cast<int>(std::count_if(InertButtons.begin(), InertButtons.end(), [group](const InertButton& b) {
+        return b.Group == group && b.Shown;
+    }));
+}
+
+const SizeLayout& LayoutOf(LayoutSize size) {
+    static const std::array<SizeLayout, LayoutSizeCount> layouts{
+        Assemble(LayoutSize::Key120), Assemble(LayoutSize::Key108), Assemble(LayoutSize::Key98),
+        Assemble(LayoutSize::Key87),  Assemble(LayoutSize::Key61),
+    };
+    return layouts[static_cast<std::size_t>(size)];
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QBitmap>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+
+#include <array>
+
+// One key of the on-screen keyboards: a push button that draws itself as a
+// raised key with an optional legend picture under its caption.
+//
+// Colours come from the system palette once, at construction (later palette
+// changes are not followed). The button colours map onto palette roles as the
+// classic 3D button look needs them:
+//   button face        -> QPalette::Button      (backgrounds)
+//   button text        -> QPalette::ButtonText  (caption)
+//   button highlight   -> QPalette::Light       (outer top-left edge)
+//   3D light           -> QPalette::Midlight    (inner top-left edge)
+//   3D dark shadow     -> QPalette::Shadow      (outer bottom-right edge)
+//   button shadow      -> QPalette::Dark        (inner bottom-right edge, pressed frame)
+// all from the Active colour group.
+//
+// The caption uses the application font at 8 points, the size the keyboard
+// pages are laid out for.
+class CButtonST : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    // How picture and caption share the key; keys with a picture use Overlap.
+    enum class PictureAlignment { Horizontal = 0, Overlap = 3 };
+
+    // The colours a caller may change with SetStateColour. "In" is the
+    // pressed key (or a flat key under the pointer), "Out" the key at rest.
+    enum class StateColour { BackColourIn, TextColourIn, BackColourOut, TextColourOut, BackColourFocus };
+
+    // Result of SetPicture.
+    enum PictureResult { PictureSet = 0, PictureSizeUnreadable = 1, PictureMaskFailed = 2 };
+
+    // Colour of a picture's pixels that let the key show through.
+    static constexpr QRgb TransparentColour = 0xFFFF00FF;
+
+    explicit CButtonST(QWidget* parent = nullptr);
+    ~CButtonST() override;
+
+    // Number of the picture resource shown, -1 for none. It keeps the number
+    // even when no picture of that number exists.
+    int PictureId() const { return PictureIdValue; }
+    void SetPictureById(int resource_id);
+
+    // Shows the picture (a null image removes it). Pixels of the transparent
+    // colour are left out. Returns a PictureResult; callers may ignore it.
+    int SetPicture(const QImage& picture, QColor transparent = QColor::fromRgb(TransparentColour));
+    bool HasPicture() const { return !Picture.isNull(); }
+    QSize PictureSize() const { return Picture.size(); }
+
+    void SetPictureAlign(PictureAlignment alignment, bool repaint = true);
+    PictureAlignment PictureAlign() const { return Alignment; }
+
+    void SetFlatLook(bool flat, bool repaint = true);
+    bool FlatLook() const { return Flat; }
+
+    void SetStateColour(StateColour which, QColor colour, bool repaint = true);
+    QColor GetStateColour(StateColour which) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void DrawBorder(QPainter& painter, const QRect& r, bool pressed) const;
+    void DrawPicture(QPainter& painter, QPoint at, bool disabled) const;
+    void DrawCaption(QPainter& painter, QRect c, bool pressed, bool disabled) const;
+    void DrawFocusRectangle(QPainter& painter, const QRect& r, QColor ground) const;
+    void ClearPicture();
+
+    int PictureIdValue = -1;
+    QPixmap Picture;            // transparent pixels blackened, Mask attached
+    QBitmap Mask;               // 1 where the picture is drawn
+    QBitmap DisabledSilhouette; // the picture's dark pixels, for the embossed look
+    QColor Transparent = QColor::fromRgb(TransparentColour);
+    PictureAlignment Alignment = PictureAlignment::Horizontal;
+    bool Flat = true;
+    std::array<QColor, 5> StateColours;
+
+    // System colours of the border, read once like the defaults above.
+    QColor HighlightColour;
+    QColor LightColour;
+    QColor DarkShadowColour;
+    QColor ShadowColour;
+};
