@@ -6,15 +6,14 @@
 
 namespace {
 
-// Where the id sits in a group of the base tables: a key index or an inert
-// button. The tables are small, so a linear search keeps this obvious.
+// Both groups of the base arrangement, before group first.
 template <typename Apply>
 void ForEachBase(Apply apply) {
     for (const PlacedButton& button : BaseBeforeGroup()) apply(button, KeyGroup::Before);
     for (const PlacedButton& button : BaseAfterGroup()) apply(button, KeyGroup::After);
 }
 
-// Media buttons keep their caption unless a size relabels them.
+// The tables are small, so linear searches keep the assembly obvious.
 InertButton* FindInert(SizeLayout& layout, int id) {
     auto it = std::find_if(layout.InertButtons.begin(), layout.InertButtons.end(),
                            [id](const InertButton& button) { return button.Id == id; });

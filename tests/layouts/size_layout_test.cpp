@@ -233,9 +233,9 @@ TEST(SizeLayout, KeypadZeroIs49WideExceptOn98Key) {
 }
 
 TEST(SizeLayout, InertButtonsCarryTheCaptionsOfTheirSize) {
-    const char* media[] = {"Mute", "VolDn", "VolUp", "Cal"};
-    const char* navigation[] = {"Delete", "Insert", "Pg Up", "Pg Dn"};
-    const char* pf[] = {"PF11", "PF12", "PF1", "PF2", "PF3", "PF4", "PF5", "PF6", "PF7", "PF8", "PF9", "PF10"};
+    const std::string_view media[] = {"Mute", "VolDn", "VolUp", "Cal"};
+    const std::string_view navigation[] = {"Delete", "Insert", "Pg Up", "Pg Dn"};
+    const std::string_view pf[] = {"PF11", "PF12", "PF1", "PF2", "PF3", "PF4", "PF5", "PF6", "PF7", "PF8", "PF9", "PF10"};
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
         SCOPED_TRACE(InfoOf(size).Caption);
@@ -247,7 +247,8 @@ TEST(SizeLayout, InertButtonsCarryTheCaptionsOfTheirSize) {
             if (i < 8) {
                 EXPECT_EQ(b.Id, 1223 + static_cast<int>(i));
                 EXPECT_EQ(b.Group, i < 4 ? KeyGroup::Before : KeyGroup::After);
-                EXPECT_EQ(b.Caption, (size == LayoutSize::Key98 ? navigation : media)[i % 4]);
+                std::string_view expected = size == LayoutSize::Key98 ? navigation[i % 4] : media[i % 4];
+                EXPECT_EQ(b.Caption, expected);
                 EXPECT_EQ(b.Shown, media_shown);
             } else {
                 EXPECT_EQ(b.Id, 1231 + static_cast<int>(i - 8));
