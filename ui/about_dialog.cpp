@@ -1,0 +1,29 @@
+#include "ui/about_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/dialog_units.h"
+#include "ui/program_resources.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About Quillo"));
+    setFixedSize(DialogUnitsToPixels(DialogRect{0, 0, 170, 62}).size());
+
+    auto* icon = new QLabel(this);
+    const QRect icon_rect = DialogUnitsToPixels(DialogRect{14, 14, 21, 20});
+    icon->setGeometry(icon_rect);
+    icon->setPixmap(ProgramIcon().pixmap(icon_rect.size()));
+
+    auto* name = new QLabel(QStringLiteral("Quillo, Version 1.0"), this);
+    name->setTextFormat(Qt::PlainText);
+    name->setGeometry(DialogUnitsToPixels(DialogRect{42, 14, 114, 8}));
+    auto* line = new QLabel(QStringLiteral("Key remapping for 0C45:7908 keyboards"), this);
+    line->setTextFormat(Qt::PlainText);
+    line->setGeometry(DialogUnitsToPixels(DialogRect{42, 26, 114, 8}));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(DialogUnitsToPixels(DialogRect{113, 41, 50, 14}));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}

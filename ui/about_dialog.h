@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QDialog>
+
+// "About Quillo": icon, name and version, OK.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};

@@ -1,0 +1,371 @@
+#include "ui/layout_page.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QShowEvent>
+
+#include "device/upload_commands.h"
+#include "layouts/key_pictures.h"
+#include "layouts/page_key_table.h"
+#include "layouts/remap_keys.h"
+#include "layouts/size_layout.h"
+#include "ui/dialog_units.h"
+#include "ui/fit_text.h"
+#include "ui/key_button.h"
+#include "ui/message_prompter.h"
+#include "ui/program_resources.h"
+
+namespace {
+
+constexpr int ActivateNewMapId = 1211;
+constexpr int RestoreStandardMapId = 1212;
+constexpr int WriteDeviceId = 1219;
+constexpr int StdSetupId = 1221;
+constexpr int FnSetupId = 1222;
+constexpr int FullKeySetId = 1034;
+constexpr int CompactKeySetId = 1220;
+constexpr int VendorIdEditId = 1013;
+constexpr int ProductIdEditId = 1030;
+constexpr int StatusLogEditId = 1031;
+constexpr const char* ControlIdProperty = "quilloControlId";
+
+const QColor Red = QColor::fromRgb(255, 0, 0);
+const QColor Black = QColor::fromRgb(0, 0, 0);
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void TagControl(QWidget* widget, int id) {
+    widget->setProperty(ControlIdProperty, id);
+    widget->setObjectName(QStringLiteral("control%1").arg(id));
+}
+
+}  // namespace
+
+// One of the hidden id edits, as the device link sees it.
+class LayoutPage::IdEdit : public IdField {
+public:
+    explicit IdEdit(QLineEdit* edit) : Edit(edit) {}
+    std::string Text() const override { return Edit->text().toStdString(); }
+    void SetText(std::string_view text) override { Edit->setText(FromUtf8(text)); }
+    void FocusAndSelectAll() override {
+        Edit->setFocus(Qt::OtherFocusReason);
+        Edit->selectAll();
+    }
+
+private:
+    QLineEdit* Edit;
+};
+
+// The status log lives in the hidden multi-line edit. The exact text, CR LF
+// line ends included, is kept here, since the edit itself keeps only lines.
+class LayoutPage::LogSink : public StatusSink {
+public:
+    void Attach(QPlainTextEdit* edit) { Edit = edit; }
+    std::string Text() const override { return Content; }
+    void SetText(std::string text) override {
+        Content = std::move(text);
+        Edit->setPlainText(QString::fromStdString(Content));
+    }
+    void ScrollToEnd() override { Edit->verticalScrollBar()->setValue(Edit->verticalScrollBar()->maximum()); }
+
+    std::string Content;
+
+private:
+    QPlainTextEdit* Edit = nullptr;
+};
+
+LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompter, QWidget* parent)
+    : QWidget(parent),
+      PageSize(size),
+      Remap(PageRemapKeys()),
+      Platform(platform),
+      OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
+      Prompt(prompter ? *prompter : *OwnPrompter),
+      Sink(std::make_unique<LogSink>()),
+      Log(*Sink) {
+    QFont page_font = font();
+    page_font.setPointSize(8);
+    setFont(page_font);
+
+    BuildControls();
+    Remap.SetObserver(this);
+    ResetIdEdits();
+}
+
+LayoutPage::~LayoutPage() { EndDragCursor(); }
+
+void LayoutPage::BuildControls() {
+    const SizeLayout& layout = LayoutOf(PageSize);
+    std::span<const PageKey> keys = PageKeyTable();
+
+    auto make_key = [this, &layout](KeyGroup group, int index) {
+        const PageKey& key = PageKeyTable()[static_cast<std::size_t>(index)];
+        auto* button = new CButtonST(this);
+        button->setText(FromUtf8(key.Caption));
+        button->setGeometry(DialogUnitsToPixels(layout.KeyRect(group, index)));
+        button->setVisible(layout.IsKeyShown(index));
+        button->setFocusPolicy(Qt::StrongFocus);
+        if (group == KeyGroup::Before) {
+            TagControl(button, key.BeforeId);
+            BeforeKeys[static_cast<std::size_t>(index)] = button;
+        } else {
+            TagControl(button, key.AfterId);
+            AfterKeys[static_cast<std::size_t>(index)] = button;
+        }
+    };
+    auto make_box = [this](const GroupBoxFrame& frame) {
+        auto* box = new QGroupBox(FromUtf8(frame.Caption), this);
+        box->setGeometry(DialogUnitsToPixels(frame.Rect));
+    };
+
+    // Creation order is the tab order: the upper keys, the lower keys, the
+    // commands, the print-screen block, the hidden controls, the inert keys.
+    constexpr int FirstTrailingKey = 101;  // "PrtSc", "ScrLk", "Pause" come after the commands
+    make_box(layout.BeforeBox);
+    for (int i = 0; i < FirstTrailingKey; ++i) make_key(KeyGroup::Before, i);
+    make_box(layout.AfterBox);
+    for (int i = 0; i < FirstTrailingKey; ++i) make_key(KeyGroup::After, i);
+
+    QButtonGroup* layer_group = new QButtonGroup(this);
+    QButtonGroup* key_set_group = new QButtonGroup(this);
+    auto make_strip_control = [&](const StripControl& control) {
+        QWidget* widget = nullptr;
+        const QString caption = FromUtf8(control.Caption);
+        switch (control.Kind) {
+        case ControlKind::PushButton: widget = new QPushButton(caption, this); break;
+        case ControlKind::Radio: {
+            auto* radio = new QRadioButton(caption, this);
+            (control.Id == StdSetupId || control.Id == FnSetupId ? layer_group : key_set_group)->addButton(radio);
+            widget = radio;
+            break;
+        }
+        case ControlKind::GroupBox: widget = new QGroupBox(caption, this); break;
+        case ControlKind::Label: widget = new QLabel(caption, this); break;
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(this);
+            (control.Id == VendorIdEditId ? VendorEdit : ProductEdit) = edit;
+            widget = edit;
+            break;
+        }
+        case ControlKind::MultiLineEdit: {
+            LogEdit = new QPlainTextEdit(this);
+            LogEdit->setReadOnly(true);
+            LogEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            widget = LogEdit;
+            break;
+        }
+        }
+        if (control.Id != NoControlId) TagControl(widget, control.Id);
+        widget->setGeometry(DialogUnitsToPixels(control.Rect));
+        widget->setVisible(control.Shown);
+        if (control.Kind == ControlKind::Radio || control.Kind == ControlKind::Label) FitCaptionToWidth(widget);
+    };
+    for (const StripControl& control : layout.CommandStrip) {
+        if (control.Id == ActivateNewMapId || control.Id == RestoreStandardMapId) make_strip_control(control);
+    }
+    for (int i = FirstTrailingKey; i < static_cast<int>(keys.size()); ++i) make_key(KeyGroup::Before, i);
+    for (int i = FirstTrailingKey; i < static_cast<int>(keys.size()); ++i) make_key(KeyGroup::After, i);
+    for (const StripControl& control : layout.CommandStrip) {
+        if (control.Id != ActivateNewMapId && control.Id != RestoreStandardMapId) make_strip_control(control);
+    }
+    for (const InertButton& inert : layout.InertButtons) {
+        auto* button = new QPushButton(FromUtf8(inert.Caption), this);
+        TagControl(button, inert.Id);
+        button->setGeometry(DialogUnitsToPixels(inert.Rect));
+        button->setVisible(inert.Shown);
+    }
+
+    Sink->Attach(LogEdit);
+    VendorField = std::make_unique<IdEdit>(VendorEdit);
+    ProductField = std::make_unique<IdEdit>(ProductEdit);
+
+    // The legend pictures of the upper keys, then the raised look for all keys.
+    for (const KeyPicture& picture : BeforeKeyPictures()) {
+        CButtonST* key = BeforeKey(picture.KeyIndex);
+        key->SetPictureById(picture.ResourceId);
+        key->SetPictureAlign(CButtonST::PictureAlignment::Overlap);
+        key->SetFlatLook(false);
+    }
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        BeforeKey(i)->SetFlatLook(false);
+        AfterKey(i)->SetFlatLook(false);
+    }
+
+    Control(FullKeySetId)->setChecked(true);
+    Control(StdSetupId)->setChecked(true);
+    connect(Control(ActivateNewMapId), &QAbstractButton::clicked, this, &LayoutPage::ActivateNewMap);
+    connect(Control(RestoreStandardMapId), &QAbstractButton::clicked, this, &LayoutPage::RestoreStandardMap);
+    connect(Control(WriteDeviceId), &QAbstractButton::clicked, this, &LayoutPage::FindKeyboardOnly);
+    connect(Control(StdSetupId), &QAbstractButton::clicked, this, [this] { Remap.SelectStdLayer(); });
+    connect(Control(FnSetupId), &QAbstractButton::clicked, this, [this] { Remap.SelectFnLayer(); });
+    connect(Control(CompactKeySetId), &QAbstractButton::clicked, this, [this] { ShowCompactKeySet(true); });
+    connect(Control(FullKeySetId), &QAbstractButton::clicked, this, [this] { ShowCompactKeySet(false); });
+
+    // The drag gesture watches every press and release on the page and its
+    // controls before they are handled, and never takes them away.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+QAbstractButton* LayoutPage::Control(int id) const {
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (button->property(ControlIdProperty).toInt() == id) return button;
+    }
+    return nullptr;
+}
+
+const std::string& LayoutPage::StatusLogText() const { return Sink->Content; }
+
+void LayoutPage::ResetIdEdits() {
+    VendorEdit->setText(FromUtf8(DefaultVendorIdText));
+    ProductEdit->setText(FromUtf8(DefaultProductIdText));
+}
+
+void LayoutPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ResetIdEdits();
+}
+
+void LayoutPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    CancelDrag();
+    ResetIdEdits();
+}
+
+DeviceContext LayoutPage::Context() {
+    return DeviceContext{Platform, Link, *VendorField, *ProductField, Log, Prompt};
+}
+
+void LayoutPage::ActivateNewMap() {
+    DeviceContext context = Context();
+    const UploadOutcome outcome = ActivateNewMapOnDevice(context, Remap.TableToUpload());
+    Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+}
+
+void LayoutPage::RestoreStandardMap() {
+    DeviceContext context = Context();
+    const UploadOutcome outcome =
+        RestoreStandardMapOnDevice(context, [this] { return Remap.ResetStandardLayer(); });
+    Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+}
+
+void LayoutPage::FindKeyboardOnly() {
+    DeviceContext context = Context();
+    FindKeyboard(context);
+}
+
+void LayoutPage::ShowCompactKeySet(bool compact) {
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        if (!InCompactSet(i)) continue;
+        BeforeKey(i)->setVisible(!compact);
+        AfterKey(i)->setVisible(!compact);
+    }
+}
+
+void LayoutPage::AfterKeyChanged(int index) {
+    const AfterKeyState& state = Remap.AfterKey(index);
+    CButtonST* key = AfterKey(index);
+    const QString caption = QString::fromStdString(state.Caption);
+    if (key->text() != caption) key->setText(caption);
+    if (key->PictureId() != state.PictureId && state.PictureId != NoPicture) {
+        key->SetPictureById(state.PictureId);
+        key->SetPictureAlign(CButtonST::PictureAlignment::Overlap);
+    }
+    if (state.TextColour != KeyTextColour::SystemDefault) {
+        const QColor colour = state.TextColour == KeyTextColour::Red ? Red : Black;
+        key->SetStateColour(CButtonST::StateColour::TextColourIn, colour);
+        key->SetStateColour(CButtonST::StateColour::TextColourOut, colour);
+    }
+}
+
+int LayoutPage::BeforeIndexOf(const QObject* object) const {
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        if (BeforeKeys[static_cast<std::size_t>(i)] == object) return i;
+    }
+    return -1;
+}
+
+void LayoutPage::PressAt(const QObject* watched) {
+    const int index = BeforeIndexOf(watched);
+    const std::optional<int> pushed = Remap.Press(index);
+    if (index >= 0 && !DragCursorShown) {
+        QApplication::setOverrideCursor(DragCursor());
+        DragCursorShown = true;
+    }
+    if (pushed) BeforeKey(*pushed)->setDown(true);
+}
+
+void LayoutPage::ReleaseAt(QPoint global_point) {
+    // Every lower key is tested, hidden ones too; a point on a key's edge
+    // hits nothing, so a release between two keys never edits both.
+    std::vector<int> hits;
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        const CButtonST* key = AfterKey(i);
+        const QPoint top_left = key->mapToGlobal(QPoint(0, 0));
+        const int left = top_left.x();
+        const int top = top_left.y();
+        const int right = left + key->width();
+        const int bottom = top + key->height();
+        if (left < global_point.x() && global_point.x() < right && top < global_point.y() &&
+            global_point.y() < bottom) {
+            hits.push_back(i);
+        }
+    }
+    Remap.Release(hits);
+    EndDragCursor();
+}
+
+void LayoutPage::CancelDrag() {
+    if (Remap.IsDragActive()) {
+        BeforeKey(Remap.DragSource())->setDown(false);
+        Remap.CancelDrag();
+    }
+    EndDragCursor();
+}
+
+void LayoutPage::EndDragCursor() {
+    if (DragCursorShown) {
+        QApplication::restoreOverrideCursor();
+        DragCursorShown = false;
+    }
+}
+
+bool LayoutPage::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) PressAt(watched);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            ReleaseAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        }
+        break;
+    case QEvent::MouseMove:
+        if (std::optional<int> pushed = Remap.PushedDuringMove()) {
+            BeforeKey(*pushed)->setDown(true);
+            // The held key would lift itself as the pointer leaves it; the
+            // drag keeps it pressed until the release.
+            if (watched == BeforeKey(*pushed)) return true;
+        }
+        break;
+    case QEvent::UngrabMouse:
+    case QEvent::WindowDeactivate:
+        CancelDrag();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,86 @@
+#include "ui/main_window.h"
+
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "ui/about_dialog.h"
+#include "ui/dialog_units.h"
+#include "ui/fit_text.h"
+#include "ui/program_resources.h"
+
+CQuilloDlg::CQuilloDlg(HidPlatform& platform, Prompter* prompter, QWidget* parent)
+    : QDialog(parent),
+      Client(new QWidget(this)),
+      Page108(platform, prompter, Client),
+      Page120(platform, prompter, Client),
+      Page98(platform, prompter, Client),
+      Page87(platform, prompter, Client),
+      Page61(platform, prompter, Client) {
+    const MainWindowTemplate& frame = MainWindowLayout();
+    setWindowTitle(QString::fromUtf8(frame.Caption.data(), static_cast<qsizetype>(frame.Caption.size())));
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    // The About item lives in a Help menu, where desktop users look for it.
+    auto* menu_bar = new QMenuBar(this);
+    QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&About Quillo..."), this, &CQuilloDlg::ShowAbout);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(menu_bar);
+    layout->addWidget(Client);
+    Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
+
+    auto* box = new QGroupBox(Client);
+    box->setGeometry(DialogUnitsToPixels(frame.SizeBox));
+    for (std::size_t i = 0; i < frame.Radios.size(); ++i) {
+        const MainWindowRadio& spec = frame.Radios[i];
+        auto* radio = new QRadioButton(QString::fromUtf8(spec.Caption.data(), static_cast<qsizetype>(spec.Caption.size())),
+                                       Client);
+        radio->setObjectName(QStringLiteral("control%1").arg(spec.Id));
+        radio->setGeometry(DialogUnitsToPixels(spec.Rect));
+        radio->setFocusPolicy(Qt::ClickFocus);
+        FitCaptionToWidth(radio);
+        const LayoutSize size = spec.Size;
+        connect(radio, &QRadioButton::clicked, this, [this, size] { ShowSize(size); });
+        SizeRadios[static_cast<std::size_t>(size)] = radio;
+    }
+    SizeRadio(StartSize)->setChecked(true);
+
+    // Pages sit at a fixed place of the client area whatever the window's size.
+    for (LayoutSize size : SizesInCreationOrder()) {
+        LayoutPage& page = Page(size);
+        page.setGeometry(frame.PageArea.X, frame.PageArea.Y, frame.PageArea.Width, frame.PageArea.Height);
+        page.setVisible(size == StartSize);
+    }
+    Shown = StartSize;
+}
+
+CQuilloDlg::~CQuilloDlg() = default;
+
+LayoutPage& CQuilloDlg::Page(LayoutSize size) {
+    switch (size) {
+    case LayoutSize::Key120: return Page120;
+    case LayoutSize::Key108: return Page108;
+    case LayoutSize::Key98: return Page98;
+    case LayoutSize::Key87: return Page87;
+    case LayoutSize::Key61: return Page61;
+    }
+    return Page120;
+}
+
+QRadioButton* CQuilloDlg::SizeRadio(LayoutSize size) const { return SizeRadios[static_cast<std::size_t>(size)]; }
+
+void CQuilloDlg::ShowSize(LayoutSize size) {
+    for (const SizeInfo& info : SizesInDisplayOrder()) Page(info.Size).setVisible(info.Size == size);
+    SizeRadio(size)->setChecked(true);
+    Shown = size;
+}
+
+void CQuilloDlg::ShowAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}

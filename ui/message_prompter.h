@@ -1,0 +1,17 @@
+#pragma once
+
+#include "device/page_controls.h"
+
+class QWidget;
+
+// Message boxes owned by a window, titled "Quillo", with an OK button.
+class MessageBoxPrompter : public Prompter {
+public:
+    explicit MessageBoxPrompter(QWidget* owner) : Owner(owner) {}
+    void ShowMessage(std::string_view text, PromptIcon icon) override;
+
+private:
+    QWidget* Owner;
+};
+
+inline constexpr const char* ProgramTitle = "Quillo";

@@ -1,0 +1,16 @@
+#include "ui/quillo_app.h"
+
+#include <QApplication>
+
+#include "ui/main_window.h"
+#include "ui/program_resources.h"
+
+int CQuilloApp::InitInstance(int& argc, char** argv, HidPlatform& platform) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quillo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillo"));
+    QApplication::setWindowIcon(ProgramIcon());
+    CQuilloDlg window(platform);
+    window.show();
+    return app.exec();
+}
