@@ -1,0 +1,185 @@
+#include "device/hidapi_backend.h"
+
+#include <hidapi.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// hidapi explains failures in wide text; wchar_t is UTF-32 on Linux.
+std::string Utf8(const wchar_t* text) {
+    std::string out;
+    if (text == nullptr) return out;
+    for (; *text != L'\0'; ++text) {
+        auto c = static_cast<std::uint32_t>(*text);
+        if (c > 0x10FFFFu) c = 0xFFFDu;
+        if (c < 0x80u) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800u) {
+            out += static_cast<char>(0xC0u | (c >> 6));
+            out += static_cast<char>(0x80u | (c & 0x3Fu));
+        } else if (c < 0x10000u) {
+            out += static_cast<char>(0xE0u | (c >> 12));
+            out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
+            out += static_cast<char>(0x80u | (c & 0x3Fu));
+        } else {
+            out += static_cast<char>(0xF0u | (c >> 18));
+            out += static_cast<char>(0x80u | ((c >> 12) & 0x3Fu));
+            out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
+            out += static_cast<char>(0x80u | (c & 0x3Fu));
+        }
+    }
+    return out;
+}
+
+// hidapi does not promise errno after its own bookkeeping; never report
+// success for a failure.
+int FailureCode(int saved_errno) { return saved_errno != 0 ? saved_errno : EIO; }
+
+}  // namespace
+
+// One hid_enumerate snapshot, flattened so it can be addressed by index.
+struct HidapiPlatform::Enumeration {
+    hid_device_info* Head = nullptr;
+    std::vector<const hid_device_info*> Entries;
+};
+
+// hidraw needs no open to read the ids (hid_enumerate has them), so a query
+// handle only remembers them; a write handle holds the hidapi device.
+struct HidapiPlatform::Device {
+    std::string Path;
+    HidIds Ids;
+    hid_device* Handle = nullptr;
+};
+
+HidapiPlatform::HidapiPlatform() {
+    if (hid_init() == 0) {
+        Initialised = true;
+    } else {
+        InitError = {FailureCode(errno), Utf8(hid_error(nullptr))};
+    }
+}
+
+HidapiPlatform::~HidapiPlatform() {
+    for (auto& [id, device] : Devices) {
+        if (device->Handle != nullptr) hid_close(device->Handle);
+    }
+    for (auto& [id, list] : Lists) hid_free_enumeration(list->Head);
+    if (Initialised) hid_exit();
+}
+
+const HidapiPlatform::Enumeration* HidapiPlatform::FindList(HidInterfaceList list) const {
+    const auto found = Lists.find(static_cast<std::uint64_t>(list.Handle));
+    return found == Lists.end() ? nullptr : found->second.get();
+}
+
+HidResult<HidInterfaceList> HidapiPlatform::ListInterfaces() {
+    if (!Initialised) return {{}, InitError};
+    // NULL is an empty list as well as a failed one (no udev); either way
+    // there is nothing to search.
+    hid_device_info* head = hid_enumerate(0, 0);
+    auto list = std::make_unique<Enumeration>();
+    list->Head = head;
+    for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) list->Entries.push_back(entry);
+    const std::uint64_t id = NextId++;
+    const std::size_t count = list->Entries.size();
+    Lists[id] = std::move(list);
+    return {{static_cast<HidListHandle>(id), count}, {}};
+}
+
+HidResult<std::string> HidapiPlatform::InterfacePath(HidInterfaceList list, std::size_t index) {
+    const Enumeration* enumeration = FindList(list);
+    if (enumeration == nullptr || index >= enumeration->Entries.size()) {
+        return {{}, {EINVAL, "no interface at this index"}};
+    }
+    const char* path = enumeration->Entries[index]->path;
+    if (path == nullptr) return {{}, {ENOENT, "interface has no device node"}};
+    return {path, {}};
+}
+
+HidResult<HidHandle> HidapiPlatform::OpenForQuery(const std::string& path) {
+    // Any live enumeration holds the ids of the path; the newest is the truest.
+    for (auto list = Lists.rbegin(); list != Lists.rend(); ++list) {
+        for (const hid_device_info* entry : list->second->Entries) {
+            if (entry->path == nullptr || path != entry->path) continue;
+            auto device = std::make_unique<Device>();
+            device->Path = path;
+            device->Ids = {entry->vendor_id, entry->product_id};
+            const std::uint64_t id = NextId++;
+            Devices[id] = std::move(device);
+            return {static_cast<HidHandle>(id), {}};
+        }
+    }
+    return {{}, {ENOENT, "not among the listed interfaces: " + path}};
+}
+
+HidResult<HidIds> HidapiPlatform::ReadIds(HidHandle query) {
+    const auto found = Devices.find(static_cast<std::uint64_t>(query));
+    if (found == Devices.end()) return {{}, {EBADF, "handle not open"}};
+    return {found->second->Ids, {}};
+}
+
+HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
+    if (!Initialised) return {{}, InitError};
+    errno = 0;
+    hid_device* handle = hid_open_path(path.c_str());
+    const int saved_errno = errno;
+    if (handle == nullptr) {
+        HidError error{FailureCode(saved_errno), Utf8(hid_error(nullptr))};
+        // hidapi formats its message after open(2) failed, which may change
+        // errno; ask the kernel again so a missing permission is told apart.
+        if (access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) error.Code = EACCES;
+        return {{}, error};
+    }
+    auto device = std::make_unique<Device>();
+    device->Path = path;
+    device->Handle = handle;
+    const std::uint64_t id = NextId++;
+    Devices[id] = std::move(device);
+    return {static_cast<HidHandle>(id), {}};
+}
+
+HidError HidapiPlatform::SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) {
+    const auto found = Devices.find(static_cast<std::uint64_t>(write));
+    if (found == Devices.end() || found->second->Handle == nullptr) return {EBADF, "not open for writing"};
+    hid_device* handle = found->second->Handle;
+    errno = 0;
+    const int written = hid_send_feature_report(handle, report.data(), report.size());
+    const int saved_errno = errno;
+    if (written < 0) return {FailureCode(saved_errno), Utf8(hid_error(handle))};
+    return {};
+}
+
+void HidapiPlatform::Close(HidHandle handle) {
+    const auto found = Devices.find(static_cast<std::uint64_t>(handle));
+    if (found == Devices.end()) return;
+    if (found->second->Handle != nullptr) hid_close(found->second->Handle);
+    Devices.erase(found);
+}
+
+void HidapiPlatform::FreeList(HidInterfaceList list) {
+    const auto found = Lists.find(static_cast<std::uint64_t>(list.Handle));
+    if (found == Lists.end()) return;
+    hid_free_enumeration(found->second->Head);
+    Lists.erase(found);
+}
+
+void HidapiPlatform::Pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+std::optional<std::uint16_t> HidapiPlatform::InterfaceUsagePage(HidInterfaceList list, std::size_t index) {
+    const Enumeration* enumeration = FindList(list);
+    if (enumeration == nullptr || index >= enumeration->Entries.size()) return std::nullopt;
+    return enumeration->Entries[index]->usage_page;
+}
+
+HidError HidapiPlatform::ProbeWriteAccess(const std::string& path) {
+    // hid_open_path opens read-write, so both rights are needed.
+    if (access(path.c_str(), R_OK | W_OK) == 0) return {};
+    const int saved_errno = errno;
+    return {FailureCode(saved_errno), std::strerror(saved_errno)};
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "device/hid_platform.h"
+
+// The real platform: hidapi over Linux hidraw. The only code that sees
+// hidapi; everything else goes through HidPlatform.
+class HidapiPlatform : public HidPlatform {
+public:
+    HidapiPlatform();
+    ~HidapiPlatform() override;
+    HidapiPlatform(const HidapiPlatform&) = delete;
+    HidapiPlatform& operator=(const HidapiPlatform&) = delete;
+
+    HidResult<HidInterfaceList> ListInterfaces() override;
+    HidResult<std::string> InterfacePath(HidInterfaceList list, std::size_t index) override;
+    HidResult<HidHandle> OpenForQuery(const std::string& path) override;
+    HidResult<HidIds> ReadIds(HidHandle query) override;
+    HidResult<HidHandle> OpenForWrite(const std::string& path) override;
+    HidError SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) override;
+    void Close(HidHandle handle) override;
+    void FreeList(HidInterfaceList list) override;
+    void Pause(std::chrono::milliseconds duration) override;
+    std::optional<std::uint16_t> InterfaceUsagePage(HidInterfaceList list, std::size_t index) override;
+    HidError ProbeWriteAccess(const std::string& path) override;
+
+private:
+    struct Enumeration;
+    struct Device;
+
+    const Enumeration* FindList(HidInterfaceList list) const;
+
+    bool Initialised = false;
+    HidError InitError;
+    std::uint64_t NextId = 1;
+    std::map<std::uint64_t, std::unique_ptr<Enumeration>> Lists;
+    std::map<std::uint64_t, std::unique_ptr<Device>> Devices;
+};

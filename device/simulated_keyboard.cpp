@@ -1,0 +1,195 @@
+#include "device/simulated_keyboard.h"
+
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include "device/remap_report.h"
+
+namespace {
+
+HidError Error(int code, std::string text) { return {code, std::move(text)}; }
+
+}  // namespace
+
+SimulatedKeyboard::SimulatedKeyboard(bool real_pause)
+    : RealPause(real_pause), Start(std::chrono::steady_clock::now()) {}
+
+void SimulatedKeyboard::AddInterfaceBefore(SimInterface interface) { Before.push_back(std::move(interface)); }
+
+void SimulatedKeyboard::AddInterfaceAfter(SimInterface interface) { After.push_back(std::move(interface)); }
+
+void SimulatedKeyboard::Unplug() { Present = false; }
+
+void SimulatedKeyboard::Fail(SimStep step, int nth) {
+    FailedStep = step;
+    FailNth = nth;
+}
+
+std::vector<SimInterface> SimulatedKeyboard::CurrentInterfaces() const {
+    std::vector<SimInterface> interfaces = Before;
+    if (Present && !Gone) interfaces.push_back({KeyboardPath, KeyboardIds, 0x0001});
+    interfaces.insert(interfaces.end(), After.begin(), After.end());
+    return interfaces;
+}
+
+const SimInterface* SimulatedKeyboard::FindInterface(const std::string& path) const {
+    for (const auto& [id, interfaces] : Lists) {
+        for (const SimInterface& interface : interfaces) {
+            if (interface.Path == path) return &interface;
+        }
+    }
+    return nullptr;
+}
+
+std::chrono::steady_clock::duration SimulatedKeyboard::Now() const {
+    if (RealPause) return std::chrono::steady_clock::now() - Start;
+    return VirtualTime;
+}
+
+HidResult<HidInterfaceList> SimulatedKeyboard::ListInterfaces() {
+    if (Failing(SimStep::List)) return {{}, Error(EIO, "simulated: the interface list is unavailable")};
+    const std::uint64_t id = NextId++;
+    auto& interfaces = Lists[id] = CurrentInterfaces();
+    return {{static_cast<HidListHandle>(id), interfaces.size()}, {}};
+}
+
+HidResult<std::string> SimulatedKeyboard::InterfacePath(HidInterfaceList list, std::size_t index) {
+    const auto found = Lists.find(static_cast<std::uint64_t>(list.Handle));
+    if (found == Lists.end() || index >= found->second.size()) {
+        return {{}, Error(EINVAL, "simulated: no interface at this index")};
+    }
+    const std::string& path = found->second[index].Path;
+    if (path == KeyboardPath && Failing(SimStep::Path)) return {{}, Error(EIO, "simulated: path unreadable")};
+    if (path == KeyboardPath && Failing(SimStep::PathOutOfMemory)) {
+        return {{}, Error(ENOMEM, "simulated: no room for the path")};
+    }
+    return {path, {}};
+}
+
+HidResult<HidHandle> SimulatedKeyboard::OpenForQuery(const std::string& path) {
+    if (FindInterface(path) == nullptr) return {{}, Error(ENOENT, "simulated: no such interface")};
+    if (path == KeyboardPath && Failing(SimStep::QueryOpen)) {
+        return {{}, Error(EIO, "simulated: query open refused")};
+    }
+    const std::uint64_t id = NextId++;
+    Handles[id] = {path, false};
+    return {static_cast<HidHandle>(id), {}};
+}
+
+HidResult<HidIds> SimulatedKeyboard::ReadIds(HidHandle query) {
+    const auto handle = Handles.find(static_cast<std::uint64_t>(query));
+    if (handle == Handles.end()) return {{}, Error(EBADF, "simulated: handle not open")};
+    const SimInterface* interface = FindInterface(handle->second.Path);
+    if (interface == nullptr) return {{}, Error(ENODEV, "simulated: interface gone")};
+    if (interface->Path == KeyboardPath && Failing(SimStep::ReadIds)) {
+        return {{}, Error(EIO, "simulated: attributes unreadable")};
+    }
+    return {interface->Ids, {}};
+}
+
+HidResult<HidHandle> SimulatedKeyboard::OpenForWrite(const std::string& path) {
+    if (FindInterface(path) == nullptr) return {{}, Error(ENOENT, "simulated: no such interface")};
+    if (path == KeyboardPath && Failing(SimStep::WriteOpen)) {
+        return {{}, Error(EBUSY, "simulated: Device or resource busy")};
+    }
+    if (path == KeyboardPath && Failing(SimStep::WriteOpenAccess)) {
+        return {{}, Error(EACCES, "simulated: Permission denied")};
+    }
+    const std::uint64_t id = NextId++;
+    Handles[id] = {path, true};
+    WriteOpenPaths.push_back(path);
+    if (path == KeyboardPath && Failing(SimStep::GoneAfterSearch)) Gone = true;
+    return {static_cast<HidHandle>(id), {}};
+}
+
+std::string SimulatedKeyboard::CheckReport(std::span<const std::uint8_t> report) const {
+    if (report.size() != RemapReportSize) return "length " + std::to_string(report.size()) + ", not 65";
+    if (report[0] != RemapReportNumber) return "report number is not 0";
+    if (report[ChunkCommandByte] != ChunkCommand) return "command byte is not 0x68";
+    for (std::size_t zero : {2u, 4u, 6u, 8u}) {
+        if (report[zero] != 0) return "byte " + std::to_string(zero) + " is not zero";
+    }
+    const std::uint8_t offset = report[ChunkOffsetByte];
+    if (offset != 0 && offset != ChunkLength && offset != 2 * ChunkLength) {
+        return "offset " + std::to_string(offset) + " is not 0, 56 or 112";
+    }
+    if (report[ChunkLengthByte] != ChunkLength) return "chunk length is not 56";
+    // The keyboard's checksum counts the table bytes twice.
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < RemapReportSize; ++i) sum += i == ChecksumByte ? 0u : report[i];
+    for (std::size_t i = ChunkDataByte; i < RemapReportSize; ++i) sum += report[i];
+    if (static_cast<std::uint8_t>(sum) != report[ChecksumByte]) return "checksum mismatch";
+    const int chunk = offset / ChunkLength;
+    if (chunk != 0 && chunk != NextChunk) {
+        return "chunk " + std::to_string(chunk) + " out of order, expected " + std::to_string(NextChunk);
+    }
+    return {};
+}
+
+void SimulatedKeyboard::Assemble(std::span<const std::uint8_t> report) {
+    const int chunk = report[ChunkOffsetByte] / ChunkLength;
+    for (std::size_t i = 0; i < ChunkLength; ++i) {
+        Assembly[static_cast<std::size_t>(chunk) * ChunkLength + i] = report[ChunkDataByte + i];
+    }
+    NextChunk = chunk + 1;
+    if (NextChunk == ChunkCount) {
+        ReceivedTables.push_back(Assembly);
+        NextChunk = 0;
+    }
+}
+
+HidError SimulatedKeyboard::SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) {
+    const auto handle = Handles.find(static_cast<std::uint64_t>(write));
+    if (handle == Handles.end()) return Error(EBADF, "simulated: handle not open");
+    if (!handle->second.Writable) return Error(EBADF, "simulated: handle not open for writing");
+    ++WritesSeen;
+    if (Failing(SimStep::FeatureWrite) && WritesSeen == FailNth) {
+        return Error(EIO, "simulated: ioctl (SFEATURE): Input/output error");
+    }
+    if (Gone) return Error(ENODEV, "simulated: ioctl (SFEATURE): No such device");
+
+    std::vector<std::uint8_t> bytes(report.begin(), report.end());
+    std::string reason = CheckReport(report);
+    if (!reason.empty()) {
+        if (reason.rfind("chunk ", 0) == 0) NextChunk = 0;
+        RejectedReports.push_back({std::move(bytes), std::move(reason)});
+        return Error(EPIPE, "simulated: report refused");
+    }
+    Assemble(report);
+    AcceptedReports.push_back({handle->second.Path, std::move(bytes), Now()});
+    ++WritesAccepted;
+    if (Failing(SimStep::GoneAfterWrites) && WritesAccepted == FailNth) Gone = true;
+    return {};
+}
+
+void SimulatedKeyboard::Close(HidHandle handle) {
+    if (Handles.erase(static_cast<std::uint64_t>(handle)) == 0) ++Misuses;
+}
+
+void SimulatedKeyboard::FreeList(HidInterfaceList list) {
+    if (list.Handle == HidListHandle::None) return;
+    if (Lists.erase(static_cast<std::uint64_t>(list.Handle)) == 0) ++Misuses;
+}
+
+void SimulatedKeyboard::Pause(std::chrono::milliseconds duration) {
+    PauseCalls.push_back(duration);
+    if (RealPause) {
+        std::this_thread::sleep_for(duration);
+    } else {
+        VirtualTime += duration;
+    }
+}
+
+std::optional<std::uint16_t> SimulatedKeyboard::InterfaceUsagePage(HidInterfaceList list, std::size_t index) {
+    const auto found = Lists.find(static_cast<std::uint64_t>(list.Handle));
+    if (found == Lists.end() || index >= found->second.size()) return std::nullopt;
+    return found->second[index].UsagePage;
+}
+
+HidError SimulatedKeyboard::ProbeWriteAccess(const std::string& path) {
+    if (path == KeyboardPath && Failing(SimStep::WriteOpenAccess)) {
+        return Error(EACCES, "simulated: Permission denied");
+    }
+    return {};
+}

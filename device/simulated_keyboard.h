@@ -1,0 +1,129 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/hid_platform.h"
+#include "model/key_matrix.h"
+
+// A platform step the simulated keyboard can be told to fail.
+enum class SimStep {
+    List,              // ListInterfaces fails (EIO)
+    Path,              // InterfacePath of the keyboard fails (EIO)
+    PathOutOfMemory,   // InterfacePath of the keyboard fails with ENOMEM
+    QueryOpen,         // OpenForQuery of the keyboard fails (EIO)
+    ReadIds,           // ReadIds of the keyboard fails (EIO)
+    WriteOpen,         // OpenForWrite of the keyboard fails (EBUSY)
+    WriteOpenAccess,   // OpenForWrite of the keyboard fails (EACCES)
+    FeatureWrite,      // the k-th SetFeatureReport (1-based) fails (EIO)
+    GoneAfterSearch,   // unplugged once opened for writing: every write fails (ENODEV)
+    GoneAfterWrites,   // unplugged after k accepted reports (ENODEV from then on)
+};
+
+struct SimInterface {
+    std::string Path;
+    HidIds Ids;
+    std::uint16_t UsagePage = 0x0001;
+};
+
+// One report as the keyboard saw it.
+struct SimReport {
+    std::string Path;                            // interface it was written through
+    std::vector<std::uint8_t> Bytes;             // as given, report number first
+    std::chrono::steady_clock::duration At{};    // on the simulation's clock
+};
+
+struct SimRejection {
+    std::vector<std::uint8_t> Bytes;
+    std::string Reason;
+};
+
+// The keyboard 0C45:7908 without hardware: one HID interface with the
+// keyboard's ids, and any extra interfaces a test wants around it. Feature
+// reports are checked byte for byte and assembled into tables.
+class SimulatedKeyboard : public HidPlatform {
+public:
+    static constexpr HidIds KeyboardIds{0x0C45, 0x7908};
+    static constexpr const char* KeyboardPath = "/dev/hidraw-sim-quillo";
+
+    // With real_pause, Pause sleeps; otherwise it only moves the simulation's
+    // clock, so tests see the pacing without waiting for it.
+    explicit SimulatedKeyboard(bool real_pause = true);
+
+    // Interfaces listed before and after the keyboard, in enumeration order.
+    void AddInterfaceBefore(SimInterface interface);
+    void AddInterfaceAfter(SimInterface interface);
+    // Leaves the keyboard out of the list (no keyboard attached).
+    void Unplug();
+    // Fails one step; for FeatureWrite and GoneAfterWrites, nth counts
+    // writes from 1.
+    void Fail(SimStep step, int nth = 1);
+
+    // What arrived.
+    const std::vector<KeyCodeTable>& Tables() const { return ReceivedTables; }
+    const std::vector<SimReport>& Reports() const { return AcceptedReports; }
+    const std::vector<SimRejection>& Rejections() const { return RejectedReports; }
+    const std::vector<std::chrono::milliseconds>& Pauses() const { return PauseCalls; }
+    // Paths opened for writing, in order.
+    const std::vector<std::string>& WriteOpens() const { return WriteOpenPaths; }
+    int OpenHandleCount() const { return static_cast<int>(Handles.size()); }
+    int OpenListCount() const { return static_cast<int>(Lists.size()); }
+    // Closing a handle that is not open, or freeing a list twice.
+    int MisuseCount() const { return Misuses; }
+
+    HidResult<HidInterfaceList> ListInterfaces() override;
+    HidResult<std::string> InterfacePath(HidInterfaceList list, std::size_t index) override;
+    HidResult<HidHandle> OpenForQuery(const std::string& path) override;
+    HidResult<HidIds> ReadIds(HidHandle query) override;
+    HidResult<HidHandle> OpenForWrite(const std::string& path) override;
+    HidError SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) override;
+    void Close(HidHandle handle) override;
+    void FreeList(HidInterfaceList list) override;
+    void Pause(std::chrono::milliseconds duration) override;
+    std::optional<std::uint16_t> InterfaceUsagePage(HidInterfaceList list, std::size_t index) override;
+    HidError ProbeWriteAccess(const std::string& path) override;
+
+private:
+    struct OpenHandle {
+        std::string Path;
+        bool Writable = false;
+    };
+
+    std::vector<SimInterface> CurrentInterfaces() const;
+    const SimInterface* FindInterface(const std::string& path) const;
+    bool Failing(SimStep step) const { return FailedStep == step; }
+    std::chrono::steady_clock::duration Now() const;
+    // Reason the report is not a well-formed table chunk, or empty.
+    std::string CheckReport(std::span<const std::uint8_t> report) const;
+    void Assemble(std::span<const std::uint8_t> report);
+
+    bool RealPause;
+    bool Present = true;
+    std::vector<SimInterface> Before;
+    std::vector<SimInterface> After;
+    std::optional<SimStep> FailedStep;
+    int FailNth = 1;
+
+    std::map<std::uint64_t, std::vector<SimInterface>> Lists;
+    std::map<std::uint64_t, OpenHandle> Handles;
+    std::uint64_t NextId = 1;
+    int WritesSeen = 0;
+    int WritesAccepted = 0;
+    bool Gone = false;
+    int Misuses = 0;
+
+    std::chrono::steady_clock::time_point Start;
+    std::chrono::steady_clock::duration VirtualTime{};
+
+    KeyCodeTable Assembly{};
+    int NextChunk = 0;
+    std::vector<KeyCodeTable> ReceivedTables;
+    std::vector<SimReport> AcceptedReports;
+    std::vector<SimRejection> RejectedReports;
+    std::vector<std::chrono::milliseconds> PauseCalls;
+    std::vector<std::string> WriteOpenPaths;
+};

@@ -1,0 +1,33 @@
+#include "device/status_log.h"
+
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+TimeOfDay LocalTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return {};
+    return {local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+std::string FormatTimeOfDay(TimeOfDay time) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.Hour, time.Minute, time.Second);
+    return text;
+}
+
+StatusLog::StatusLog(StatusSink& sink, Clock clock) : Sink(sink), Now(std::move(clock)) {}
+
+void StatusLog::AppendStatus(std::string_view message) {
+    // The edit holds the whole log; it is rewritten on every append, which
+    // is cheap because a search adds at most three lines.
+    std::string text = Sink.Text();
+    text.append(message);
+    text.append(" (");
+    text.append(FormatTimeOfDay(Now()));
+    text.append(")");
+    text.append("\r\n");
+    Sink.SetText(std::move(text));
+    Sink.ScrollToEnd();
+}
