@@ -8,10 +8,10 @@
 
 // One feature report as the uhid peer recorded it.
 struct RecordedReport {
-  int Device = -1;
-  long long TimeMicros = 0;
-  std::string Verdict;  // "ok", "refused" or "bad:<why>"
-  std::vector<std::uint8_t> Bytes;
+    int Device = -1;
+    long long TimeMicros = 0;
+    std::string Verdict;  // "ok", "refused" or "bad:<why>"
+    std::vector<std::uint8_t> Bytes;
 };
 
 // Reads the peer's record; false with `error` set when a line does not parse.

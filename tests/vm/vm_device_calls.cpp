@@ -1,45 +1,115 @@
-// Interim: plain hidapi calls until the device link lands; same outcomes.
+// The VM client's device calls: the project's own search and upload command
+// over the real hidapi backend, as the page runs them.
 #include "tests/vm/vm_device_calls.h"
 
-#include <hidapi.h>
+#include <cstdio>
+#include <fstream>
 
-#include <cerrno>
-#include <chrono>
-#include <thread>
-
-#include "device/remap_report.h"
+#include "device/device_link.h"
+#include "device/hidapi_backend.h"
+#include "device/status_log.h"
+#include "device/upload_commands.h"
 
 namespace {
-constexpr unsigned short KeyboardVendorId = 0x0C45;
-constexpr unsigned short KeyboardProductId = 0x7908;
+
+class TextField : public IdField {
+public:
+    explicit TextField(std::string_view text) : Content(text) {}
+    std::string Text() const override { return Content; }
+    void SetText(std::string_view text) override { Content = text; }
+    void FocusAndSelectAll() override {}
+
+private:
+    std::string Content;
+};
+
+// Message boxes go to the console, where the test log keeps them.
+class ConsolePrompter : public Prompter {
+public:
+    void ShowMessage(std::string_view text, PromptIcon) override {
+        std::fprintf(stderr, "message box: %.*s\n", static_cast<int>(text.size()), text.data());
+    }
+};
+
+// The real backend with one seam: a hook that runs right after the keyboard
+// was opened for writing, before the first report.
+class HookedPlatform : public HidapiPlatform {
+public:
+    explicit HookedPlatform(AfterWriteOpen hook) : Hook(std::move(hook)) {}
+
+    HidResult<HidHandle> OpenForWrite(const std::string& path) override {
+        HidResult<HidHandle> opened = HidapiPlatform::OpenForWrite(path);
+        if (opened.Ok() && Hook) Hook(path);
+        return opened;
+    }
+
+private:
+    AfterWriteOpen Hook;
+};
+
+std::string OutcomeName(UploadOutcome outcome) {
+    switch (outcome) {
+        case UploadOutcome::NewMapActivated:
+        case UploadOutcome::StandardMapRestored:
+            return "success";
+        case UploadOutcome::KeyboardNotFound:
+            return "not-found";
+        case UploadOutcome::AccessDenied:
+            return "permission";
+        case UploadOutcome::WriteOpenFailed:
+            return "open-failed";
+        case UploadOutcome::WriteFailed:
+            return "write-failed";
+    }
+    return "unknown";
+}
+
+// hidapi's serial number of a hidraw node is the HID device's uniq string.
+std::string UniqOfNode(const std::string& path) {
+    const std::string node = path.substr(path.rfind('/') + 1);
+    std::ifstream uevent("/sys/class/hidraw/" + node + "/device/uevent");
+    const std::string key = "HID_UNIQ=";
+    for (std::string line; std::getline(uevent, line);) {
+        if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string UploadTable(const KeyCodeTable& table, const AfterWriteOpen& after_write_open) {
-  hid_device_info* list = hid_enumerate(KeyboardVendorId, KeyboardProductId);
-  if (list == nullptr) return "not-found";
-  const std::string path = list->path;
-  hid_free_enumeration(list);
-  errno = 0;
-  hid_device* device = hid_open_path(path.c_str());
-  if (device == nullptr) return errno == EACCES ? "permission" : "open-failed";
-  if (after_write_open) after_write_open(path);
-  bool all_written = true;
-  for (int chunk = 0; chunk < ChunkCount; ++chunk) {
-    const RemapReport report = BuildRemapReport(table, chunk);
-    all_written = hid_send_feature_report(device, report.data(), report.size()) ==
-                      static_cast<int>(report.size()) && all_written;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  hid_close(device);
-  return all_written ? "success" : "write-failed";
+    HookedPlatform platform(after_write_open);
+    DeviceLink link;
+    // What the page's show handler puts into its hidden id edits.
+    TextField vendor_edit(DefaultVendorIdText);
+    TextField product_edit(DefaultProductIdText);
+    MemoryStatusSink status;
+    StatusLog log(status);
+    ConsolePrompter prompter;
+    DeviceContext context{platform, link, vendor_edit, product_edit, log, prompter};
+    const UploadOutcome outcome = ActivateNewMapOnDevice(context, table);
+    std::fprintf(stderr, "status log:\n%s", status.Content.c_str());
+    std::fprintf(stderr, "message box: %s\n", std::string(UploadOutcomeMessage(outcome)).c_str());
+    return OutcomeName(outcome);
 }
 
 std::string FirstListedSerial() {
-  hid_device_info* list = hid_enumerate(KeyboardVendorId, KeyboardProductId);
-  std::string serial;
-  if (list != nullptr && list->serial_number != nullptr) {
-    for (const wchar_t* c = list->serial_number; *c != 0; ++c) serial += static_cast<char>(*c);
-  }
-  hid_free_enumeration(list);
-  return serial;
+    HidapiPlatform platform;
+    const HidResult<HidInterfaceList> list = platform.ListInterfaces();
+    if (!list.Ok()) return {};
+    std::string serial;
+    for (std::size_t i = 0; i < list.Value.Count && serial.empty(); ++i) {
+        const HidResult<std::string> path = platform.InterfacePath(list.Value, i);
+        if (!path.Ok()) continue;
+        const HidResult<HidHandle> query = platform.OpenForQuery(path.Value);
+        if (!query.Ok()) continue;
+        const HidResult<HidIds> ids = platform.ReadIds(query.Value);
+        platform.Close(query.Value);
+        if (ids.Ok() && ids.Value.VendorId == ParseHexText(DefaultVendorIdText) &&
+            ids.Value.ProductId == ParseHexText(DefaultProductIdText)) {
+            serial = UniqOfNode(path.Value);
+        }
+    }
+    platform.FreeList(list.Value);
+    return serial;
 }
