@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/vm/chunk_check.h"
+
 namespace {
 
 constexpr std::uint32_t PeerVendorId = 0x0C45;
@@ -66,14 +68,6 @@ constexpr std::uint8_t ReportDescriptor[] = {
 };
 // clang-format on
 
-// What the keyboard accepts as one chunk of a key table.
-constexpr std::size_t WireSize = 65;          // uhid keeps the report number byte in front
-constexpr std::uint8_t TableCommand = 0x68;   // "here is a piece of a key table"
-constexpr std::uint8_t TableChunkBytes = 56;  // table bytes per report
-constexpr std::size_t TableDataStart = 9;     // table bytes sit at 9 to 64
-constexpr std::size_t ChecksumAt = 7;
-constexpr std::uint8_t ChunkOffsets[] = {0, 56, 112};
-
 struct PeerOptions {
     std::string RecordPath;
     std::string ReadyPath;
@@ -81,28 +75,12 @@ struct PeerOptions {
     int RefuseNumber = 0;  // 0: refuse none
 };
 
-// Empty when the report is a well-formed table chunk that may come now, else
-// the reason. A table starts over with chunk 0; the others come in order.
-std::string CheckChunk(const uhid_set_report_req& req, int next_chunk) {
+// The keyboard takes only feature reports with report number 0, and uhid
+// hands them over with that number still in front.
+std::string CheckRequest(const uhid_set_report_req& req, int next_chunk) {
     if (req.rtype != UHID_FEATURE_REPORT) return "not-a-feature-report";
     if (req.rnum != 0) return "report-number-" + std::to_string(req.rnum);
-    if (req.size != WireSize) return "size-" + std::to_string(req.size);
-    const std::uint8_t* d = req.data;
-    if (d[0] != 0) return "report-number-byte";
-    if (d[1] != TableCommand) return "command";
-    if (d[2] != 0 || d[4] != 0 || d[6] != 0 || d[8] != 0) return "reserved-byte";
-    bool known_offset = false;
-    for (std::uint8_t offset : ChunkOffsets) known_offset = known_offset || d[3] == offset;
-    if (!known_offset) return "offset";
-    if (d[5] != TableChunkBytes) return "length";
-    // The checksum counts bytes 1..64 with itself as zero, and the table bytes twice.
-    unsigned sum = 0;
-    for (std::size_t i = 1; i < WireSize; ++i) sum += i == ChecksumAt ? 0 : d[i];
-    for (std::size_t i = TableDataStart; i < WireSize; ++i) sum += d[i];
-    if ((sum & 0xFFu) != d[ChecksumAt]) return "checksum";
-    const int chunk = d[3] / TableChunkBytes;
-    if (chunk != 0 && chunk != next_chunk) return "chunk-order";
-    return {};
+    return CheckChunk(req.data, req.size, next_chunk);
 }
 
 std::string Hex(const std::uint8_t* data, std::size_t size) {
@@ -205,8 +183,8 @@ private:
     void AnswerSetReport(int index, int fd, const uhid_set_report_req& req) {
         ++Received;
         const bool refuse = Received == Options.RefuseNumber;
-        const std::string problem = CheckChunk(req, NextChunk[index]);
-        if (problem.empty() && !refuse) NextChunk[index] = req.data[3] / TableChunkBytes + 1;
+        const std::string problem = CheckRequest(req, NextChunk[index]);
+        if (problem.empty() && !refuse) NextChunk[index] = ChunkIndex(req.data) + 1;
         const std::string verdict = refuse ? "refused" : problem.empty() ? "ok" : "bad:" + problem;
         const std::size_t shown = req.size < UHID_DATA_MAX ? req.size : UHID_DATA_MAX;
         std::fprintf(Record, "dev=%d t_us=%lld verdict=%s report=%s\n", index, NowMicros(), verdict.c_str(),

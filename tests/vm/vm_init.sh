@@ -35,12 +35,12 @@ done
 
 hidraw_count() { ls /dev/hidraw* 2>/dev/null | wc -l; }
 
-# wait_for COMMAND...: up to 5 s for COMMAND to succeed.
+# wait_for COMMAND...: up to 15 s for COMMAND to succeed (TCG on a busy machine is slow).
 wait_for() {
   local tries=0
   until "$@"; do
     tries=$((tries + 1))
-    [ $tries -ge 500 ] && return 1
+    [ $tries -ge 1500 ] && return 1
     usleep 10000
   done
 }
