@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes Debian's kernel and the three HID modules the VM test needs out of the
-# kernel package, without installing it, and keeps them in CACHE_DIR:
-#   vmlinuz, vmlinux (uncompressed, for the faster PVH boot), modules/*.ko
+# kernel package, without installing it, and keeps them in CACHE_DIR/kernel:
+#   vmlinux (uncompressed, for the faster PVH boot; vmlinuz only if that
+#   cannot be had), modules/*.ko, kernel-version
 # A second run finds the cache complete and does nothing.
 #
 # usage: fetch_kernel.sh CACHE_DIR
@@ -96,10 +97,12 @@ extract_vmlinux() {
   tail -c +$((start + 1)) "$image" | head -c "$payload_length" | $decompress > "$work/out/vmlinux" 2>/dev/null
   [ "$(head -c 4 "$work/out/vmlinux" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ]
 }
-extract_vmlinux "$work/out/vmlinuz" || {
+if extract_vmlinux "$work/out/vmlinuz"; then
+  rm -f "$work/out/vmlinuz"
+else
   echo "fetch_kernel: no uncompressed kernel; the test boots the bzImage (slower)" >&2
   rm -f "$work/out/vmlinux"
-}
+fi
 
 echo "$version" > "$work/out/kernel-version"
 rm -rf "$cache/kernel"

@@ -2,7 +2,7 @@
 // whatever the uhid peer presents, and checks what the peer recorded.
 //
 //   quillo_vm_client upload std|fn [--as-nobody] [--vanish-peer PID]
-//       prints "outcome=<name>"; --as-nobody drops root before the device is
+//       prints "outcome=<name>[ errno=<first write error>]"; --as-nobody drops root before the device is
 //       touched; --vanish-peer makes the peer drop its devices right after the
 //       keyboard was opened for writing and before the first report.
 //   quillo_vm_client first-serial

@@ -3,6 +3,7 @@
 #include "tests/vm/vm_device_calls.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "device/device_link.h"
@@ -31,8 +32,9 @@ public:
     }
 };
 
-// The real backend with one seam: a hook that runs right after the keyboard
-// was opened for writing, before the first report.
+// The real backend with two seams: a hook that runs right after the keyboard
+// was opened for writing, before the first report, and a note of the first
+// error a report met, so the test sees how the kernel refused it.
 class HookedPlatform : public HidapiPlatform {
 public:
     explicit HookedPlatform(AfterWriteOpen hook) : Hook(std::move(hook)) {}
@@ -42,6 +44,18 @@ public:
         if (opened.Ok() && Hook) Hook(path);
         return opened;
     }
+
+    HidError SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) override {
+        HidError error = HidapiPlatform::SetFeatureReport(write, report);
+        if (error.Failed()) {
+            std::fprintf(stderr, "feature report failed: %s (%s)\n", strerrorname_np(error.Code),
+                         error.Text.c_str());
+            if (!FirstWriteError.Failed()) FirstWriteError = error;
+        }
+        return error;
+    }
+
+    HidError FirstWriteError;
 
 private:
     AfterWriteOpen Hook;
@@ -90,7 +104,12 @@ std::string UploadTable(const KeyCodeTable& table, const AfterWriteOpen& after_w
     const UploadOutcome outcome = ActivateNewMapOnDevice(context, table);
     std::fprintf(stderr, "status log:\n%s", status.Content.c_str());
     std::fprintf(stderr, "message box: %s\n", std::string(UploadOutcomeMessage(outcome)).c_str());
-    return OutcomeName(outcome);
+    std::string answer = OutcomeName(outcome);
+    if (platform.FirstWriteError.Failed()) {
+        answer += " errno=";
+        answer += strerrorname_np(platform.FirstWriteError.Code);
+    }
+    return answer;
 }
 
 std::string FirstListedSerial() {

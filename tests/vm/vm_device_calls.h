@@ -13,7 +13,8 @@
 using AfterWriteOpen = std::function<void(const std::string& path)>;
 
 // Searches for the keyboard and writes `table` as the upload command does;
-// yields the name of the outcome ("success", "not-found", ...).
+// yields the name of the outcome ("success", "not-found", ...), followed by
+// " errno=<name>" of the first failed feature report if one failed.
 std::string UploadTable(const KeyCodeTable& table, const AfterWriteOpen& after_write_open);
 
 // Serial number of the first interface listed with the keyboard's ids; empty if none.

@@ -87,7 +87,7 @@ table_arrives() {
 
 refused_report() {
   start_peer refused 1 --refuse 2 || return 1
-  expect_outcome write-failed std || return 1
+  expect_outcome "write-failed errno=EIO" std || return 1
   stop_peer
   show_record refused
   # The refusal really happened, and the chunk after it was still sent.
@@ -96,7 +96,7 @@ refused_report() {
 
 vanished_device() {
   start_peer vanished 1 || return 1
-  expect_outcome write-failed std --vanish-peer $peer || return 1
+  expect_outcome "write-failed errno=ENODEV" std --vanish-peer $peer || return 1
   stop_peer
   show_record vanished
   [ "$(count_lines . vanished)" -eq 0 ]
