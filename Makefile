@@ -10,7 +10,8 @@ JOBS       ?= 2
 PACKAGES := cmake ninja-build g++ pkg-config git \
             qt6-base-dev libgl-dev libhidapi-dev libudev-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            xvfb xauth
+            xvfb xauth \
+            qemu-system-x86 busybox-static
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

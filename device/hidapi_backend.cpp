@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +42,15 @@ std::string Utf8(const wchar_t* text) {
 // success for a failure.
 int FailureCode(int saved_errno) { return saved_errno != 0 ? saved_errno : EIO; }
 
+// hidapi 0.13 may close its half-open device after registering the error,
+// which leaves "Success" behind; the errno still tells what went wrong.
+HidError Failure(int saved_errno, const wchar_t* hidapi_text) {
+    const int code = FailureCode(saved_errno);
+    std::string text = Utf8(hidapi_text);
+    if (text.empty() || text == "Success") text = std::strerror(code);
+    return {code, std::move(text)};
+}
+
 }  // namespace
 
 // One hid_enumerate snapshot, flattened so it can be addressed by index.
@@ -61,7 +71,7 @@ HidapiPlatform::HidapiPlatform() {
     if (hid_init() == 0) {
         Initialised = true;
     } else {
-        InitError = {FailureCode(errno), Utf8(hid_error(nullptr))};
+        InitError = Failure(errno, hid_error(nullptr));
     }
 }
 
@@ -130,7 +140,7 @@ HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
     hid_device* handle = hid_open_path(path.c_str());
     const int saved_errno = errno;
     if (handle == nullptr) {
-        HidError error{FailureCode(saved_errno), Utf8(hid_error(nullptr))};
+        HidError error = Failure(saved_errno, hid_error(nullptr));
         // hidapi formats its message after open(2) failed, which may change
         // errno; ask the kernel again so a missing permission is told apart.
         if (access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) error.Code = EACCES;
@@ -151,7 +161,7 @@ HidError HidapiPlatform::SetFeatureReport(HidHandle write, std::span<const std::
     errno = 0;
     const int written = hid_send_feature_report(handle, report.data(), report.size());
     const int saved_errno = errno;
-    if (written < 0) return {FailureCode(saved_errno), Utf8(hid_error(handle))};
+    if (written < 0) return Failure(saved_errno, hid_error(handle));
     return {};
 }
 

@@ -120,10 +120,6 @@ std::string SimulatedKeyboard::CheckReport(std::span<const std::uint8_t> report)
     for (std::size_t i = 1; i < RemapReportSize; ++i) sum += i == ChecksumByte ? 0u : report[i];
     for (std::size_t i = ChunkDataByte; i < RemapReportSize; ++i) sum += report[i];
     if (static_cast<std::uint8_t>(sum) != report[ChecksumByte]) return "checksum mismatch";
-    const int chunk = offset / ChunkLength;
-    if (chunk != 0 && chunk != NextChunk) {
-        return "chunk " + std::to_string(chunk) + " out of order, expected " + std::to_string(NextChunk);
-    }
     return {};
 }
 
@@ -132,10 +128,12 @@ void SimulatedKeyboard::Assemble(std::span<const std::uint8_t> report) {
     for (std::size_t i = 0; i < ChunkLength; ++i) {
         Assembly[static_cast<std::size_t>(chunk) * ChunkLength + i] = report[ChunkDataByte + i];
     }
-    NextChunk = chunk + 1;
-    if (NextChunk == ChunkCount) {
+    // Chunk 0 starts a table; chunk 2 completes it if 0 and 1 came since.
+    if (chunk == 0) ChunksReceived = 0;
+    ChunksReceived |= 1u << chunk;
+    if (chunk == ChunkCount - 1 && ChunksReceived == (1u << ChunkCount) - 1u) {
         ReceivedTables.push_back(Assembly);
-        NextChunk = 0;
+        ChunksReceived = 0;
     }
 }
 
@@ -152,7 +150,6 @@ HidError SimulatedKeyboard::SetFeatureReport(HidHandle write, std::span<const st
     std::vector<std::uint8_t> bytes(report.begin(), report.end());
     std::string reason = CheckReport(report);
     if (!reason.empty()) {
-        if (reason.rfind("chunk ", 0) == 0) NextChunk = 0;
         RejectedReports.push_back({std::move(bytes), std::move(reason)});
         return Error(EPIPE, "simulated: report refused");
     }

@@ -120,7 +120,7 @@ private:
     std::chrono::steady_clock::duration VirtualTime{};
 
     KeyCodeTable Assembly{};
-    int NextChunk = 0;
+    unsigned ChunksReceived = 0;  // bit per chunk of the table being assembled
     std::vector<KeyCodeTable> ReceivedTables;
     std::vector<SimReport> AcceptedReports;
     std::vector<SimRejection> RejectedReports;

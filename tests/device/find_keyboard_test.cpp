@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "device_test_support.h"
+
+namespace {
+
+const std::string KeyboardPath = SimulatedKeyboard::KeyboardPath;
+constexpr HidIds KeyboardIds = SimulatedKeyboard::KeyboardIds;
+
+struct SearchCase {
+    const char* Name;
+    std::function<void(SimulatedKeyboard&)> Setup;
+    bool Found;
+    std::vector<std::string_view> Status;   // messages, in order
+    bool WriteOpen;                          // write handle left open
+    int WriteOpenErrno;                      // cause kept when it failed
+    std::vector<std::string> WriteOpens;     // paths opened for writing
+    std::vector<ShownMessage> Shown;
+};
+
+const std::vector<std::string_view> StartOnly = {SearchStartedStatus};
+const std::vector<std::string_view> FoundOpened = {SearchStartedStatus, KeyboardFoundStatus, WriteOpenedStatus};
+const std::vector<std::string_view> FoundNotOpened = {SearchStartedStatus, KeyboardFoundStatus,
+                                                      WriteOpenFailedStatus};
+
+auto Failing(SimStep step) {
+    return [step](SimulatedKeyboard& keyboard) { keyboard.Fail(step); };
+}
+
+std::vector<SearchCase> SearchCases() {
+    return {
+        {"keyboard present", [](SimulatedKeyboard&) {}, true, FoundOpened, true, 0, {KeyboardPath}, {}},
+        {"list fails", Failing(SimStep::List), false, StartOnly, false, 0, {}, {}},
+        {"path fails", Failing(SimStep::Path), false, StartOnly, false, 0, {}, {}},
+        {"no memory for the path", Failing(SimStep::PathOutOfMemory), false, StartOnly, false, 0, {},
+         {{std::string(OutOfMemoryMessage), PromptIcon::None}}},
+        {"query open fails", Failing(SimStep::QueryOpen), false, StartOnly, false, 0, {}, {}},
+        {"ids unreadable", Failing(SimStep::ReadIds), false, StartOnly, false, 0, {}, {}},
+        {"write open fails", Failing(SimStep::WriteOpen), true, FoundNotOpened, false, EBUSY, {}, {}},
+        {"write open not permitted", Failing(SimStep::WriteOpenAccess), true, FoundNotOpened, false, EACCES, {},
+         {}},
+        {"empty list", [](SimulatedKeyboard& k) { k.Unplug(); }, false, StartOnly, false, 0, {}, {}},
+        {"only other devices",
+         [](SimulatedKeyboard& k) {
+             k.Unplug();
+             k.AddInterfaceBefore({"/dev/hidraw0", {0x046D, 0xC52B}});
+             k.AddInterfaceAfter({"/dev/hidraw1", {0x1234, 0x7908}});
+         },
+         false, StartOnly, false, 0, {}, {}},
+        {"vendor matches, product differs, no keyboard",
+         [](SimulatedKeyboard& k) {
+             k.Unplug();
+             k.AddInterfaceBefore({"/dev/hidraw3", {0x0C45, 0x7909}});
+         },
+         false, StartOnly, false, 0, {}, {}},
+        {"vendor match with other product before the keyboard",
+         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw3", {0x0C45, 0x6300}}); }, true, FoundOpened,
+         true, 0, {KeyboardPath}, {}},
+        {"two matching interfaces: only the first is opened",
+         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-first", KeyboardIds, 0x000C}); }, true,
+         FoundOpened, true, 0, {"/dev/hidraw-first"}, {}},
+    };
+}
+
+TEST(FindKeyboard, EveryStepAndNeighbourhood) {
+    for (const SearchCase& c : SearchCases()) {
+        SCOPED_TRACE(c.Name);
+        TestPage page;
+        c.Setup(page.Keyboard);
+
+        EXPECT_EQ(FindKeyboard(page.Context), c.Found);
+
+        std::vector<std::string> expected_lines;
+        for (std::string_view message : c.Status) expected_lines.push_back(Stamped(message));
+        EXPECT_EQ(page.StatusLines(), expected_lines);
+        EXPECT_EQ(page.Keyboard.WriteOpens(), c.WriteOpens);
+        EXPECT_EQ(page.Link.WriteHandle != HidHandle::None, c.WriteOpen);
+        EXPECT_EQ(page.Link.WriteOpenError.Code, c.WriteOpenErrno);
+        EXPECT_EQ(page.Prompt.Shown, c.Shown);
+        // No query handle outlives the search, the list is freed, and only
+        // the write handle stays open.
+        EXPECT_EQ(page.Link.QueryHandle, HidHandle::None);
+        EXPECT_EQ(page.Keyboard.OpenListCount(), 0);
+        EXPECT_EQ(page.Keyboard.OpenHandleCount(), c.WriteOpen ? 1 : 0);
+        EXPECT_EQ(page.Keyboard.MisuseCount(), 0);
+        // The ids were read and written back in canonical form.
+        EXPECT_EQ(page.Link.VendorId, 0x0C45u);
+        EXPECT_EQ(page.Link.ProductId, 0x7908u);
+        EXPECT_EQ(page.VendorEdit.Content, "0C45");
+        EXPECT_EQ(page.ProductEdit.Content, "7908");
+    }
+}
+
+TEST(FindKeyboard, FreshPageWithoutKeyboardLogsExactlyOneLine) {
+    TestPage page;
+    page.Keyboard.Unplug();
+    EXPECT_FALSE(FindKeyboard(page.Context));
+    EXPECT_EQ(page.Sink.Content, "开始查找设备 (09:05:07)\r\n");
+}
+
+TEST(FindKeyboard, FoundAndOpenedLogsThreeLinesEachWithItsOwnTime) {
+    TestPage page;
+    int tick = 0;
+    // The clock moves on by one second per line.
+    StatusLog log(page.Sink, [&tick] { return TimeOfDay{23, 59, 57 + tick++}; });
+    DeviceContext context{page.Keyboard, page.Link, page.VendorEdit, page.ProductEdit, log, page.Prompt};
+    EXPECT_TRUE(FindKeyboard(context));
+    EXPECT_EQ(page.Sink.Content,
+              "开始查找设备 (23:59:57)\r\n"
+              "设备已经找到 (23:59:58)\r\n"
+              "写访问打开设备成功 (23:59:59)\r\n");
+}
+
+TEST(FindKeyboard, DevicePathIsTheLastPathRead) {
+    TestPage page;
+    page.Keyboard.Unplug();
+    page.Keyboard.AddInterfaceBefore({"/dev/hidraw0", {1, 2}});
+    page.Keyboard.AddInterfaceAfter({"/dev/hidraw9", {3, 4}});
+    EXPECT_FALSE(FindKeyboard(page.Context));
+    EXPECT_EQ(page.Link.DevicePath, "/dev/hidraw9");
+
+    TestPage with_keyboard;
+    with_keyboard.Keyboard.AddInterfaceAfter({"/dev/hidraw9", {3, 4}});
+    EXPECT_TRUE(FindKeyboard(with_keyboard.Context));
+    EXPECT_EQ(with_keyboard.Link.DevicePath, KeyboardPath);
+}
+
+TEST(FindKeyboard, NextSearchClosesTheWriteHandleLeftOpen) {
+    // The hidden "写入设备" button searches alone and leaves the keyboard open.
+    TestPage page;
+    ASSERT_TRUE(FindKeyboard(page.Context));
+    const HidHandle first = page.Link.WriteHandle;
+    ASSERT_TRUE(FindKeyboard(page.Context));
+    EXPECT_NE(page.Link.WriteHandle, first);
+    EXPECT_EQ(page.Keyboard.OpenHandleCount(), 1);
+    EXPECT_EQ(page.StatusLines().size(), 6u);
+    CloseDeviceHandles(page.Keyboard, page.Link);
+    EXPECT_EQ(page.Link.WriteHandle, HidHandle::None);
+    EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
+    EXPECT_EQ(page.Keyboard.MisuseCount(), 0);
+}
+
+TEST(FindKeyboard, MalformedIdsAreToldAndTheSearchGoesOnWithTheIdsReadLast) {
+    TestPage page;
+    ASSERT_TRUE(FindKeyboard(page.Context));
+    CloseDeviceHandles(page.Keyboard, page.Link);
+
+    page.VendorEdit.Content = "G1";
+    page.ProductEdit.Content = "79080";
+    EXPECT_TRUE(FindKeyboard(page.Context));
+    const std::vector<ShownMessage> expected = {
+        {std::string(VendorIdFormatMessage), PromptIcon::Warning},
+        {std::string(ProductIdFormatMessage), PromptIcon::Warning},
+    };
+    EXPECT_EQ(page.Prompt.Shown, expected);
+    EXPECT_EQ(page.VendorEdit.FocusRequests, 1);
+    EXPECT_EQ(page.ProductEdit.FocusRequests, 1);
+    EXPECT_EQ(page.VendorEdit.Content, "G1");
+    CloseDeviceHandles(page.Keyboard, page.Link);
+}
+
+TEST(FindKeyboard, MinusOneNeverMatchesAndItsCanonicalTextIsRejectedNextTime) {
+    TestPage page;
+    page.VendorEdit.Content = "-1";
+    EXPECT_FALSE(FindKeyboard(page.Context));
+    EXPECT_EQ(page.Link.VendorId, 0xFFFFFFFFu);
+    EXPECT_EQ(page.VendorEdit.Content, "FFFFFFFF");
+    EXPECT_TRUE(page.Prompt.Shown.empty());
+
+    EXPECT_FALSE(FindKeyboard(page.Context));
+    ASSERT_EQ(page.Prompt.Shown.size(), 1u);
+    EXPECT_EQ(page.Prompt.Shown[0].Text, VendorIdFormatMessage);
+    EXPECT_EQ(page.Link.VendorId, 0xFFFFFFFFu);
+}
+
+}  // namespace

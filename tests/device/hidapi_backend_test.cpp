@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "device/hidapi_backend.h"
+#include "device/remap_report.h"
+#include "device_test_support.h"
+
+namespace {
+
+// A plain file where a device node is expected.
+class ScratchNode {
+public:
+    explicit ScratchNode(mode_t mode) {
+        char name[] = "/tmp/quillo-hidraw-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        Path = name;
+        chmod(name, mode);
+    }
+    ~ScratchNode() { std::remove(Path.c_str()); }
+    std::string Path;
+};
+
+TEST(HidapiPlatform, ListsAndFreesWhateverIsPresent) {
+    HidapiPlatform platform;
+    const HidResult<HidInterfaceList> list = platform.ListInterfaces();
+    ASSERT_TRUE(list.Ok()) << list.Error.Text;
+    for (std::size_t i = 0; i < list.Value.Count; ++i) {
+        const HidResult<std::string> path = platform.InterfacePath(list.Value, i);
+        if (path.Ok()) {
+            EXPECT_FALSE(path.Value.empty());
+        }
+    }
+    EXPECT_FALSE(platform.InterfacePath(list.Value, list.Value.Count).Ok());
+    platform.FreeList(list.Value);
+    platform.FreeList(list.Value);  // a second free is harmless
+}
+
+TEST(HidapiPlatform, MissingPathKeepsItsCause) {
+    HidapiPlatform platform;
+    const HidResult<HidHandle> write = platform.OpenForWrite("/dev/quillo-no-such-hidraw");
+    EXPECT_EQ(write.Error.Code, ENOENT);
+    EXPECT_FALSE(write.Error.Text.empty());
+    EXPECT_EQ(write.Value, HidHandle::None);
+    EXPECT_EQ(platform.ProbeWriteAccess("/dev/quillo-no-such-hidraw").Code, ENOENT);
+    EXPECT_EQ(platform.OpenForQuery("/dev/quillo-no-such-hidraw").Error.Code, ENOENT);
+}
+
+TEST(HidapiPlatform, NoneHandleIsRefusedWithoutReachingHidapi) {
+    HidapiPlatform platform;
+    const RemapReport report = BuildRemapReport(FactoryStdTable, 0);
+    EXPECT_EQ(platform.SetFeatureReport(HidHandle::None, report).Code, EBADF);
+    EXPECT_EQ(platform.ReadIds(HidHandle::None).Error.Code, EBADF);
+    platform.Close(HidHandle::None);
+}
+
+TEST(HidapiPlatform, NodeThatIsNoHidrawDeviceIsRefusedWithACause) {
+    // hidapi opens the file, then finds it answers no hidraw ioctl.
+    ScratchNode node(0600);
+    HidapiPlatform platform;
+    const HidResult<HidHandle> write = platform.OpenForWrite(node.Path);
+    EXPECT_EQ(write.Error.Code, ENOTTY) << write.Error.Text;
+    EXPECT_EQ(write.Value, HidHandle::None);
+    EXPECT_FALSE(write.Error.Text.empty());
+    EXPECT_NE(write.Error.Text, "Success");
+    EXPECT_EQ(platform.ProbeWriteAccess(node.Path).Code, 0);
+}
+
+// Open for writing and the access probe as a user without rights to the node.
+int PermissionCodesAsUnprivilegedUser(const std::string& path, int& probe_code) {
+    HidapiPlatform platform;
+    probe_code = platform.ProbeWriteAccess(path).Code;
+    return platform.OpenForWrite(path).Error.Code;
+}
+
+TEST(HidapiPlatform, PermissionDeniedIsToldApart) {
+    ScratchNode node(0600);
+    if (geteuid() != 0) {
+        chmod(node.Path.c_str(), 0400);
+        int probe = 0;
+        EXPECT_EQ(PermissionCodesAsUnprivilegedUser(node.Path, probe), EACCES);
+        EXPECT_EQ(probe, EACCES);
+        return;
+    }
+    // Root may open anything: ask from a child that has given up root.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        int probe = 0;
+        const int open_code = PermissionCodesAsUnprivilegedUser(node.Path, probe);
+        _exit(open_code == EACCES && probe == EACCES ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot drop root here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(HidapiPlatform, FindKeyboardRunsOverTheRealStack) {
+    HidapiPlatform platform;
+    TestPage page;
+    DeviceContext context{platform, page.Link, page.VendorEdit, page.ProductEdit, page.Log, page.Prompt};
+    const bool found = FindKeyboard(context);
+    // Whether a keyboard is attached depends on the machine; the log agrees either way.
+    EXPECT_EQ(page.StatusLines().size(), found ? 3u : 1u);
+    EXPECT_EQ(page.Link.QueryHandle, HidHandle::None);
+    CloseDeviceHandles(platform, page.Link);
+    EXPECT_EQ(page.Link.WriteHandle, HidHandle::None);
+}
+
+}  // namespace

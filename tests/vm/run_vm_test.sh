@@ -1,0 +1,56 @@
+#!/bin/sh
+# The VM test: fetches Debian's kernel once (cached), packs an initramfs with
+# the uhid peer and the test client, boots it under QEMU and reads the verdict
+# from the serial console. Any step that cannot be done fails the test.
+#
+# usage: run_vm_test.sh WORK_DIR CACHE_DIR PEER CLIENT
+set -u
+
+[ $# -eq 4 ] || { echo "usage: run_vm_test.sh WORK_DIR CACHE_DIR PEER CLIENT" >&2; exit 2; }
+work=$1 cache=$2 peer=$3 client=$4
+here=$(cd "$(dirname "$0")" && pwd)
+busybox=/bin/busybox
+boot_timeout=300
+
+not_run() {
+  echo "VM TEST FAILED, NOT RUN: $*"
+  echo "(the packages qemu-system-x86 and busybox-static come with 'make deps')"
+  exit 1
+}
+seconds() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.1f", b - a }'; }
+
+command -v qemu-system-x86_64 >/dev/null || not_run "qemu-system-x86_64 is not installed"
+[ -x "$busybox" ] || not_run "$busybox is not installed"
+mkdir -p "$work" || not_run "cannot create $work"
+
+started=$(seconds)
+"$here/fetch_kernel.sh" "$cache" || not_run "the Debian kernel could not be fetched into $cache"
+echo "kernel ready after $(elapsed "$started") s: $(cat "$cache/complete")"
+
+"$here/make_initramfs.sh" "$work/initramfs.cpio" "$cache/kernel" "$busybox" "$peer" "$client" \
+  "$here/vm_init.sh" || not_run "the initramfs could not be built"
+
+# The uncompressed kernel boots through PVH, twice as fast as the bzImage under TCG.
+kernel="$cache/kernel/vmlinuz"
+[ -f "$cache/kernel/vmlinux" ] && kernel="$cache/kernel/vmlinux"
+accel=tcg
+[ -w /dev/kvm ] && accel=kvm
+
+booted=$(seconds)
+timeout "$boot_timeout" qemu-system-x86_64 -accel "$accel" -m 256 -smp 1 \
+  -nodefaults -no-user-config -display none -serial stdio -no-reboot \
+  -kernel "$kernel" -initrd "$work/initramfs.cpio" \
+  -append "console=ttyS0 panic=-1 quiet" </dev/null >"$work/console.log" 2>&1
+qemu_status=$?
+echo "VM ran $(elapsed "$booted") s ($accel, $(basename "$kernel")); whole test $(elapsed "$started") s"
+
+if grep -q '^VM-RESULT: ' "$work/console.log"; then
+  tr -d '\r' < "$work/console.log" | grep -v '^[[:space:]]*$'
+else
+  echo "no verdict from the VM (qemu exit $qemu_status); its console:"
+  tail -n 60 "$work/console.log"
+  exit 1
+fi
+[ "$qemu_status" -eq 0 ] || { echo "qemu exit status $qemu_status"; exit 1; }
+grep -q '^VM-RESULT: PASS' "$work/console.log"

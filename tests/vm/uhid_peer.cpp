@@ -1,0 +1,268 @@
+// The keyboard's side of the VM test: presents one or two 0C45:7908 keyboards to
+// the kernel through /dev/uhid, answers every feature report the way the
+// keyboard does, and records each one (with a monotonic time stamp) so that the
+// test can check what really crossed the kernel's HID stack.
+//
+//   uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE]
+//
+// --refuse N   the N-th feature report (counting from 1) is answered with an error
+// --ready FILE created once every device was started by the kernel
+// SIGUSR1      every device vanishes (UHID_DESTROY); the peer stays until SIGTERM
+// SIGTERM      the devices vanish and the peer ends
+//
+// Record lines: "dev=<i> t_us=<time> verdict=<ok|refused|bad:<why>> report=<hex>".
+// It checks the report on its own terms, without the project's code, as the
+// keyboard's firmware would.
+
+#include <fcntl.h>
+#include <linux/uhid.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/vm/chunk_check.h"
+
+namespace {
+
+constexpr std::uint32_t PeerVendorId = 0x0C45;
+constexpr std::uint32_t PeerProductId = 0x7908;
+constexpr std::uint16_t UsbBus = 0x03;  // BUS_USB: the keyboard is a USB device
+
+// A boot keyboard collection (the keyboard's own keys) followed by a vendor
+// collection holding the 64-byte feature report the remap tables travel in.
+// No report ids: the keyboard has none, so the report number on the wire is 0.
+// clang-format off
+constexpr std::uint8_t ReportDescriptor[] = {
+    0x05, 0x01,                    // usage page: generic desktop
+    0x09, 0x06,                    // usage: keyboard
+    0xA1, 0x01,                    // collection: application
+    0x05, 0x07,                    //   usage page: keyboard codes
+    0x19, 0xE0, 0x29, 0xE7,        //   usages: left control .. right GUI
+    0x15, 0x00, 0x25, 0x01,        //   values 0 .. 1
+    0x75, 0x01, 0x95, 0x08,        //   8 fields of 1 bit
+    0x81, 0x02,                    //   input: the modifier bits
+    0x75, 0x08, 0x95, 0x01,        //   1 field of 8 bits
+    0x81, 0x01,                    //   input: reserved byte
+    0x19, 0x00, 0x2A, 0xFF, 0x00,  //   usages: 0 .. 255
+    0x15, 0x00, 0x26, 0xFF, 0x00,  //   values 0 .. 255
+    0x75, 0x08, 0x95, 0x06,        //   6 fields of 8 bits
+    0x81, 0x00,                    //   input: the key codes
+    0xC0,                          // end collection
+    0x06, 0x00, 0xFF,              // usage page: vendor defined 0xFF00
+    0x09, 0x01,                    // usage: 1
+    0xA1, 0x01,                    // collection: application
+    0x09, 0x02,                    //   usage: 2
+    0x15, 0x00, 0x26, 0xFF, 0x00,  //   values 0 .. 255
+    0x75, 0x08, 0x95, 0x40,        //   64 fields of 8 bits
+    0xB1, 0x02,                    //   feature: the remap report
+    0xC0,                          // end collection
+};
+// clang-format on
+
+struct PeerOptions {
+    std::string RecordPath;
+    std::string ReadyPath;
+    int Devices = 1;
+    int RefuseNumber = 0;  // 0: refuse none
+};
+
+// The keyboard takes only feature reports with report number 0, and uhid
+// hands them over with that number still in front.
+std::string CheckRequest(const uhid_set_report_req& req, int next_chunk) {
+    if (req.rtype != UHID_FEATURE_REPORT) return "not-a-feature-report";
+    if (req.rnum != 0) return "report-number-" + std::to_string(req.rnum);
+    return CheckChunk(req.data, req.size, next_chunk);
+}
+
+std::string Hex(const std::uint8_t* data, std::size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[data[i] >> 4];
+        text += digits[data[i] & 0x0F];
+    }
+    return text;
+}
+
+long long NowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool WriteEvent(int fd, const uhid_event& event) {
+    return write(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event);
+}
+
+bool CreateDevice(int fd, int index) {
+    uhid_event event{};
+    event.type = UHID_CREATE2;
+    auto& c = event.u.create2;
+    std::snprintf(reinterpret_cast<char*>(c.name), sizeof c.name, "Quillo VM keyboard %d", index);
+    std::snprintf(reinterpret_cast<char*>(c.phys), sizeof c.phys, "quillo-vm/%d", index);
+    // The uniq string reaches hidapi as the serial number: it tells the two twins apart.
+    std::snprintf(reinterpret_cast<char*>(c.uniq), sizeof c.uniq, "quillo-vm-%d", index);
+    c.rd_size = sizeof ReportDescriptor;
+    std::memcpy(c.rd_data, ReportDescriptor, sizeof ReportDescriptor);
+    c.bus = UsbBus;
+    c.vendor = PeerVendorId;
+    c.product = PeerProductId;
+    return WriteEvent(fd, event);
+}
+
+void DestroyDevice(int& fd) {
+    if (fd < 0) return;
+    uhid_event event{};
+    event.type = UHID_DESTROY;
+    WriteEvent(fd, event);
+    close(fd);
+    fd = -1;
+}
+
+bool ParseOptions(int argc, char** argv, PeerOptions& options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--record")
+            options.RecordPath = value;
+        else if (name == "--ready")
+            options.ReadyPath = value;
+        else if (name == "--devices")
+            options.Devices = std::stoi(value);
+        else if (name == "--refuse")
+            options.RefuseNumber = std::stoi(value);
+        else
+            return false;
+    }
+    return argc % 2 == 1 && !options.RecordPath.empty() && options.Devices >= 1 && options.Devices <= 2;
+}
+
+class Peer {
+public:
+    Peer(const PeerOptions& options, std::FILE* record) : Options(options), Record(record) {}
+
+    // One event from device `index`; false when its fd failed.
+    bool Serve(int index, int fd) {
+        uhid_event event{};
+        const ssize_t got = read(fd, &event, sizeof event);
+        if (got <= 0) return false;
+        switch (event.type) {
+            case UHID_START:
+                ++Started;
+                break;
+            case UHID_SET_REPORT:
+                AnswerSetReport(index, fd, event.u.set_report);
+                break;
+            case UHID_GET_REPORT: {
+                // The keyboard has nothing to read back.
+                uhid_event reply{};
+                reply.type = UHID_GET_REPORT_REPLY;
+                reply.u.get_report_reply.id = event.u.get_report.id;
+                reply.u.get_report_reply.err = EIO;
+                WriteEvent(fd, reply);
+                break;
+            }
+            default:  // OPEN, CLOSE, STOP, OUTPUT: nothing to do; CLOSE may never come.
+                break;
+        }
+        return true;
+    }
+
+    int StartedDevices() const { return Started; }
+
+private:
+    void AnswerSetReport(int index, int fd, const uhid_set_report_req& req) {
+        ++Received;
+        const bool refuse = Received == Options.RefuseNumber;
+        const std::string problem = CheckRequest(req, NextChunk[index]);
+        if (problem.empty() && !refuse) NextChunk[index] = ChunkIndex(req.data) + 1;
+        const std::string verdict = refuse ? "refused" : problem.empty() ? "ok" : "bad:" + problem;
+        const std::size_t shown = req.size < UHID_DATA_MAX ? req.size : UHID_DATA_MAX;
+        std::fprintf(Record, "dev=%d t_us=%lld verdict=%s report=%s\n", index, NowMicros(), verdict.c_str(),
+                     Hex(req.data, shown).c_str());
+        std::fflush(Record);
+        uhid_event reply{};
+        reply.type = UHID_SET_REPORT_REPLY;
+        reply.u.set_report_reply.id = req.id;
+        // A chunk the firmware cannot use is still taken on USB; only --refuse fails it.
+        reply.u.set_report_reply.err = refuse ? EIO : 0;
+        WriteEvent(fd, reply);
+    }
+
+    const PeerOptions& Options;
+    std::FILE* Record;
+    int Received = 0;
+    int Started = 0;
+    int NextChunk[2] = {0, 0};  // per device: the chunk that may follow chunk 0
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PeerOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE]\n");
+        return 2;
+    }
+    std::FILE* record = std::fopen(options.RecordPath.c_str(), "w");
+    if (record == nullptr) {
+        std::perror("uhid_peer: record file");
+        return 1;
+    }
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    const int signal_fd = signalfd(-1, &signals, SFD_CLOEXEC);
+
+    std::vector<int> fds;
+    for (int i = 0; i < options.Devices; ++i) {
+        const int fd = open("/dev/uhid", O_RDWR | O_CLOEXEC);
+        if (fd < 0 || !CreateDevice(fd, i)) {
+            std::perror("uhid_peer: create device");
+            return 1;
+        }
+        fds.push_back(fd);
+    }
+
+    Peer peer(options, record);
+    bool ready_written = false;
+    for (;;) {
+        std::vector<pollfd> polled{{signal_fd, POLLIN, 0}};
+        for (int fd : fds) polled.push_back({fd, POLLIN, 0});
+        if (poll(polled.data(), polled.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            std::perror("uhid_peer: poll");
+            return 1;
+        }
+        if (polled[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+                for (int& fd : fds) DestroyDevice(fd);
+                if (info.ssi_signo == SIGTERM) break;
+            }
+        }
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i] >= 0 && (polled[i + 1].revents & POLLIN) && !peer.Serve(static_cast<int>(i), fds[i])) {
+                std::fprintf(stderr, "uhid_peer: device %zu failed\n", i);
+                DestroyDevice(fds[i]);
+            }
+        }
+        if (!ready_written && !options.ReadyPath.empty() && peer.StartedDevices() == options.Devices) {
+            if (std::FILE* ready = std::fopen(options.ReadyPath.c_str(), "w")) std::fclose(ready);
+            ready_written = true;
+        }
+    }
+    std::fclose(record);
+    return 0;
+}

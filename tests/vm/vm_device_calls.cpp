@@ -1,0 +1,134 @@
+// The VM client's device calls: the project's own search and upload command
+// over the real hidapi backend, as the page runs them.
+#include "tests/vm/vm_device_calls.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "device/device_link.h"
+#include "device/hidapi_backend.h"
+#include "device/status_log.h"
+#include "device/upload_commands.h"
+
+namespace {
+
+class TextField : public IdField {
+public:
+    explicit TextField(std::string_view text) : Content(text) {}
+    std::string Text() const override { return Content; }
+    void SetText(std::string_view text) override { Content = text; }
+    void FocusAndSelectAll() override {}
+
+private:
+    std::string Content;
+};
+
+// Message boxes go to the console, where the test log keeps them.
+class ConsolePrompter : public Prompter {
+public:
+    void ShowMessage(std::string_view text, PromptIcon) override {
+        std::fprintf(stderr, "message box: %.*s\n", static_cast<int>(text.size()), text.data());
+    }
+};
+
+// The real backend with two seams: a hook that runs right after the keyboard
+// was opened for writing, before the first report, and a note of the first
+// error a report met, so the test sees how the kernel refused it.
+class HookedPlatform : public HidapiPlatform {
+public:
+    explicit HookedPlatform(AfterWriteOpen hook) : Hook(std::move(hook)) {}
+
+    HidResult<HidHandle> OpenForWrite(const std::string& path) override {
+        HidResult<HidHandle> opened = HidapiPlatform::OpenForWrite(path);
+        if (opened.Ok() && Hook) Hook(path);
+        return opened;
+    }
+
+    HidError SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) override {
+        HidError error = HidapiPlatform::SetFeatureReport(write, report);
+        if (error.Failed()) {
+            std::fprintf(stderr, "feature report failed: %s (%s)\n", strerrorname_np(error.Code),
+                         error.Text.c_str());
+            if (!FirstWriteError.Failed()) FirstWriteError = error;
+        }
+        return error;
+    }
+
+    HidError FirstWriteError;
+
+private:
+    AfterWriteOpen Hook;
+};
+
+std::string OutcomeName(UploadOutcome outcome) {
+    switch (outcome) {
+        case UploadOutcome::NewMapActivated:
+        case UploadOutcome::StandardMapRestored:
+            return "success";
+        case UploadOutcome::KeyboardNotFound:
+            return "not-found";
+        case UploadOutcome::AccessDenied:
+            return "permission";
+        case UploadOutcome::WriteOpenFailed:
+            return "open-failed";
+        case UploadOutcome::WriteFailed:
+            return "write-failed";
+    }
+    return "unknown";
+}
+
+// hidapi's serial number of a hidraw node is the HID device's uniq string.
+std::string UniqOfNode(const std::string& path) {
+    const std::string node = path.substr(path.rfind('/') + 1);
+    std::ifstream uevent("/sys/class/hidraw/" + node + "/device/uevent");
+    const std::string key = "HID_UNIQ=";
+    for (std::string line; std::getline(uevent, line);) {
+        if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string UploadTable(const KeyCodeTable& table, const AfterWriteOpen& after_write_open) {
+    HookedPlatform platform(after_write_open);
+    DeviceLink link;
+    // What the page's show handler puts into its hidden id edits.
+    TextField vendor_edit(DefaultVendorIdText);
+    TextField product_edit(DefaultProductIdText);
+    MemoryStatusSink status;
+    StatusLog log(status);
+    ConsolePrompter prompter;
+    DeviceContext context{platform, link, vendor_edit, product_edit, log, prompter};
+    const UploadOutcome outcome = ActivateNewMapOnDevice(context, table);
+    std::fprintf(stderr, "status log:\n%s", status.Content.c_str());
+    std::fprintf(stderr, "message box: %s\n", std::string(UploadOutcomeMessage(outcome)).c_str());
+    std::string answer = OutcomeName(outcome);
+    if (platform.FirstWriteError.Failed()) {
+        answer += " errno=";
+        answer += strerrorname_np(platform.FirstWriteError.Code);
+    }
+    return answer;
+}
+
+std::string FirstListedSerial() {
+    HidapiPlatform platform;
+    const HidResult<HidInterfaceList> list = platform.ListInterfaces();
+    if (!list.Ok()) return {};
+    std::string serial;
+    for (std::size_t i = 0; i < list.Value.Count && serial.empty(); ++i) {
+        const HidResult<std::string> path = platform.InterfacePath(list.Value, i);
+        if (!path.Ok()) continue;
+        const HidResult<HidHandle> query = platform.OpenForQuery(path.Value);
+        if (!query.Ok()) continue;
+        const HidResult<HidIds> ids = platform.ReadIds(query.Value);
+        platform.Close(query.Value);
+        if (ids.Ok() && ids.Value.VendorId == ParseHexText(DefaultVendorIdText) &&
+            ids.Value.ProductId == ParseHexText(DefaultProductIdText)) {
+            serial = UniqOfNode(path.Value);
+        }
+    }
+    platform.FreeList(list.Value);
+    return serial;
+}
