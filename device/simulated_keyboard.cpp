@@ -161,6 +161,7 @@ HidError SimulatedKeyboard::SetFeatureReport(HidHandle write, std::span<const st
 }
 
 void SimulatedKeyboard::Close(HidHandle handle) {
+    if (handle == HidHandle::None) return;
     if (Handles.erase(static_cast<std::uint64_t>(handle)) == 0) ++Misuses;
 }
 

@@ -1,0 +1,85 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "device/device_link.h"
+#include "device/simulated_keyboard.h"
+#include "device/upload_commands.h"
+
+namespace {
+
+class NullField : public IdField {
+public:
+    explicit NullField(std::string text) : Content(std::move(text)) {}
+    std::string Text() const override { return Content; }
+    void SetText(std::string_view text) override { Content = std::string(text); }
+    void FocusAndSelectAll() override {}
+    std::string Content;
+};
+
+class NullPrompter : public Prompter {
+public:
+    void ShowMessage(std::string_view, PromptIcon) override {}
+};
+
+// The three 10 ms pauses no upload can be faster than.
+constexpr double PacingFloorSeconds = 0.030;
+
+// Device side of "Activate New Map" (search, three paced reports, close)
+// against the simulated keyboard with real pauses. Goal: at most 1.05 times
+// the pacing floor.
+void ActivateNewMap(benchmark::State& state) {
+    SimulatedKeyboard keyboard(/*real_pause=*/true);
+    // A machine with a few other HID devices around the keyboard.
+    for (int i = 0; i < 8; ++i) {
+        keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
+    }
+    DeviceLink link;
+    NullField vendor{"C45"};
+    NullField product{"7908"};
+    MemoryStatusSink sink;
+    StatusLog log(sink);
+    NullPrompter prompter;
+    DeviceContext context{keyboard, link, vendor, product, log, prompter};
+    const KeyCodeTable table = FactoryStdTable;
+
+    double total_seconds = 0;
+    for (auto _ : state) {
+        // The page resets its ids on show; keep the log small as in use.
+        vendor.Content = "C45";
+        product.Content = "7908";
+        sink.Content.clear();
+        const auto start = std::chrono::steady_clock::now();
+        const UploadOutcome outcome = ActivateNewMapOnDevice(context, table);
+        total_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (outcome != UploadOutcome::NewMapActivated) state.SkipWithError("upload did not succeed");
+    }
+    const double mean = total_seconds / static_cast<double>(state.iterations());
+    state.counters["ratio_to_30ms"] = mean / PacingFloorSeconds;
+    state.counters["over_floor_ms"] = (mean - PacingFloorSeconds) * 1000.0;
+}
+BENCHMARK(ActivateNewMap)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The same without the pauses: what search, build, write and close cost.
+void ActivateNewMapWithoutPauses(benchmark::State& state) {
+    SimulatedKeyboard keyboard(/*real_pause=*/false);
+    for (int i = 0; i < 8; ++i) {
+        keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
+    }
+    DeviceLink link;
+    NullField vendor{"C45"};
+    NullField product{"7908"};
+    MemoryStatusSink sink;
+    StatusLog log(sink);
+    NullPrompter prompter;
+    DeviceContext context{keyboard, link, vendor, product, log, prompter};
+    for (auto _ : state) {
+        sink.Content.clear();
+        benchmark::DoNotOptimize(ActivateNewMapOnDevice(context, FactoryStdTable));
+    }
+}
+BENCHMARK(ActivateNewMapWithoutPauses)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
