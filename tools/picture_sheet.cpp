@@ -77,7 +77,11 @@ int main(int argc, char* argv[]) {
             key.resize(KeyWidthPixels(picture.Caption), KeyHeight);
             key.show();
             if (column == 1) key.setDown(true);
-            if (column == 2) key.setFocus();
+            if (column == 2) {
+                key.setFocus();
+            } else {
+                key.setFocusPolicy(Qt::NoFocus);  // the window would hand its focus to the first key
+            }
             if (column == 3) key.setEnabled(false);
             app.processEvents();
             QPainter painter(&sheet);
