@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "layouts/dialog_units.h"
+#include "ui/key_button.h"
+#include "ui/layout_page.h"
+#include "window_test_support.h"
+
+namespace {
+
+// Key indices used below, from the key position table.
+constexpr int Esc = 0, F9 = 9, Q = 38, W = 39, Tab = 37, Caps = 51, A = 52, Ctrl = 76, Fn = 83;
+constexpr int MainSeven = 20, PadSeven = 88, PadNine = 90, Ins = 27, PrtSc = 101, ScrLk = 102, Pause = 103;
+
+using Gesture = std::function<void(LayoutPage&)>;
+
+struct SlotCode {
+    MatrixSlot Slot;
+    int Code;
+};
+
+struct ShownKey {
+    int Index;
+    const char* Caption;
+    bool Red;
+    int PictureId;
+};
+
+struct GestureCase {
+    const char* Name;
+    LayoutSize Size;
+    bool FnLayer;
+    std::vector<Gesture> Gestures;
+    std::vector<SlotCode> StdChanges;  // every other slot keeps its factory code
+    std::vector<SlotCode> FnChanges;
+    std::vector<ShownKey> Shown;       // lower keys to check after the gestures
+};
+
+void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.Name; }
+
+Gesture DragKey(int source, int target) {
+    return [=](LayoutPage& page) { Drag(page, source, target); };
+}
+
+// Release at a point given in dialog units of the page, e.g. where only
+// hidden keys are.
+Gesture DragToUnits(int source, int x, int y) {
+    return [=](LayoutPage& page) {
+        const PixelRect px = ToPixels(DialogRect{x, y, 0, 0});
+        DragTo(page, source, page.mapToGlobal(QPoint(px.X, px.Y)));
+    };
+}
+
+// Release exactly on the left edge of a lower key: outside, by the strict test.
+Gesture DragToLeftEdge(int source, int target) {
+    return [=](LayoutPage& page) {
+        const QWidget* key = page.AfterKey(target);
+        DragTo(page, source, key->mapToGlobal(QPoint(0, key->height() / 2)));
+    };
+}
+
+// Release in the gap between two lower keys of one row.
+Gesture DragBetween(int source, int left_target, int right_target) {
+    return [=](LayoutPage& page) {
+        const QWidget* left = page.AfterKey(left_target);
+        const QWidget* right = page.AfterKey(right_target);
+        const int gap_x = (left->mapToGlobal(QPoint(left->width(), 0)).x() + right->mapToGlobal(QPoint(0, 0)).x()) / 2;
+        DragTo(page, source, QPoint(gap_x, CentreOf(left).y()));
+    };
+}
+
+Gesture DragOntoBeforeKey(int source, int other_before) {
+    return [=](LayoutPage& page) { DragTo(page, source, CentreOf(page.BeforeKey(other_before))); };
+}
+
+KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& changes) {
+    for (const SlotCode& change : changes) table[static_cast<std::size_t>(change.Slot)] = static_cast<std::uint8_t>(change.Code);
+    return table;
+}
+
+class RemapGesture : public testing::TestWithParam<GestureCase> {};
+
+TEST_P(RemapGesture, GivesTablesAndKeys) {
+    const GestureCase& c = GetParam();
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Show(c.Size);
+    if (c.FnLayer) Click(page.Control(1222));
+    for (const Gesture& gesture : c.Gestures) gesture(page);
+
+    EXPECT_EQ(page.Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
+    EXPECT_EQ(page.Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
+    EXPECT_FALSE(page.Editor().IsDragActive());
+    for (const ShownKey& expected : c.Shown) {
+        CButtonST* key = page.AfterKey(expected.Index);
+        SCOPED_TRACE(expected.Index);
+        EXPECT_EQ(key->text(), QString::fromUtf8(expected.Caption));
+        const QColor red(255, 0, 0);
+        EXPECT_EQ(key->GetStateColour(CButtonST::StateColour::TextColourOut) == red, expected.Red);
+        EXPECT_EQ(key->GetStateColour(CButtonST::StateColour::TextColourIn) == red, expected.Red);
+        EXPECT_EQ(key->PictureId(), expected.PictureId);
+    }
+    // Nothing here ever reaches the keyboard.
+    EXPECT_TRUE(fixture.Keyboard.Reports().empty());
+    EXPECT_TRUE(fixture.Prompter.Messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemapGesture,
+    testing::Values(
+        GestureCase{"StdCapsOntoCtrl", LayoutSize::Key108, false, {DragKey(Caps, Ctrl)}, {{5, 57}}, {},
+                    {{Ctrl, "Caps", true, -1}}},
+        GestureCase{"FnF9OntoPause", LayoutSize::Key108, true, {DragKey(F9, Pause)}, {}, {{128, 181}},
+                    {{Pause, "Pause", true, 153}}},
+        GestureCase{"FnSourceWithoutPicture", LayoutSize::Key108, true, {DragKey(Q, A)}, {}, {},
+                    {{A, "A", false, -1}}},
+        GestureCase{"StdFnOntoAThenRefused", LayoutSize::Key108, false, {DragKey(Fn, A), DragKey(Caps, A)},
+                    {{11, 175}}, {}, {{A, "Fn", true, -1}}},
+        GestureCase{"FnLayerRefusesTargetCaptionedFn", LayoutSize::Key108, true, {DragKey(W, Fn)}, {}, {},
+                    {{Fn, "Fn", false, -1}}},
+        GestureCase{"StdRefusesTargetFn", LayoutSize::Key87, false, {DragKey(Caps, Fn)}, {}, {},
+                    {{Fn, "Fn", false, -1}}},
+        GestureCase{"ReleaseOnBorder", LayoutSize::Key108, false, {DragToLeftEdge(Caps, Ctrl)}, {}, {},
+                    {{Ctrl, "Ctrl", false, -1}}},
+        GestureCase{"ReleaseInGap", LayoutSize::Key108, false, {DragBetween(Caps, Q, W)}, {}, {},
+                    {{Q, "Q", false, -1}, {W, "W", false, -1}}},
+        GestureCase{"ReleaseOverBeforeKey", LayoutSize::Key108, false, {DragOntoBeforeKey(Caps, Tab)}, {}, {}, {}},
+        GestureCase{"SecondDropWins", LayoutSize::Key120, false, {DragKey(Caps, Ctrl), DragKey(Tab, Ctrl)},
+                    {{5, 43}}, {}, {{Ctrl, "Tab", true, -1}}},
+        GestureCase{"KeypadSevenOntoKeypadNine", LayoutSize::Key108, false, {DragKey(PadSeven, PadNine)},
+                    {{154, 95}}, {}, {{PadNine, "7", true, -1}}},
+        GestureCase{"MainSevenOntoKeypadNine", LayoutSize::Key108, false, {DragKey(MainSeven, PadNine)},
+                    {{154, 36}}, {}, {{PadNine, "7", true, -1}}},
+        GestureCase{"StdCopiesFactoryNotWorkingCode", LayoutSize::Key108, false,
+                    {DragKey(Caps, Tab), DragKey(Tab, Ctrl)}, {{2, 57}, {5, 43}}, {}, {}},
+        // "Esc" is hidden on "61Key" but keeps its place: a drop there edits it.
+        GestureCase{"HiddenKeyOn61", LayoutSize::Key61, false, {DragToUnits(Caps, 30, 190)}, {{0, 57}}, {},
+                    {{Esc, "Caps", true, -1}}},
+        // Four hidden keys are parked over one another on "98Key": all are edited.
+        GestureCase{"OverlappingHiddenKeysOn98", LayoutSize::Key98, false, {DragToUnits(Caps, 580, 192)},
+                    {{113, 57}, {112, 57}, {120, 57}, {128, 57}}, {},
+                    {{Ins, "Caps", true, -1}, {PrtSc, "Caps", true, -1}, {ScrLk, "Caps", true, -1},
+                     {Pause, "Caps", true, -1}}}),
+    [](const testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.Name); });
+
+TEST(RemapGestureWindow, PressedKeyStaysDownWhileDraggedAndLiftsAtRelease) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    CButtonST* source = page.BeforeKey(Caps);
+    QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
+    EXPECT_TRUE(source->isDown());
+    EXPECT_TRUE(page.Editor().IsDragActive());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    const QPoint far_away = source->mapFromGlobal(CentreOf(page.AfterKey(Ctrl)));
+    QTest::mouseMove(source, far_away);
+    EXPECT_TRUE(source->isDown());
+    QTest::mouseRelease(source, Qt::LeftButton, {}, far_away);
+    EXPECT_FALSE(source->isDown());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+}
+
+TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    CButtonST* source = page.BeforeKey(Caps);
+    QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
+    QEvent ungrab(QEvent::UngrabMouse);
+    QApplication::sendEvent(source, &ungrab);
+    EXPECT_FALSE(page.Editor().IsDragActive());
+    EXPECT_FALSE(source->isDown());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A later release over a lower key no longer completes the old drag.
+    QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(CentreOf(page.AfterKey(Ctrl))));
+    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Ctrl"));
+}
+
+TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();  // "120Key": media and PF buttons shown
+    Click(page.BeforeKey(Caps));
+    Click(page.AfterKey(Ctrl));
+    Click(page.Control(1223));  // "Mute"
+    Click(page.Control(1233));  // "PF1"
+    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+    for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.AfterKey(i)->text(), page.BeforeKey(i)->text());
+    EXPECT_FALSE(page.Editor().IsDragActive());
+}
+
+TEST(RemapGestureWindow, SwitchingLayersChangesNothing) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    Drag(page, Caps, Ctrl);
+    Click(page.Control(1222));
+    Drag(page, F9, Pause);
+    const KeyCodeTable std_table = page.Editor().StdTable();
+    const KeyCodeTable fn_table = page.Editor().FnTable();
+    Click(page.Control(1221));
+    Click(page.Control(1222));
+    Click(page.Control(1221));
+    EXPECT_EQ(page.Editor().StdTable(), std_table);
+    EXPECT_EQ(page.Editor().FnTable(), fn_table);
+    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+    EXPECT_EQ(page.AfterKey(Pause)->PictureId(), 153);
+    EXPECT_TRUE(page.Editor().IsStdLayerSelected());
+}
+
+}  // namespace
