@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "device/remap_report.h"
+#include "device/upload_commands.h"
+#include "layouts/key_pictures.h"
+#include "layouts/page_key_table.h"
+#include "layouts/size_layout.h"
+#include "ui/key_button.h"
+#include "ui/layout_page.h"
+#include "window_test_support.h"
+
+namespace {
+
+constexpr int Caps = 51, Ctrl = 76, F9 = 9, Pause = 103, A = 52;
+constexpr int ActivateId = 1211, RestoreId = 1212, StdId = 1221, FnId = 1222, FullSetId = 1034, CompactSetId = 1220;
+
+const std::string Activated = "启用新布局成功!";
+const std::string Restored = "恢复标准布局成功!";
+const std::string NotFound = "未找到设备!";
+
+TEST(Window, OneRequestFromEndToEnd) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Show(LayoutSize::Key87);
+    EXPECT_EQ(page.VendorIdEdit()->text(), QStringLiteral("C45"));
+    EXPECT_EQ(page.ProductIdEdit()->text(), QStringLiteral("7908"));
+    EXPECT_TRUE(page.Control(StdId)->isChecked());
+
+    Drag(page, Caps, Ctrl);
+    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+    EXPECT_EQ(page.AfterKey(Ctrl)->GetStateColour(CButtonST::StateColour::TextColourOut), QColor(255, 0, 0));
+
+    Click(page.Control(ActivateId));
+
+    ASSERT_EQ(fixture.Keyboard.Reports().size(), 3u);
+    for (int chunk = 0; chunk < ChunkCount; ++chunk) {
+        const SimReport& report = fixture.Keyboard.Reports()[static_cast<std::size_t>(chunk)];
+        const RemapReport expected = BuildRemapReport(page.Editor().StdTable(), chunk);
+        EXPECT_EQ(report.Bytes, std::vector<std::uint8_t>(expected.begin(), expected.end())) << "chunk " << chunk;
+    }
+    ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
+    KeyCodeTable expected = FactoryStdTable;
+    expected[5] = 57;
+    EXPECT_EQ(fixture.Keyboard.Tables()[0], expected);
+    EXPECT_EQ(fixture.Keyboard.Pauses(), (std::vector<std::chrono::milliseconds>(3, ReportPause)));
+    EXPECT_EQ(fixture.Keyboard.OpenHandleCount(), 0);
+    EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
+
+    const QRegularExpression log_line(QStringLiteral("^(开始查找设备|设备已经找到|写访问打开设备成功) \\(\\d\\d:\\d\\d:\\d\\d\\)$"));
+    const QStringList lines = QString::fromStdString(page.StatusLogText()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4);  // three lines, each closed by CR LF
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("开始查找设备 (")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("设备已经找到 (")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("写访问打开设备成功 (")));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(log_line.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    EXPECT_TRUE(lines[3].isEmpty());
+    // The search wrote the ids back in their canonical form; a hide and show refills the defaults.
+    EXPECT_EQ(page.VendorIdEdit()->text(), QStringLiteral("0C45"));
+    fixture.Show(LayoutSize::Key61);
+    fixture.Show(LayoutSize::Key87);
+    EXPECT_EQ(page.VendorIdEdit()->text(), QStringLiteral("C45"));
+}
+
+TEST(Window, StartState) {
+    WindowFixture fixture;
+    EXPECT_EQ(fixture.Window->windowTitle(), QStringLiteral("Quillo"));
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        LayoutPage& page = fixture.Window->Page(info.Size);
+        SCOPED_TRACE(std::string(info.Caption));
+        EXPECT_EQ(page.isVisible(), info.Size == LayoutSize::Key120);
+        EXPECT_EQ(fixture.Window->SizeRadio(info.Size)->isChecked(), info.Size == LayoutSize::Key120);
+        EXPECT_EQ(page.geometry(), QRect(20, 20, 1024, 600));
+        EXPECT_TRUE(page.Control(StdId)->isChecked());
+        EXPECT_FALSE(page.Control(FnId)->isChecked());
+        EXPECT_TRUE(page.Editor().IsStdLayerSelected());
+        int pictured = 0;
+        const SizeLayout& layout = LayoutOf(info.Size);
+        for (int i = 0; i < RemapKeyCount; ++i) {
+            const KeyPicture* picture = PictureOfBeforeKey(i);
+            EXPECT_EQ(page.BeforeKey(i)->PictureId(), picture ? picture->ResourceId : -1);
+            EXPECT_EQ(page.AfterKey(i)->PictureId(), -1);
+            pictured += page.BeforeKey(i)->HasPicture() ? 1 : 0;
+            EXPECT_EQ(page.AfterKey(i)->text(), page.BeforeKey(i)->text());
+            EXPECT_NE(page.AfterKey(i)->GetStateColour(CButtonST::StateColour::TextColourOut), QColor(255, 0, 0));
+            EXPECT_FALSE(page.BeforeKey(i)->FlatLook());
+            EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), layout.IsKeyShown(i));
+            EXPECT_EQ(page.AfterKey(i)->isVisibleTo(&page), layout.IsKeyShown(i));
+        }
+        EXPECT_EQ(pictured, 37);
+    }
+}
+
+TEST(Window, SizeSwitchKeepsEachPagesEdits) {
+    WindowFixture fixture;
+    LayoutPage& page120 = fixture.Shown();
+    Drag(page120, Caps, Ctrl);
+    LayoutPage& page108 = fixture.Show(LayoutSize::Key108);
+    EXPECT_FALSE(page120.isVisible());
+    EXPECT_TRUE(page108.isVisible());
+    EXPECT_EQ(page108.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page108.AfterKey(Ctrl)->text(), QStringLiteral("Ctrl"));
+    fixture.Show(LayoutSize::Key120);
+    EXPECT_TRUE(page120.isVisible());
+    EXPECT_EQ(page120.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+    EXPECT_EQ(page120.Editor().StdTable()[5], 57);
+    int visible = 0;
+    for (const SizeInfo& info : SizesInDisplayOrder()) visible += fixture.Window->Page(info.Size).isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 1);
+}
+
+TEST(Window, HiddenKeySetRadios) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Show(LayoutSize::Key98);
+    page.Control(CompactSetId)->click();
+    int shown = 0;
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        shown += page.BeforeKey(i)->isVisibleTo(&page) ? 1 : 0;
+        EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), page.AfterKey(i)->isVisibleTo(&page));
+    }
+    EXPECT_EQ(shown, 61 - 1);  // "Menu" is hidden by this template as well
+    page.Control(FullSetId)->click();
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        const bool expected = LayoutOf(LayoutSize::Key98).IsKeyShown(i) || InCompactSet(i);
+        EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), expected) << i;
+        EXPECT_EQ(page.AfterKey(i)->isVisibleTo(&page), expected) << i;
+    }
+    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+}
+
+TEST(Window, RestoreWithFnSelectedResetsAndWritesTheStandardLayer) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    Drag(page, Caps, Ctrl);
+    Click(page.Control(FnId));
+    Drag(page, F9, Pause);
+    const KeyCodeTable fn_table = page.Editor().FnTable();
+
+    Click(page.Control(RestoreId));
+
+    EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Restored});
+    ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
+    EXPECT_EQ(fixture.Keyboard.Tables()[0], FactoryStdTable);
+    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page.Editor().FnTable(), fn_table);
+    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Ctrl"));
+    EXPECT_EQ(page.AfterKey(Ctrl)->GetStateColour(CButtonST::StateColour::TextColourOut), QColor(0, 0, 0));
+    EXPECT_EQ(page.AfterKey(Pause)->PictureId(), 153);  // Fn-layer pictures stay
+    EXPECT_FALSE(page.Editor().IsStdLayerSelected());
+
+    // With the Fn layer still selected, "Activate New Map" sends the Fn table only.
+    Click(page.Control(ActivateId));
+    ASSERT_EQ(fixture.Keyboard.Tables().size(), 2u);
+    EXPECT_EQ(fixture.Keyboard.Tables()[1], fn_table);
+}
+
+struct DeviceFault {
+    const char* Name;
+    std::function<void(SimulatedKeyboard&)> Arrange;
+    UploadOutcome Outcome;
+};
+
+class DeviceOutcome : public testing::TestWithParam<DeviceFault> {};
+
+void PrintTo(const DeviceFault& fault, std::ostream* os) { *os << fault.Name; }
+
+// Every failure reaches its own message box; none is ever shown as success,
+// and a failed restore that never opened the keyboard leaves the page alone.
+TEST_P(DeviceOutcome, ReachesTheRightMessageBox) {
+    const DeviceFault& fault = GetParam();
+    for (bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "Restore Standard Map" : "Activate New Map");
+        WindowFixture fixture;
+        fault.Arrange(fixture.Keyboard);
+        LayoutPage& page = fixture.Shown();
+        Drag(page, Caps, A);
+        Click(page.Control(restore ? RestoreId : ActivateId));
+
+        ASSERT_EQ(fixture.Prompter.Messages.size(), 1u);
+        EXPECT_EQ(fixture.Prompter.Messages[0], std::string(UploadOutcomeMessage(fault.Outcome)));
+        EXPECT_NE(fixture.Prompter.Messages[0], Activated);
+        EXPECT_NE(fixture.Prompter.Messages[0], Restored);
+        EXPECT_TRUE(fixture.Keyboard.Tables().empty());
+        const bool page_reset = restore && fault.Outcome == UploadOutcome::WriteFailed;
+        EXPECT_EQ(page.AfterKey(A)->text(), page_reset ? QStringLiteral("A") : QStringLiteral("Caps"));
+        EXPECT_EQ(fixture.Keyboard.OpenHandleCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DeviceOutcome,
+    testing::Values(
+        DeviceFault{"Unplugged", [](SimulatedKeyboard& k) { k.Unplug(); }, UploadOutcome::KeyboardNotFound},
+        DeviceFault{"ListFails", [](SimulatedKeyboard& k) { k.Fail(SimStep::List); }, UploadOutcome::KeyboardNotFound},
+        DeviceFault{"NoPermission", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
+                    UploadOutcome::AccessDenied},
+        DeviceFault{"WriteOpenFails", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpen); },
+                    UploadOutcome::WriteOpenFailed},
+        DeviceFault{"SecondReportRefused", [](SimulatedKeyboard& k) { k.Fail(SimStep::FeatureWrite, 2); },
+                    UploadOutcome::WriteFailed},
+        DeviceFault{"GoneAfterSearch", [](SimulatedKeyboard& k) { k.Fail(SimStep::GoneAfterSearch); },
+                    UploadOutcome::WriteFailed}),
+    [](const testing::TestParamInfo<DeviceFault>& info) { return std::string(info.param.Name); });
+
+TEST(Window, OutOfMemoryDuringSearchShowsBothMessages) {
+    WindowFixture fixture;
+    fixture.Keyboard.Fail(SimStep::PathOutOfMemory);
+    Click(fixture.Shown().Control(ActivateId));
+    EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{"内存不足!", NotFound}));
+}
+
+TEST(Window, MalformedIdFieldWarnsAndTheSearchGoesOn) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    page.VendorIdEdit()->setText(QStringLiteral("G1"));
+    Click(page.Control(ActivateId));
+    // No id was ever stored, so the search finds nothing; nothing is claimed written.
+    EXPECT_EQ(fixture.Prompter.Messages,
+              (std::vector<std::string>{"厂商ID(VID)输入格式错误。请重新输入。", NotFound}));
+    EXPECT_EQ(page.VendorIdEdit()->text(), QStringLiteral("G1"));
+}
+
+}  // namespace
