@@ -98,12 +98,43 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     page_font.setPointSize(8);
     setFont(page_font);
 
-    BuildControls();
     Remap.SetObserver(this);
-    ResetIdEdits();
 }
 
 LayoutPage::~LayoutPage() { EndDragCursor(); }
+
+void LayoutPage::EnsureBuilt() {
+    if (Built) return;
+    Built = true;
+    BuildControls();
+    for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
+    ResetIdEdits();
+}
+
+CButtonST* LayoutPage::BeforeKey(int index) {
+    EnsureBuilt();
+    return BeforeKeys[static_cast<std::size_t>(index)];
+}
+
+CButtonST* LayoutPage::AfterKey(int index) {
+    EnsureBuilt();
+    return AfterKeys[static_cast<std::size_t>(index)];
+}
+
+QLineEdit* LayoutPage::VendorIdEdit() {
+    EnsureBuilt();
+    return VendorEdit;
+}
+
+QLineEdit* LayoutPage::ProductIdEdit() {
+    EnsureBuilt();
+    return ProductEdit;
+}
+
+QPlainTextEdit* LayoutPage::StatusLogEdit() {
+    EnsureBuilt();
+    return LogEdit;
+}
 
 void LayoutPage::BuildControls() {
     const SizeLayout& layout = LayoutOf(PageSize);
@@ -218,7 +249,8 @@ void LayoutPage::BuildControls() {
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
-QAbstractButton* LayoutPage::Control(int id) const {
+QAbstractButton* LayoutPage::Control(int id) {
+    EnsureBuilt();
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
         if (button->property(ControlIdProperty).toInt() == id) return button;
     }
@@ -233,12 +265,14 @@ void LayoutPage::ResetIdEdits() {
 }
 
 void LayoutPage::showEvent(QShowEvent* event) {
+    EnsureBuilt();
     QWidget::showEvent(event);
     ResetIdEdits();
 }
 
 void LayoutPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (!Built) return;
     CancelDrag();
     ResetIdEdits();
 }
@@ -274,6 +308,7 @@ void LayoutPage::ShowCompactKeySet(bool compact) {
 }
 
 void LayoutPage::AfterKeyChanged(int index) {
+    if (!Built) return;  // EnsureBuilt shows every edit when the keys are made
     const AfterKeyState& state = Remap.AfterKey(index);
     CButtonST* key = AfterKey(index);
     const QString caption = QString::fromStdString(state.Caption);

@@ -34,12 +34,17 @@ public:
     RemapEditor& Editor() { return Remap; }
     const RemapEditor& Editor() const { return Remap; }
 
-    CButtonST* BeforeKey(int index) const { return BeforeKeys[static_cast<std::size_t>(index)]; }
-    CButtonST* AfterKey(int index) const { return AfterKeys[static_cast<std::size_t>(index)]; }
-    QAbstractButton* Control(int id) const;  // any control of the page by its number
-    QLineEdit* VendorIdEdit() const { return VendorEdit; }
-    QLineEdit* ProductIdEdit() const { return ProductEdit; }
-    QPlainTextEdit* StatusLogEdit() const { return LogEdit; }
+    // The page's widgets are made when it is first shown or first asked for,
+    // so that start-up builds only the page the user sees.
+    void EnsureBuilt();
+    bool IsBuilt() const { return Built; }
+
+    CButtonST* BeforeKey(int index);
+    CButtonST* AfterKey(int index);
+    QAbstractButton* Control(int id);  // any control of the page by its number
+    QLineEdit* VendorIdEdit();
+    QLineEdit* ProductIdEdit();
+    QPlainTextEdit* StatusLogEdit();
     const std::string& StatusLogText() const;
 
     // The page's commands (buttons 1211, 1212 and the hidden 1219).
@@ -76,6 +81,7 @@ private:
     QLineEdit* ProductEdit = nullptr;
     QPlainTextEdit* LogEdit = nullptr;
     bool DragCursorShown = false;
+    bool Built = false;
 
     HidPlatform& Platform;
     std::unique_ptr<Prompter> OwnPrompter;

@@ -51,6 +51,9 @@ QWidget& TestHost() {
         Environment->Host = new QWidget;
         Environment->Host->resize(300, 200);
         Environment->Host->show();
+    }
+    // Other tests' windows may have taken the activation; keys need it for focus.
+    if (!Environment->Host->isActiveWindow()) {
         Environment->Host->activateWindow();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(Environment->Host);
     }

@@ -1,0 +1,18 @@
+// Starts the real main window with its five pages and quits as soon as the
+// window is shown and the event loop runs: what a user waits for at start.
+#include <QApplication>
+#include <QTimer>
+
+#include "device/simulated_keyboard.h"
+#include "ui/main_window.h"
+#include "ui/program_resources.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
+    SimulatedKeyboard keyboard;
+    CQuilloDlg window(keyboard);
+    window.show();
+    QTimer::singleShot(0, &app, &QApplication::quit);
+    return app.exec();
+}
