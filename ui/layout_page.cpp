@@ -158,6 +158,7 @@ void LayoutPage::BuildControls() {
     auto make_box = [this](const GroupBoxFrame& frame) {
         auto* box = new QGroupBox(FromUtf8(frame.Caption), this);
         box->setGeometry(DialogUnitsToPixels(frame.Rect));
+        box->show();  // the page may already be on screen when it is built
     };
 
     // Creation order is the tab order: the upper keys, the lower keys, the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -110,6 +111,22 @@ TEST(Window, SizeSwitchKeepsEachPagesEdits) {
     int visible = 0;
     for (const SizeInfo& info : SizesInDisplayOrder()) visible += fixture.Window->Page(info.Size).isVisible() ? 1 : 0;
     EXPECT_EQ(visible, 1);
+}
+
+TEST(Window, EveryPageShowsItsTwoGroupsWhenFirstShown) {
+    WindowFixture fixture;
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        LayoutPage& page = fixture.Show(info.Size);
+        QStringList titles;
+        for (const QGroupBox* box : page.findChildren<QGroupBox*>()) {
+            if (box->isVisible() && !box->title().isEmpty()) titles << box->title();
+        }
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Key Before Remap"), QStringLiteral("Key After Remap")}))
+            << info.Caption;
+        EXPECT_TRUE(page.Control(ActivateId)->isVisible());
+        EXPECT_TRUE(page.Control(StdId)->isVisible());
+        EXPECT_FALSE(page.Control(1219)->isVisible());
+    }
 }
 
 TEST(Window, HiddenKeySetRadios) {
