@@ -45,12 +45,13 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void TagControl(QWidget* widget, int id) {
+}  // namespace
+
+void LayoutPage::TagControl(QWidget* widget, int id) {
     widget->setProperty(ControlIdProperty, id);
     widget->setObjectName(QStringLiteral("control%1").arg(id));
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) ButtonsById.insert(id, button);
 }
-
-}  // namespace
 
 // One of the hidden id edits, as the device link sees it.
 class LayoutPage::IdEdit : public IdField {
@@ -252,10 +253,7 @@ void LayoutPage::BuildControls() {
 
 QAbstractButton* LayoutPage::Control(int id) {
     EnsureBuilt();
-    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
-        if (button->property(ControlIdProperty).toInt() == id) return button;
-    }
-    return nullptr;
+    return ButtonsById.value(id, nullptr);
 }
 
 const std::string& LayoutPage::StatusLogText() const { return Sink->Content; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 #include <array>
@@ -64,6 +65,7 @@ private:
     class LogSink;
 
     void BuildControls();
+    void TagControl(QWidget* widget, int id);
     void AfterKeyChanged(int index) override;
     void ResetIdEdits();
     int BeforeIndexOf(const QObject* object) const;
@@ -82,6 +84,7 @@ private:
     QPlainTextEdit* LogEdit = nullptr;
     bool DragCursorShown = false;
     bool Built = false;
+    QHash<int, QAbstractButton*> ButtonsById;
 
     HidPlatform& Platform;
     std::unique_ptr<Prompter> OwnPrompter;

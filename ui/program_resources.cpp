@@ -12,9 +12,14 @@ QCursor DragCursor() {
 }
 
 QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/%1x%1/quillo.png").arg(size), QSize(size, size));
-    }
+    // Qt decodes each file as it is added, so the icon is made once, and only
+    // of the sizes a window shows; the large ones are for the desktop's icon theme.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (int size : {16, 24, 32, 48, 64}) {
+            sizes.addFile(QStringLiteral(":/icons/%1x%1/quillo.png").arg(size), QSize(size, size));
+        }
+        return sizes;
+    }();
     return icon;
 }

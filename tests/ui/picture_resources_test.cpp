@@ -102,9 +102,11 @@ TEST(ProgramResources, IconComesInAllSizes) {
     const QIcon icon = ProgramIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
+    // The window's icon carries the sizes a title bar and task switcher use;
+    // the larger files are there for the desktop's icon theme.
+    for (int size : {16, 24, 32, 48, 64}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
-        EXPECT_EQ(QImage(QStringLiteral(":/icons/%1x%1/quillo.png").arg(size)).size(), QSize(size, size));
+        EXPECT_EQ(QImage(QStringLiteral(":/icons/%1x%1/quillo.png").arg(size)).size(), QSize(size, size)) << size;
     }
 }
 
