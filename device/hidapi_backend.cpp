@@ -1,7 +1,12 @@
 #include "device/hidapi_backend.h"
 
 #include <hidapi.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <array>
+#include <climits>
 
 #include <cerrno>
 #include <cstring>
@@ -49,6 +54,24 @@ HidError Failure(int saved_errno, const wchar_t* hidapi_text) {
     std::string text = Utf8(hidapi_text);
     if (text.empty() || text == "Success") text = std::strerror(code);
     return {code, std::move(text)};
+}
+
+// hidapi 0.13 frees an unset pointer when the node it opened answers no
+// hidraw ioctl, so only hidraw nodes (or nodes it cannot tell) reach it.
+// A node that cannot be opened or examined is left to hidapi, whose open(2)
+// fails safely and keeps the cause.
+bool KnownNotHidraw(const std::string& path) {
+    if (access(path.c_str(), R_OK | W_OK) != 0) return false;
+    struct stat node {};
+    if (stat(path.c_str(), &node) != 0) return false;
+    if (!S_ISCHR(node.st_mode)) return true;
+    const std::string link = "/sys/dev/char/" + std::to_string(major(node.st_rdev)) + ":" +
+                             std::to_string(minor(node.st_rdev)) + "/subsystem";
+    std::array<char, PATH_MAX> target{};
+    const ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
+    if (length <= 0) return false;
+    const std::string_view subsystem(target.data(), static_cast<std::size_t>(length));
+    return !subsystem.ends_with("/hidraw");
 }
 
 }  // namespace
@@ -136,6 +159,7 @@ HidResult<HidIds> HidapiPlatform::ReadIds(HidHandle query) {
 
 HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
     if (!Initialised) return {{}, InitError};
+    if (KnownNotHidraw(path)) return {{}, {ENOTTY, "not a hidraw device node: " + path}};
     errno = 0;
     hid_device* handle = hid_open_path(path.c_str());
     const int saved_errno = errno;

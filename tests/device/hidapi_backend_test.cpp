@@ -62,6 +62,22 @@ TEST(HidapiPlatform, NoneHandleIsRefusedWithoutReachingHidapi) {
     platform.Close(HidHandle::None);
 }
 
+TEST(HidapiPlatform, NodeThatIsNoHidrawDeviceIsRefusedWithACause) {
+    // hidapi itself crashes on a node that answers no hidraw ioctl, so such a
+    // node must be refused before it gets there: a plain file, and a character
+    // device of another kind.
+    ScratchNode file(0600);
+    for (const std::string& path : {file.Path, std::string("/dev/null")}) {
+        HidapiPlatform platform;
+        const HidResult<HidHandle> write = platform.OpenForWrite(path);
+        EXPECT_EQ(write.Error.Code, ENOTTY) << path;
+        EXPECT_EQ(write.Value, HidHandle::None) << path;
+        EXPECT_NE(write.Error.Text.find(path), std::string::npos) << write.Error.Text;
+    }
+    HidapiPlatform platform;
+    EXPECT_EQ(platform.ProbeWriteAccess(file.Path).Code, 0);
+}
+
 // Runs check in a child process and yields its exit status (0 = passed).
 template <typename Check>
 int InChild(Check check) {
@@ -71,24 +87,6 @@ int InChild(Check check) {
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
-}
-
-TEST(HidapiPlatform, NodeThatIsNoHidrawDeviceIsRefusedWithACause) {
-    // hidapi opens the file, then finds it answers no hidraw ioctl. hidapi
-    // 0.13.1 leaks its device record on this path, so the check runs in a
-    // child that the leak checker does not watch.
-    ScratchNode node(0600);
-    const int status = InChild([&node] {
-        HidapiPlatform platform;
-        const HidResult<HidHandle> write = platform.OpenForWrite(node.Path);
-        if (write.Error.Code != ENOTTY) return 1;
-        if (write.Value != HidHandle::None) return 2;
-        if (write.Error.Text.empty() || write.Error.Text == "Success") return 3;
-        return 0;
-    });
-    EXPECT_EQ(status, 0);
-    HidapiPlatform platform;
-    EXPECT_EQ(platform.ProbeWriteAccess(node.Path).Code, 0);
 }
 
 // Open for writing and the access probe as a user without rights to the node.
