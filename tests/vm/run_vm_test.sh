@@ -34,8 +34,10 @@ echo "kernel ready after $(elapsed "$started") s: $(cat "$cache/complete")"
 # The uncompressed kernel boots through PVH, twice as fast as the bzImage under TCG.
 kernel="$cache/kernel/vmlinuz"
 [ -f "$cache/kernel/vmlinux" ] && kernel="$cache/kernel/vmlinux"
-accel=tcg
-[ -w /dev/kvm ] && accel=kvm
+# TCG by default: some hosts offer a /dev/kvm that cannot run this guest (a
+# nested KVM that stops at its first cmpxchg16b with an emulation failure, and
+# then hangs until the timeout). QUILLO_VM_ACCEL=kvm asks for it where it works.
+accel=${QUILLO_VM_ACCEL:-tcg}
 
 booted=$(seconds)
 timeout "$boot_timeout" qemu-system-x86_64 -accel "$accel" -m 256 -smp 1 \
