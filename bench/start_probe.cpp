@@ -9,6 +9,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
     SimulatedKeyboard keyboard;
     CQuilloDlg window(keyboard);

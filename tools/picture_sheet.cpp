@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "layouts/key_pictures.h"
+#include "ui/picture_registry.h"
 #include "ui/key_button.h"
 
 namespace {
@@ -88,8 +89,7 @@ int main(int argc, char* argv[]) {
             painter.drawImage(column * ColumnWidth + Gap, y, key.grab().toImage());
         }
         QPainter painter(&sheet);
-        painter.drawImage((Columns - 1) * ColumnWidth + Gap, y + 4, QImage(QStringLiteral(":/pictures/%1.png")
-                                                                              .arg(picture.ResourceId)));
+        painter.drawImage((Columns - 1) * ColumnWidth + Gap, y + 4, LoadPictureResource(picture.ResourceId));
         y += KeyHeight + Gap;
     }
     const QImage zoomed = sheet.scaled(sheet.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include <vector>
+
 #include "device/upload_commands.h"
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
@@ -36,7 +38,6 @@ constexpr int CompactKeySetId = 1220;
 constexpr int VendorIdEditId = 1013;
 constexpr int ProductIdEditId = 1030;
 constexpr int StatusLogEditId = 1031;
-constexpr const char* ControlIdProperty = "quilloControlId";
 
 const QColor Red = QColor::fromRgb(255, 0, 0);
 const QColor Black = QColor::fromRgb(0, 0, 0);
@@ -48,8 +49,6 @@ QString FromUtf8(std::string_view text) {
 }  // namespace
 
 void LayoutPage::TagControl(QWidget* widget, int id) {
-    widget->setProperty(ControlIdProperty, id);
-    widget->setObjectName(QStringLiteral("control%1").arg(id));
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) ButtonsById.insert(id, button);
 }
 
@@ -172,6 +171,7 @@ void LayoutPage::BuildControls() {
 
     QButtonGroup* layer_group = new QButtonGroup(this);
     QButtonGroup* key_set_group = new QButtonGroup(this);
+    std::vector<QWidget*> captioned;  // radios and labels, fitted together
     auto make_strip_control = [&](const StripControl& control) {
         QWidget* widget = nullptr;
         const QString caption = FromUtf8(control.Caption);
@@ -202,7 +202,7 @@ void LayoutPage::BuildControls() {
         if (control.Id != NoControlId) TagControl(widget, control.Id);
         widget->setGeometry(DialogUnitsToPixels(control.Rect));
         widget->setVisible(control.Shown);
-        if (control.Kind == ControlKind::Radio || control.Kind == ControlKind::Label) FitCaptionToWidth(widget);
+        if (control.Kind == ControlKind::Radio || control.Kind == ControlKind::Label) captioned.push_back(widget);
     };
     for (const StripControl& control : layout.CommandStrip) {
         if (control.Id == ActivateNewMapId || control.Id == RestoreStandardMapId) make_strip_control(control);
@@ -212,6 +212,7 @@ void LayoutPage::BuildControls() {
     for (const StripControl& control : layout.CommandStrip) {
         if (control.Id != ActivateNewMapId && control.Id != RestoreStandardMapId) make_strip_control(control);
     }
+    FitCaptionsToWidth(captioned);
     for (const InertButton& inert : layout.InertButtons) {
         auto* button = new QPushButton(FromUtf8(inert.Caption), this);
         TagControl(button, inert.Id);

@@ -43,11 +43,16 @@ CQuilloDlg::CQuilloDlg(HidPlatform& platform, Prompter* prompter, QWidget* paren
         radio->setObjectName(QStringLiteral("control%1").arg(spec.Id));
         radio->setGeometry(DialogUnitsToPixels(spec.Rect));
         radio->setFocusPolicy(Qt::ClickFocus);
-        FitCaptionToWidth(radio);
         const LayoutSize size = spec.Size;
         connect(radio, &QRadioButton::clicked, this, [this, size] { ShowSize(size); });
         SizeRadios[static_cast<std::size_t>(size)] = radio;
     }
+    const std::array<QWidget*, LayoutSizeCount> radios = [this] {
+        std::array<QWidget*, LayoutSizeCount> widgets{};
+        std::copy(SizeRadios.begin(), SizeRadios.end(), widgets.begin());
+        return widgets;
+    }();
+    FitCaptionsToWidth(radios);
     SizeRadio(StartSize)->setChecked(true);
 
     // Pages sit at a fixed place of the client area whatever the window's size.

@@ -1,12 +1,22 @@
 #include "ui/picture_registry.h"
 
+#include <QResource>
+
+#include "ui/packed_picture.h"
+
+QImage ReadPictureResource(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid()) return {};
+    return UnpackPicture(resource.uncompressedData());
+}
+
 QString PictureResourcePath(int resource_id) {
     if (resource_id < FirstPictureResource || resource_id > LastPictureResource) return {};
-    return QStringLiteral(":/pictures/%1.png").arg(resource_id);
+    return QStringLiteral(":/pictures/%1.px").arg(resource_id);
 }
 
 QImage LoadPictureResource(int resource_id) {
     const QString path = PictureResourcePath(resource_id);
     if (path.isEmpty()) return {};
-    return QImage(path);  // null when the file does not exist
+    return ReadPictureResource(path);  // null when the number has no picture
 }

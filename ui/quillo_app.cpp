@@ -9,6 +9,7 @@ int CQuilloApp::InitInstance(int& argc, char** argv, HidPlatform& platform) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillo"));
+    InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
     CQuilloDlg window(platform);
     window.show();

@@ -1,15 +1,23 @@
 // The pictures, cursor and icon the program carries.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QStyle>
+#include <QWidget>
+#include <QtEndian>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 
 #include "layouts/key_pictures.h"
+#include "ui/packed_picture.h"
 #include "ui/picture_registry.h"
 #include "ui/program_resources.h"
 #include "ui_test_support.h"
@@ -32,6 +40,9 @@ PngHeader ReadPngHeader(const QString& path) {
 
 constexpr int PngTrueColour = 2;  // RGB, no alpha
 
+// A picture as drawn, before the build packs it into the program.
+QString DrawnFile(const QString& name) { return QStringLiteral(QUILLO_RESOURCE_DIR "/") + name; }
+
 TEST(PictureResources, EveryTablePictureExistsAtItsSize) {
     std::set<int> ids;
     for (const KeyPicture& picture : BeforeKeyPictures()) {
@@ -41,7 +52,7 @@ TEST(PictureResources, EveryTablePictureExistsAtItsSize) {
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(picture.Width, picture.Height));
         EXPECT_FALSE(image.hasAlphaChannel());
-        const PngHeader header = ReadPngHeader(PictureResourcePath(picture.ResourceId));
+        const PngHeader header = ReadPngHeader(DrawnFile(QStringLiteral("pictures/%1.png").arg(picture.ResourceId)));
         EXPECT_EQ(header.BitDepth, 8);
         EXPECT_EQ(header.ColourType, PngTrueColour) << "24-bit colour";
     }
@@ -73,7 +84,7 @@ struct PathCase {
 };
 
 TEST(PictureResources, NumbersMapOntoPaths) {
-    const PathCase cases[] = {{139, ":/pictures/139.png"}, {182, ":/pictures/182.png"}, {138, ""}, {183, ""},
+    const PathCase cases[] = {{139, ":/pictures/139.px"}, {182, ":/pictures/182.px"}, {138, ""}, {183, ""},
                               {-1, ""}};
     for (const PathCase& c : cases) {
         EXPECT_EQ(PictureResourcePath(c.Id), QString::fromLatin1(c.Path)) << c.Id;
@@ -90,7 +101,7 @@ TEST(ProgramResources, DragCursorHasItsHotSpotTopLeft) {
     EXPECT_EQ(cursor.hotSpot(), QPoint(0, 0));
     EXPECT_FALSE(cursor.pixmap().isNull());
     for (int size : {32, 48}) {
-        const QImage image(QStringLiteral(":/cursor/drag_%1.png").arg(size));
+        const QImage image = ReadPictureResource(QStringLiteral(":/cursor/drag_%1.px").arg(size));
         ASSERT_EQ(image.size(), QSize(size, size)) << size;
         // The arrow's tip sits on the hot spot; the far corner stays clear.
         EXPECT_GT(qAlpha(image.pixel(0, 0)), 0) << size;
@@ -106,8 +117,83 @@ TEST(ProgramResources, IconComesInAllSizes) {
     // the larger files are there for the desktop's icon theme.
     for (int size : {16, 24, 32, 48, 64}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        EXPECT_EQ(QImage(QStringLiteral(":/icons/%1x%1/quillo.png").arg(size)).size(), QSize(size, size)) << size;
+        EXPECT_EQ(ReadPictureResource(QStringLiteral(":/icons/%1x%1/quillo.px").arg(size)).size(), QSize(size, size))
+            << size;
     }
+}
+
+TEST(PackedPictures, EveryPackedFileHoldsThePixelsOfItsDrawing) {
+    const QString drawn = QStringLiteral(QUILLO_RESOURCE_DIR);
+    QDirIterator files(drawn, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString png = files.next();
+        QString packed = QStringLiteral(":") + png.mid(drawn.size());
+        packed.replace(packed.size() - 4, 4, QStringLiteral(".px"));
+        SCOPED_TRACE(packed.toStdString());
+        const QImage expected = QImage(png).convertToFormat(QImage::Format_ARGB32);
+        const QImage actual = ReadPictureResource(packed);
+        ASSERT_FALSE(actual.isNull());
+        EXPECT_EQ(actual.convertToFormat(QImage::Format_ARGB32), expected);
+        EXPECT_EQ(actual.hasAlphaChannel(), QImage(png).hasAlphaChannel());
+        ++count;
+    }
+    EXPECT_EQ(count, 37 + 2 + 7);  // pictures, cursors, icon sizes
+}
+
+TEST(PackedPictures, MalformedDataGivesNoPicture) {
+    const QByteArray good = PackPicture(QImage(3, 2, QImage::Format_RGB32));
+    ASSERT_FALSE(UnpackPicture(good).isNull());
+    auto with_size = [&](quint32 width, quint32 height) {
+        QByteArray data = good;
+        qToLittleEndian(width, data.data() + 4);
+        qToLittleEndian(height, data.data() + 8);
+        return data;
+    };
+    const struct {
+        const char* Name;
+        QByteArray Data;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"header only", good.left(PackedPictureHeaderSize)},
+        {"wrong magic", QByteArray("QPX2") + good.mid(4)},
+        {"one byte short", good.chopped(1)},
+        {"one byte long", good + '\0'},
+        {"zero width", with_size(0, 2)},
+        {"side too large", with_size(LargestPackedPictureSide + 1, 1)},
+        {"sizes overflowing 32 bits", with_size(0x10000, 0x10000)},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(UnpackPicture(c.Data).isNull()) << c.Name;
+    EXPECT_TRUE(ReadPictureResource(QStringLiteral(":/pictures/no-such.px")).isNull());
+}
+
+TEST(ProgramResources, ProgramStyleDrawsTheMenuBarOverflowArrowBothWays) {
+    InstallProgramStyle();
+    const auto arrow = [](bool right_to_left) {
+        QWidget widget;
+        widget.setLayoutDirection(right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+        return QApplication::style()
+            ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, &widget)
+            .pixmap(16, 16)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage left_to_right = arrow(false);
+    ASSERT_EQ(left_to_right.size(), QSize(16, 16));
+    // Drawn, not symmetric, and turned round for right-to-left layouts (up to
+    // antialiasing, which differs by a fraction of a pixel).
+    const auto largest_alpha_difference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) largest = std::max(largest, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+        }
+        return largest;
+    };
+    const QImage mirrored = left_to_right.mirrored(true, false);
+    EXPECT_GT(largest_alpha_difference(left_to_right, mirrored), 200);
+    EXPECT_LT(largest_alpha_difference(arrow(true), mirrored), 100);
+    // Other standard icons still come from the desktop's style.
+    EXPECT_FALSE(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).isNull());
 }
 
 }  // namespace
