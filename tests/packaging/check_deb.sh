@@ -50,7 +50,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
     || fail "$debname is not named quillo_<version>_<arch>.deb after its control fields"
 depends=$(field Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libstdc++6 libc6; do
-    printf '%s\n' "$depends" | grep -Eq "(^|, )$lib( |,|$)" || fail "Depends does not name $lib: $depends"
+    printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$lib" \
+        || fail "Depends does not name $lib: $depends"
 done
 for script in postinst postrm; do
     grep -Eq "^ +[0-9]+ bytes, +[0-9]+ lines +\* +$script " "$work/info" \
@@ -146,14 +147,16 @@ echo "the window ran for 5 s on the offscreen platform"
 
 step "maintainer scripts with udev present"
 # A stand-in udevadm records its calls; first as on a host whose udev is not
-# running (control fails), then as on one where it is.
-mkdir -p /run/udev /usr/local/sbin
-cat >/usr/local/sbin/udevadm <<'STUB'
+# running (control fails), then as on one where it is. It sits where udev puts
+# the real one: dpkg runs maintainer scripts with PATH=/usr/sbin:/usr/bin:/sbin:/bin.
+[ ! -e /usr/bin/udevadm ] || fail "the clean system already has a udevadm"
+mkdir -p /run/udev
+cat >/usr/bin/udevadm <<'STUB'
 #!/bin/sh
 echo "udevadm $*" >>/tmp/udevadm.calls
 [ "$1" != control ] || [ ! -e /tmp/udev-down ]
 STUB
-chmod 755 /usr/local/sbin/udevadm
+chmod 755 /usr/bin/udevadm
 touch /tmp/udev-down
 /var/lib/dpkg/info/quillo.postinst configure || fail "postinst fails when udev is not running"
 [ "$(cat /tmp/udevadm.calls)" = "udevadm control --reload-rules" ] \
