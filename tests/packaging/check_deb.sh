@@ -66,7 +66,7 @@ grep -q '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/contents" || fail "the 
 if grep -q '^/usr/local/' "$work/contents"; then fail "the package installs into /usr/local"; fi
 
 # A clean bookworm minbase, made once and kept as a tarball.
-base="$cache/$suite-minbase.tar"
+base="$cache/$suite-minbase.tar.gz"
 if [ ! -f "$base" ]; then
     step "making a $suite minbase system with debootstrap from $mirror (first run only)"
     if ! debootstrap --variant=minbase "$suite" "$work/bootstrap" "$mirror" >"$work/debootstrap.log" 2>&1; then
@@ -75,7 +75,7 @@ if [ ! -f "$base" ]; then
         fail "debootstrap could not make a $suite system from $mirror (is Debian's archive reachable?)"
     fi
     rm -rf "$work/bootstrap/var/cache/apt/archives/"*.deb
-    tar -C "$work/bootstrap" -cf "$base.tmp" . || fail "could not write $base"
+    tar -C "$work/bootstrap" -czf "$base.tmp" . || fail "could not write $base"
     mv "$base.tmp" "$base"
     rm -rf "$work/bootstrap"
 fi
@@ -83,7 +83,7 @@ fi
 step "unpacking the clean system"
 root="$work/root"
 mkdir "$root"
-tar -C "$root" -xf "$base" || fail "could not unpack $base (delete it to make it again)"
+tar -C "$root" -xzf "$base" || fail "could not unpack $base (delete it to make it again)"
 cp "$deb" "$root/tmp/"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 cat >"$root/etc/apt/sources.list" <<EOF
