@@ -7,7 +7,7 @@
 #
 #   check_deb.sh BUILD_DIR CACHE_DIR
 #
-# The first run downloads the base system (about 40 MB) and keeps it as a
+# The first run makes the base system with debootstrap and keeps it as a
 # tarball in CACHE_DIR, with the packages apt fetches for the install, so
 # later runs only unpack it. QUILLO_DEBIAN_MIRROR picks another mirror.
 set -eu
