@@ -31,6 +31,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quillo-deb.XXXXXX")
 # Mounts live in a private mount namespace (unshare below) and vanish with it,
 # so removing the folder never reaches into /dev or /proc.
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 
 step "building the package"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
@@ -69,7 +70,10 @@ if grep -q '^/usr/local/' "$work/contents"; then fail "the package installs into
 base="$cache/$suite-minbase.tar.gz"
 if [ ! -f "$base" ]; then
     step "making a $suite minbase system with debootstrap from $mirror (first run only)"
-    if ! debootstrap --variant=minbase "$suite" "$work/bootstrap" "$mirror" >"$work/debootstrap.log" 2>&1; then
+    # In a mount namespace of its own too: the /proc and /dev it mounts into
+    # the new system go away with it even when it is interrupted.
+    if ! unshare --mount --propagation private \
+            debootstrap --variant=minbase "$suite" "$work/bootstrap" "$mirror" >"$work/debootstrap.log" 2>&1; then
         tail -n 30 "$work/debootstrap.log" >&2
         tail -n 30 "$work/bootstrap/debootstrap/debootstrap.log" >&2 2>/dev/null || true
         fail "debootstrap could not make a $suite system from $mirror (is Debian's archive reachable?)"
