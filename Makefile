@@ -11,7 +11,9 @@ PACKAGES := cmake ninja-build g++ pkg-config git \
             qt6-base-dev libgl-dev libhidapi-dev libudev-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             xvfb xauth \
-            qemu-system-x86 busybox-static
+            qemu-system-x86 busybox-static \
+            desktop-file-utils appstream groff-base man-db \
+            dpkg-dev debootstrap
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -47,8 +49,9 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE vm
 
+# DESTDIR stages the files elsewhere: make install DESTDIR=/tmp/stage PREFIX=/usr
 install: build
-	cmake --install $(BUILD)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -1,0 +1,65 @@
+// The README and the man page tell users the same thing the program does:
+// the outcome messages word for word, and the udev rule the package ships.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device/upload_commands.h"
+
+namespace {
+
+std::string ReadSourceFile(const std::string& relative_path) {
+    std::ifstream in(std::string(QUILLO_SOURCE_DIR) + "/" + relative_path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << relative_path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The rule lines of the shipped rule file, without comments and blank lines.
+std::vector<std::string> ShippedRuleLines() {
+    std::istringstream in(ReadSourceFile("packaging/70-quillo.rules"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(UserDocs, ReadmeTableQuotesEveryOutcomeMessageExactly) {
+    const std::string readme = ReadSourceFile("README.md");
+    const UploadOutcome outcomes[] = {
+        UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::KeyboardNotFound,
+        UploadOutcome::AccessDenied,    UploadOutcome::WriteOpenFailed,     UploadOutcome::WriteFailed,
+    };
+    for (UploadOutcome outcome : outcomes) {
+        // A table cell of its own: "| <message> |".
+        const std::string cell = "| " + std::string(UploadOutcomeMessage(outcome)) + " |";
+        EXPECT_NE(readme.find(cell), std::string::npos) << "README lacks the message " << cell;
+    }
+}
+
+TEST(UserDocs, PermissionMessageNamesTheShippedRuleAndHowToApplyIt) {
+    const std::string message(UploadOutcomeMessage(UploadOutcome::AccessDenied));
+    for (const char* part : {"70-quillo.rules", "重新插拔键盘", "udevadm control --reload-rules && udevadm trigger"}) {
+        EXPECT_NE(message.find(part), std::string::npos) << "the permission message lacks " << part;
+    }
+    // The README's install steps give the same reload command the message does.
+    const std::string readme = ReadSourceFile("README.md");
+    EXPECT_NE(readme.find("sudo udevadm control --reload-rules && sudo udevadm trigger"), std::string::npos);
+}
+
+TEST(UserDocs, ReadmeAndManPageShowTheRuleThePackageShips) {
+    const std::vector<std::string> rules = ShippedRuleLines();
+    ASSERT_EQ(rules.size(), 1u);
+    const std::string readme = ReadSourceFile("README.md");
+    const std::string man_page = ReadSourceFile("packaging/quillo.1");
+    EXPECT_NE(readme.find("\n" + rules[0] + "\n"), std::string::npos) << "README shows another rule";
+    EXPECT_NE(man_page.find("\n" + rules[0] + "\n"), std::string::npos) << "quillo.1 shows another rule";
+}
+
+}  // namespace
