@@ -176,7 +176,7 @@ private:
             std::string key;
             if (!ParseString(key)) return false;
             for (const auto& member : value.Members) {
-                if (member.first == key) {
+                if (member.Key == key) {
                     Line = key_line;
                     Column = key_column;
                     return Fail("duplicate key " + QuoteForMessage(key));
@@ -187,7 +187,7 @@ private:
             SkipSpace();
             JsonValue member;
             if (!ParseValue(member, depth)) return false;
-            value.Members.emplace_back(std::move(key), std::move(member));
+            value.Members.push_back(JsonMember{std::move(key), std::move(member)});
             SkipSpace();
             if (AtEnd()) return Fail("expected ',' or '}', found the end of the file");
             if (Peek() == '}') {

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // A strict reader of JSON text (RFC 8259) for small files a person may have
@@ -12,6 +11,8 @@
 // key-map ambiguous: invalid UTF-8, lone surrogates, duplicate object keys,
 // trailing commas, comments, and nesting deeper than MaxJsonDepth.
 inline constexpr int MaxJsonDepth = 32;
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -21,9 +22,14 @@ struct JsonValue {
     double Number = 0.0;
     std::string Text;  // a string's UTF-8 content, or a number as written
     std::vector<JsonValue> Items;
-    std::vector<std::pair<std::string, JsonValue>> Members;  // in file order, keys unique
+    std::vector<JsonMember> Members;  // in file order, keys unique
     int Line = 1;    // where the value starts, 1-based
     int Column = 1;  // in characters (code points), 1-based
+};
+
+struct JsonMember {
+    std::string Key;
+    JsonValue Value;
 };
 
 struct JsonError {
