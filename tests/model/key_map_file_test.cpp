@@ -64,7 +64,6 @@ TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndLooks) {
     EXPECT_EQ(loaded.StdTable(), edited.StdTable()) << text;
     EXPECT_EQ(loaded.FnTable(), edited.FnTable()) << text;
     for (int i = 0; i < RemapKeyCount; ++i) {
-        if (edited.StdTable() == FactoryStdTable && GetParam().ResetStandardAfter) break;
         SCOPED_TRACE(i);
         EXPECT_EQ(loaded.AfterKey(i).Caption, edited.AfterKey(i).Caption);
         EXPECT_EQ(loaded.AfterKey(i).PictureId, edited.AfterKey(i).PictureId);
