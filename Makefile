@@ -2,6 +2,8 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME  ?= 30
 BUILD_TYPE ?= RelWithDebInfo
 PREFIX     ?= /usr/local
 JOBS       ?= 2
@@ -10,6 +12,7 @@ JOBS       ?= 2
 PACKAGES := cmake ninja-build g++ pkg-config git \
             qt6-base-dev libgl-dev libhidapi-dev libudev-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
+            clang libclang-rt-14-dev \
             xvfb xauth \
             qemu-system-x86 busybox-static \
             desktop-file-utils appstream groff-base man-db \
@@ -17,7 +20,7 @@ PACKAGES := cmake ninja-build g++ pkg-config git \
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps configure build run test test-sanitize install package clean
+.PHONY: deps configure build run test test-sanitize fuzz install package clean
 
 deps:
 	@missing=""; \
@@ -49,6 +52,15 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE vm
 
+# The key-map loader under libFuzzer (clang), briefly, from the seed corpus.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLO_FUZZ=ON \
+	  -DQUILLO_BUILD_GUI=OFF -DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_key_map
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/tests/fuzz/fuzz_key_map -max_total_time=$(FUZZ_TIME) -max_len=70000 -timeout=10 \
+	  -dict=tests/fuzz/key_map.dict $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+
 # DESTDIR stages the files elsewhere: make install DESTDIR=/tmp/stage PREFIX=/usr
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
@@ -57,4 +69,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

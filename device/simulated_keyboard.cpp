@@ -133,6 +133,7 @@ void SimulatedKeyboard::Assemble(std::span<const std::uint8_t> report) {
     ChunksReceived |= 1u << chunk;
     if (chunk == ChunkCount - 1 && ChunksReceived == (1u << ChunkCount) - 1u) {
         ReceivedTables.push_back(Assembly);
+        if (TableListener) TableListener(Assembly);
         ChunksReceived = 0;
     }
 }

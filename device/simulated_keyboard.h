@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/hid_platform.h"
@@ -62,6 +64,9 @@ public:
     // Fails one step; for FeatureWrite and GoneAfterWrites, nth counts
     // writes from 1.
     void Fail(SimStep step, int nth = 1);
+
+    // Told of each complete table as it arrives (the --simulate log).
+    void SetTableListener(std::function<void(const KeyCodeTable&)> listener) { TableListener = std::move(listener); }
 
     // What arrived.
     const std::vector<KeyCodeTable>& Tables() const { return ReceivedTables; }
@@ -122,6 +127,7 @@ private:
     KeyCodeTable Assembly{};
     unsigned ChunksReceived = 0;  // bit per chunk of the table being assembled
     std::vector<KeyCodeTable> ReceivedTables;
+    std::function<void(const KeyCodeTable&)> TableListener;
     std::vector<SimReport> AcceptedReports;
     std::vector<SimRejection> RejectedReports;
     std::vector<std::chrono::milliseconds> PauseCalls;

@@ -51,26 +51,27 @@ UploadOutcome OpenFailureOutcome(const DeviceLink& link) {
 }
 
 // Writes the table, closes the device and logs a failed write.
-bool SendAndClose(DeviceContext& context, const KeyCodeTable& table) {
+bool SendAndClose(DeviceContext& context, const KeyCodeTable& table, SendResult* result) {
     const SendResult sent = SendKeyCodeTable(context.Platform, context.Link.WriteHandle, table);
     CloseDeviceHandles(context.Platform, context.Link);
     if (!sent.Ok()) context.Log.AppendStatus(WriteFailedStatus);
+    if (result != nullptr) *result = sent;
     return sent.Ok();
 }
 
 }  // namespace
 
-UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table) {
+UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent) {
     if (!FindKeyboard(context)) return UploadOutcome::KeyboardNotFound;
     if (context.Link.WriteHandle == HidHandle::None) {
         CloseDeviceHandles(context.Platform, context.Link);
         return OpenFailureOutcome(context.Link);
     }
-    return SendAndClose(context, table) ? UploadOutcome::NewMapActivated : UploadOutcome::WriteFailed;
+    return SendAndClose(context, table, sent) ? UploadOutcome::NewMapActivated : UploadOutcome::WriteFailed;
 }
 
 UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
-                                         const std::function<KeyCodeTable()>& reset_page) {
+                                         const std::function<KeyCodeTable()>& reset_page, SendResult* sent) {
     if (!FindKeyboard(context)) return UploadOutcome::KeyboardNotFound;
     if (context.Link.WriteHandle == HidHandle::None) {
         // Nothing can reach the keyboard, so the page keeps its edits.
@@ -78,5 +79,5 @@ UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
         return OpenFailureOutcome(context.Link);
     }
     const KeyCodeTable table = reset_page();
-    return SendAndClose(context, table) ? UploadOutcome::StandardMapRestored : UploadOutcome::WriteFailed;
+    return SendAndClose(context, table, sent) ? UploadOutcome::StandardMapRestored : UploadOutcome::WriteFailed;
 }

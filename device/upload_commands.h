@@ -43,11 +43,14 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome);
 inline constexpr std::string_view WriteFailedStatus = "写入设备失败";
 
 // Device side of "Activate New Map": search, write the chosen layer's table
-// when the keyboard is open for writing, close, tell the outcome.
-UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table);
+// when the keyboard is open for writing, close, tell the outcome. sent, when
+// given, receives what happened to the three reports.
+UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table,
+                                     SendResult* sent = nullptr);
 
 // Device side of "Restore Standard Map". reset_page runs only once the
 // keyboard is found and open for writing; it resets the page's captions,
 // colours and StdWorkTable and yields the table to send.
 UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
-                                         const std::function<KeyCodeTable()>& reset_page);
+                                         const std::function<KeyCodeTable()>& reset_page,
+                                         SendResult* sent = nullptr);

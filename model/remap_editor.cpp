@@ -72,6 +72,13 @@ const KeyCodeTable& RemapEditor::ResetStandardLayer() {
     return StdWorkTable;
 }
 
+void RemapEditor::ReplaceEdits(const RemapEditor& other) {
+    StdWorkTable = other.StdWorkTable;
+    FnWorkTable = other.FnWorkTable;
+    AfterKeys = other.AfterKeys;
+    for (int i = 0; i < RemapKeyCount; ++i) Changed(i);
+}
+
 void RemapEditor::Changed(int index) {
     if (Observer != nullptr) Observer->AfterKeyChanged(index);
 }

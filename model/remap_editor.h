@@ -87,6 +87,13 @@ public:
     int BeforeKeyId(int index) const { return Keys[static_cast<std::size_t>(index)].BeforeId; }
     int AfterKeyId(int index) const { return Keys[static_cast<std::size_t>(index)].AfterId; }
 
+    // The key positions the editor was made over.
+    std::span<const RemapKeyDef, RemapKeyCount> KeyDefs() const { return Keys; }
+    // Takes both working tables and the lower keys' looks of other, an editor
+    // over the same keys (a loaded key map); the layer selection and a pending
+    // drag stay. The observer hears of every lower key.
+    void ReplaceEdits(const RemapEditor& other);
+
     bool IsDragActive() const { return DragActive != 0; }
     int DragSource() const { return DragSourceIndex; }
     int DragSourceControlId() const { return DragSourceId; }

@@ -313,12 +313,16 @@ void LayoutPage::AfterKeyChanged(int index) {
     CButtonST* key = AfterKey(index);
     const QString caption = QString::fromStdString(state.Caption);
     if (key->text() != caption) key->setText(caption);
-    if (key->PictureId() != state.PictureId && state.PictureId != NoPicture) {
+    // A loaded key map may also take an edit back: no picture, system colours.
+    if (key->PictureId() != state.PictureId) {
         key->SetPictureById(state.PictureId);
-        key->SetPictureAlign(CButtonST::PictureAlignment::Overlap);
+        key->SetPictureAlign(state.PictureId == NoPicture ? CButtonST::PictureAlignment::Horizontal
+                                                          : CButtonST::PictureAlignment::Overlap);
     }
-    if (state.TextColour != KeyTextColour::SystemDefault) {
-        const QColor colour = state.TextColour == KeyTextColour::Red ? Red : Black;
+    QColor colour = key->palette().color(QPalette::Active, QPalette::ButtonText);
+    if (state.TextColour != KeyTextColour::SystemDefault) colour = state.TextColour == KeyTextColour::Red ? Red : Black;
+    if (key->GetStateColour(CButtonST::StateColour::TextColourOut) != colour ||
+        key->GetStateColour(CButtonST::StateColour::TextColourIn) != colour) {
         key->SetStateColour(CButtonST::StateColour::TextColourIn, colour);
         key->SetStateColour(CButtonST::StateColour::TextColourOut, colour);
     }

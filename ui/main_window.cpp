@@ -1,31 +1,49 @@
 #include "ui/main_window.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include "model/key_map_file.h"
 #include "ui/about_dialog.h"
+#include "ui/map_file_chooser.h"
+#include "ui/message_prompter.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/program_resources.h"
 
-CQuilloDlg::CQuilloDlg(HidPlatform& platform, Prompter* prompter, QWidget* parent)
+CQuilloDlg::CQuilloDlg(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser)
     : QDialog(parent),
       Client(new QWidget(this)),
       Page108(platform, prompter, Client),
       Page120(platform, prompter, Client),
       Page98(platform, prompter, Client),
       Page87(platform, prompter, Client),
-      Page61(platform, prompter, Client) {
+      Page61(platform, prompter, Client),
+      OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
+      Prompt(prompter ? *prompter : *OwnPrompter),
+      OwnChooser(chooser ? nullptr : std::make_unique<DialogMapFileChooser>()),
+      Chooser(chooser ? *chooser : *OwnChooser) {
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(QString::fromUtf8(frame.Caption.data(), static_cast<qsizetype>(frame.Caption.size())));
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
-    // The About item lives in a Help menu, where desktop users look for it.
+    // Key maps in a File menu and the About item in a Help menu, where
+    // desktop users look for them.
     auto* menu_bar = new QMenuBar(this);
+    QMenu* file = menu_bar->addMenu(QStringLiteral("&File"));
+    QAction* open = file->addAction(QStringLiteral("&Open Map..."), this, &CQuilloDlg::OpenMap);
+    open->setShortcut(QKeySequence::Open);
+    QAction* save = file->addAction(QStringLiteral("&Save Map..."), this, &CQuilloDlg::SaveMap);
+    save->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QDialog::reject);
+    quit->setShortcut(QKeySequence::Quit);
     QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&About Quillo..."), this, &CQuilloDlg::ShowAbout);
     auto* layout = new QVBoxLayout(this);
@@ -88,4 +106,30 @@ void CQuilloDlg::ShowSize(LayoutSize size) {
 void CQuilloDlg::ShowAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CQuilloDlg::SaveMap() {
+    if (const std::optional<QString> path = Chooser.ChooseSavePath(this)) SaveMapTo(path->toStdString());
+}
+
+void CQuilloDlg::OpenMap() {
+    if (const std::optional<QString> path = Chooser.ChooseOpenPath(this)) OpenMapFrom(path->toStdString());
+}
+
+bool CQuilloDlg::SaveMapTo(const std::string& path) {
+    const std::optional<KeyMapError> error = SaveKeyMapFile(path, Page(Shown).Editor());
+    if (!error) return true;
+    Prompt.ShowMessage("The key map was not saved.\n\n" + error->Message() +
+                           "\n\nChoose another folder or file name and try again.",
+                       PromptIcon::Warning);
+    return false;
+}
+
+bool CQuilloDlg::OpenMapFrom(const std::string& path) {
+    const std::optional<KeyMapError> error = LoadKeyMapFile(path, Page(Shown).Editor());
+    if (!error) return true;
+    Prompt.ShowMessage("The key map was not opened; the keys on the page are unchanged.\n\n" + error->Message() +
+                           "\n\nCorrect the file or choose another one.",
+                       PromptIcon::Warning);
+    return false;
 }

@@ -119,22 +119,16 @@ grep -E '^(Setting up|Unpacking) quillo ' /tmp/install.log || true
 [ -f /usr/lib/udev/rules.d/70-quillo.rules ] || fail "the udev rule is missing"
 
 step "running quillo"
-# `quillo --version` is the check once the command line exists. Until then
-# the program only has its window, which needs a display and exits 1 without
-# one; the fallback below checks that the program is installed and that every
-# library it and Qt's platform plugins link resolves on this clean system.
-# This fallback goes away (the check becomes strict) when --version lands.
-if version=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quillo --version 2>/tmp/version.err); then
-    echo "quillo --version: $version"
-    [ "$version" = "quillo 1.0" ] || fail "quillo --version printed '$version', not 'quillo 1.0'"
-else
-    echo "quillo --version did not succeed (exit $?, no command line yet): $(cat /tmp/version.err)"
-    echo "falling back to: the binary is installed and all its libraries resolve"
-    ldd /usr/bin/quillo >/tmp/ldd.log 2>&1 || { cat /tmp/ldd.log >&2; fail "ldd cannot read /usr/bin/quillo"; }
-    if grep -q 'not found' /tmp/ldd.log; then cat /tmp/ldd.log >&2; fail "libraries of /usr/bin/quillo are missing"; fi
-    grep -q 'libQt6Widgets' /tmp/ldd.log && grep -q 'libhidapi-hidraw' /tmp/ldd.log \
-        || { cat /tmp/ldd.log >&2; fail "/usr/bin/quillo does not link Qt 6 Widgets and hidapi-hidraw"; }
-fi
+# The command line needs no display: the version, and the factory reports.
+version=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quillo --version 2>/tmp/version.err) \
+    || { cat /tmp/version.err >&2; fail "quillo --version failed"; }
+echo "quillo --version: $version"
+[ "$version" = "quillo 1.0" ] || fail "quillo --version printed '$version', not 'quillo 1.0'"
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quillo reports >/tmp/reports.out 2>/tmp/reports.err \
+    || { cat /tmp/reports.err >&2; fail "quillo reports failed"; }
+[ "$(grep -cE '^[0-9a-f]{130}$' /tmp/reports.out)" -eq 3 ] && [ "$(wc -l </tmp/reports.out)" -eq 3 ] \
+    || { cat /tmp/reports.out >&2; fail "quillo reports did not print three reports of 130 hex digits"; }
+echo "quillo reports: three reports"
 plugins=$(find /usr/lib -type d -path '*/qt6/plugins/platforms' | head -n 1)
 [ -n "$plugins" ] || fail "Qt's platform plugins are not installed"
 for plugin in libqxcb.so libqoffscreen.so; do

@@ -6,7 +6,7 @@
 
 #include "ui/key_button.h"
 
-WindowFixture::WindowFixture() : Window(std::make_unique<CQuilloDlg>(Keyboard, &Prompter)) {
+WindowFixture::WindowFixture() : Window(std::make_unique<CQuilloDlg>(Keyboard, &Prompter, nullptr, &Chooser)) {
     Window->show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(Window.get());
 }

@@ -2,7 +2,9 @@
 
 #include <QPoint>
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,32 @@
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
 #include "ui/main_window.h"
+#include "ui/map_file_chooser.h"
 
 // What the user would have seen in message boxes.
 class RecordingPrompter : public Prompter {
 public:
     void ShowMessage(std::string_view text, PromptIcon) override { Messages.emplace_back(text); }
     std::vector<std::string> Messages;
+};
+
+// Answers the file dialogs with the paths a test queued; cancels when none is left.
+class ScriptedChooser : public MapFileChooser {
+public:
+    std::optional<QString> ChooseOpenPath(QWidget*) override { return Next(); }
+    std::optional<QString> ChooseSavePath(QWidget*) override { return Next(); }
+
+    std::deque<std::string> Answers;
+    int Asked = 0;
+
+private:
+    std::optional<QString> Next() {
+        ++Asked;
+        if (Answers.empty()) return std::nullopt;
+        const QString path = QString::fromStdString(Answers.front());
+        Answers.pop_front();
+        return path;
+    }
 };
 
 // A shown main window over the simulated keyboard (pauses not slept).
@@ -28,6 +50,7 @@ struct WindowFixture {
 
     SimulatedKeyboard Keyboard{false};
     RecordingPrompter Prompter;
+    ScriptedChooser Chooser;
     std::unique_ptr<CQuilloDlg> Window;
 };
 

@@ -1,0 +1,418 @@
+#include "model/json_reader.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <tuple>
+
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// Appends a code point as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80u) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800u) {
+        out += static_cast<char>(0xC0u | (c >> 6));
+        out += static_cast<char>(0x80u | (c & 0x3Fu));
+    } else if (c < 0x10000u) {
+        out += static_cast<char>(0xE0u | (c >> 12));
+        out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
+        out += static_cast<char>(0x80u | (c & 0x3Fu));
+    } else {
+        out += static_cast<char>(0xF0u | (c >> 18));
+        out += static_cast<char>(0x80u | ((c >> 12) & 0x3Fu));
+        out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
+        out += static_cast<char>(0x80u | (c & 0x3Fu));
+    }
+}
+
+// Length of the well-formed UTF-8 sequence at text[i] (Unicode 3.9 table:
+// no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::uint32_t* code_point) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    const unsigned char b0 = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    std::uint32_t c = 0;
+    if (b0 < 0x80u) {
+        *code_point = b0;
+        return 1;
+    } else if (b0 >= 0xC2u && b0 <= 0xDFu) {
+        length = 2;
+        c = b0 & 0x1Fu;
+    } else if (b0 >= 0xE0u && b0 <= 0xEFu) {
+        length = 3;
+        c = b0 & 0x0Fu;
+        if (b0 == 0xE0u) low = 0xA0;
+        if (b0 == 0xEDu) high = 0x9F;
+    } else if (b0 >= 0xF0u && b0 <= 0xF4u) {
+        length = 4;
+        c = b0 & 0x07u;
+        if (b0 == 0xF0u) low = 0x90;
+        if (b0 == 0xF4u) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char b = byte(k);
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        if (b < lo || b > hi) return 0;
+        c = (c << 6) | (b & 0x3Fu);
+    }
+    *code_point = c;
+    return length;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : Text(text) {}
+
+    JsonParseResult Run() {
+        JsonParseResult result;
+        if (Text.substr(0, ByteOrderMark.size()) == ByteOrderMark) Pos = ByteOrderMark.size();
+        SkipSpace();
+        JsonValue value;
+        if (!ParseValue(value, 0)) {
+            result.Error = Error;
+            return result;
+        }
+        SkipSpace();
+        if (Pos < Text.size()) {
+            Fail("unexpected text after the end of the document");
+            result.Error = Error;
+            return result;
+        }
+        result.Value = std::move(value);
+        return result;
+    }
+
+private:
+    bool Fail(std::string reason) {
+        if (!Failed) {
+            Failed = true;
+            Error = {Line, Column, std::move(reason)};
+        }
+        return false;
+    }
+
+    bool AtEnd() const { return Pos >= Text.size(); }
+    char Peek() const { return Text[Pos]; }
+
+    // Moves past one ASCII byte (never a line end inside a string).
+    void Advance() {
+        if (Text[Pos] == '\n') {
+            ++Line;
+            Column = 1;
+        } else {
+            ++Column;
+        }
+        ++Pos;
+    }
+
+    void SkipSpace() {
+        while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r')) Advance();
+    }
+
+    bool Expect(char c, const char* what) {
+        if (AtEnd() || Peek() != c) return Fail(std::string("expected ") + what);
+        Advance();
+        return true;
+    }
+
+    std::string Found() const {
+        if (AtEnd()) return "the end of the file";
+        const char c = Peek();
+        if (c >= 0x21 && c <= 0x7E) return std::string("'") + c + "'";
+        char code[16];
+        std::snprintf(code, sizeof code, "byte 0x%02X", static_cast<unsigned char>(c));
+        return code;
+    }
+
+    bool ParseValue(JsonValue& value, int depth) {
+        value.Line = Line;
+        value.Column = Column;
+        if (AtEnd()) return Fail("expected a value, found the end of the file");
+        const char c = Peek();
+        if (c == '{' || c == '[') {
+            if (depth >= MaxJsonDepth) return Fail("nested too deeply");
+            return c == '{' ? ParseObject(value, depth + 1) : ParseArray(value, depth + 1);
+        }
+        if (c == '"') {
+            value.Type = JsonValue::Kind::String;
+            return ParseString(value.Text);
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) return ParseNumber(value);
+        for (const auto& [word, kind, truth] :
+             {std::tuple{std::string_view("true"), JsonValue::Kind::Bool, true},
+              std::tuple{std::string_view("false"), JsonValue::Kind::Bool, false},
+              std::tuple{std::string_view("null"), JsonValue::Kind::Null, false}}) {
+            if (Text.substr(Pos, word.size()) == word) {
+                for (std::size_t k = 0; k < word.size(); ++k) Advance();
+                value.Type = kind;
+                value.Bool = truth;
+                return true;
+            }
+        }
+        return Fail("expected a value, found " + Found());
+    }
+
+    bool ParseObject(JsonValue& value, int depth) {
+        value.Type = JsonValue::Kind::Object;
+        Advance();  // {
+        SkipSpace();
+        if (!AtEnd() && Peek() == '}') {
+            Advance();
+            return true;
+        }
+        while (true) {
+            SkipSpace();
+            if (AtEnd() || Peek() != '"') return Fail("expected a key in double quotes, found " + Found());
+            const int key_line = Line;
+            const int key_column = Column;
+            std::string key;
+            if (!ParseString(key)) return false;
+            for (const auto& member : value.Members) {
+                if (member.Key == key) {
+                    Line = key_line;
+                    Column = key_column;
+                    return Fail("duplicate key " + QuoteForMessage(key));
+                }
+            }
+            SkipSpace();
+            if (!Expect(':', "':' after a key")) return false;
+            SkipSpace();
+            JsonValue member;
+            if (!ParseValue(member, depth)) return false;
+            value.Members.push_back(JsonMember{std::move(key), std::move(member)});
+            SkipSpace();
+            if (AtEnd()) return Fail("expected ',' or '}', found the end of the file");
+            if (Peek() == '}') {
+                Advance();
+                return true;
+            }
+            if (Peek() != ',') return Fail("expected ',' or '}', found " + Found());
+            Advance();
+        }
+    }
+
+    bool ParseArray(JsonValue& value, int depth) {
+        value.Type = JsonValue::Kind::Array;
+        Advance();  // [
+        SkipSpace();
+        if (!AtEnd() && Peek() == ']') {
+            Advance();
+            return true;
+        }
+        while (true) {
+            SkipSpace();
+            JsonValue item;
+            if (!ParseValue(item, depth)) return false;
+            value.Items.push_back(std::move(item));
+            SkipSpace();
+            if (AtEnd()) return Fail("expected ',' or ']', found the end of the file");
+            if (Peek() == ']') {
+                Advance();
+                return true;
+            }
+            if (Peek() != ',') return Fail("expected ',' or ']', found " + Found());
+            Advance();
+        }
+    }
+
+    bool ParseHex4(std::uint32_t& out) {
+        out = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (AtEnd()) return Fail("incomplete \\u escape");
+            const char c = Peek();
+            int digit = -1;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            if (digit < 0) return Fail("\\u must be followed by four hexadecimal digits");
+            out = out * 16u + static_cast<std::uint32_t>(digit);
+            Advance();
+        }
+        return true;
+    }
+
+    bool ParseString(std::string& out) {
+        Advance();  // opening quote
+        while (true) {
+            if (AtEnd()) return Fail("unterminated string");
+            const auto c = static_cast<unsigned char>(Peek());
+            if (c == '"') {
+                Advance();
+                return true;
+            }
+            if (c < 0x20u) return Fail("control character in a string (write it as an escape)");
+            if (c == '\\') {
+                Advance();
+                if (AtEnd()) return Fail("unterminated string");
+                const char e = Peek();
+                Advance();
+                switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    std::uint32_t unit = 0;
+                    if (!ParseHex4(unit)) return false;
+                    if (unit >= 0xDC00u && unit <= 0xDFFFu) return Fail("lone low surrogate in a \\u escape");
+                    if (unit >= 0xD800u && unit <= 0xDBFFu) {
+                        if (Text.substr(Pos, 2) != "\\u") return Fail("high surrogate without its low half");
+                        Advance();
+                        Advance();
+                        std::uint32_t low = 0;
+                        if (!ParseHex4(low)) return false;
+                        if (low < 0xDC00u || low > 0xDFFFu) return Fail("high surrogate without its low half");
+                        unit = 0x10000u + ((unit - 0xD800u) << 10) + (low - 0xDC00u);
+                    }
+                    AppendUtf8(out, unit);
+                    break;
+                }
+                default:
+                    return Fail("unknown escape in a string");
+                }
+                continue;
+            }
+            std::uint32_t code_point = 0;
+            const std::size_t length = Utf8SequenceLength(Text, Pos, &code_point);
+            if (length == 0) return Fail("the file is not valid UTF-8");
+            out.append(Text.substr(Pos, length));
+            Pos += length;
+            ++Column;
+        }
+    }
+
+    bool Digits() {
+        if (AtEnd() || Peek() < '0' || Peek() > '9') return Fail("malformed number");
+        while (!AtEnd() && Peek() >= '0' && Peek() <= '9') Advance();
+        return true;
+    }
+
+    bool ParseNumber(JsonValue& value) {
+        const std::size_t start = Pos;
+        if (Peek() == '-') Advance();
+        if (AtEnd()) return Fail("malformed number");
+        if (Peek() == '0') {
+            Advance();
+        } else if (!Digits()) {
+            return false;
+        }
+        if (!AtEnd() && Peek() == '.') {
+            Advance();
+            if (!Digits()) return false;
+        }
+        if (!AtEnd() && (Peek() == 'e' || Peek() == 'E')) {
+            Advance();
+            if (!AtEnd() && (Peek() == '+' || Peek() == '-')) Advance();
+            if (!Digits()) return false;
+        }
+        value.Type = JsonValue::Kind::Number;
+        value.Text = std::string(Text.substr(start, Pos - start));
+        const auto [end, error] =
+            std::from_chars(value.Text.data(), value.Text.data() + value.Text.size(), value.Number);
+        // Out of range: the text is kept, the value is not usable.
+        if (error != std::errc() || end != value.Text.data() + value.Text.size()) value.Number = 0.0;
+        return true;
+    }
+
+    std::string_view Text;
+    std::size_t Pos = 0;
+    int Line = 1;
+    int Column = 1;
+    bool Failed = false;
+    JsonError Error;
+};
+
+void AppendEscape(std::string& out, std::uint32_t unit) {
+    char code[16];
+    std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(unit));
+    out += code;
+}
+
+// Escapes what JSON requires: quote, backslash, control characters.
+bool AppendRequiredEscape(std::string& out, unsigned char c) {
+    switch (c) {
+    case '"': out += "\\\""; return true;
+    case '\\': out += "\\\\"; return true;
+    case '\n': out += "\\n"; return true;
+    case '\r': out += "\\r"; return true;
+    case '\t': out += "\\t"; return true;
+    default: break;
+    }
+    if (c < 0x20u || c == 0x7Fu) {
+        AppendEscape(out, c);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+JsonParseResult ParseJson(std::string_view text) { return Parser(text).Run(); }
+
+std::string_view JsonKindName(JsonValue::Kind kind) {
+    switch (kind) {
+    case JsonValue::Kind::Null: return "null";
+    case JsonValue::Kind::Bool: return "a true/false value";
+    case JsonValue::Kind::Number: return "a number";
+    case JsonValue::Kind::String: return "a string";
+    case JsonValue::Kind::Array: return "an array";
+    case JsonValue::Kind::Object: return "an object";
+    }
+    return "a value";
+}
+
+std::string QuoteForMessage(std::string_view text, std::size_t max_chars) {
+    std::string out = "\"";
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (chars == max_chars) {
+            out += "...";
+            break;
+        }
+        ++chars;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80u) {
+            if (!AppendRequiredEscape(out, c)) out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        std::uint32_t code_point = 0;
+        const std::size_t length = Utf8SequenceLength(text, i, &code_point);
+        if (length == 0) {
+            AppendEscape(out, 0xFFFDu);  // a stray byte
+            ++i;
+            continue;
+        }
+        if (code_point >= 0x10000u) {
+            const std::uint32_t v = code_point - 0x10000u;
+            AppendEscape(out, 0xD800u + (v >> 10));
+            AppendEscape(out, 0xDC00u + (v & 0x3FFu));
+        } else {
+            AppendEscape(out, code_point);
+        }
+        i += length;
+    }
+    out += '"';
+    return out;
+}
+
+std::string JsonStringLiteral(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (!AppendRequiredEscape(out, static_cast<unsigned char>(c))) out += c;
+    }
+    out += '"';
+    return out;
+}

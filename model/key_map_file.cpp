@@ -1,0 +1,289 @@
+#include "model/key_map_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "model/json_reader.h"
+#include "model/key_name_index.h"
+
+namespace {
+
+constexpr std::string_view FnCaption = "Fn";
+
+bool IsKeypad(const RemapKeyDef& key) {
+    return key.BeforeId >= BeforeKeypadFirstId && key.BeforeId <= BeforeKeypadLastId;
+}
+
+std::string LayerField(std::string_view layer, std::string_view target) {
+    return std::string(layer) + "[" + QuoteForMessage(target) + "]";
+}
+
+std::string_view RefusalReason(DropResult result) {
+    switch (result) {
+    case DropResult::Applied: break;
+    case DropResult::RefusedFnTarget: return "the key shows \"Fn\" and takes no other function";
+    case DropResult::NoPicture: return "the source key has no Fn function to give";
+    case DropResult::NoSlot: return "the key has no place in the keyboard's table";
+    }
+    return "the drop was refused";
+}
+
+// Reads one layer object into drops; false with error set on the first fault.
+bool ReadLayer(const JsonValue& layer, std::string_view name, bool fn_layer, std::string_view file_name,
+               std::span<const RemapKeyDef, RemapKeyCount> keys, std::vector<KeyMapDrop>& drops,
+               KeyMapError& error) {
+    auto fail = [&](std::string field, std::string reason) {
+        error = {std::string(file_name), std::move(field), std::move(reason)};
+        return false;
+    };
+    if (layer.Type != JsonValue::Kind::Object) {
+        return fail(std::string(name), "must be an object of target key to source key, not " +
+                                           std::string(JsonKindName(layer.Type)));
+    }
+    for (const auto& [target_label, source] : layer.Members) {
+        const std::string field = LayerField(name, target_label);
+        const int target = KeyMapIndexOfLabel(keys, target_label);
+        if (target < 0) {
+            return fail(field, "unknown key label " + QuoteForMessage(target_label) +
+                                   " (labels are the captions of the keys; keypad keys take the prefix "
+                                   "\"PAD\", e.g. \"PAD7\")");
+        }
+        if (keys[static_cast<std::size_t>(target)].Caption == FnCaption) {
+            return fail(field, "the Fn key cannot be remapped; it must stay reachable");
+        }
+        if (source.Type != JsonValue::Kind::String) {
+            return fail(field, "the source must be a key label in double quotes, not " +
+                                   std::string(JsonKindName(source.Type)));
+        }
+        const int from = KeyMapIndexOfLabel(keys, source.Text);
+        if (from < 0) {
+            return fail(field, "unknown source key label " + QuoteForMessage(source.Text) +
+                                   " (labels are the captions of the keys; keypad keys take the prefix "
+                                   "\"PAD\", e.g. \"PAD7\")");
+        }
+        if (fn_layer && keys[static_cast<std::size_t>(from)].PictureId == NoPicture) {
+            return fail(field, "the source key " + QuoteForMessage(source.Text) +
+                                   " has no Fn function to give (only keys with a picture can be "
+                                   "dragged in the Fn layer)");
+        }
+        drops.push_back({from, target});
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string KeyMapError::Message() const {
+    if (Field.empty()) return File + ": " + Reason;
+    return File + ": " + Field + ": " + Reason;
+}
+
+std::string KeyMapLabel(std::span<const RemapKeyDef, RemapKeyCount> keys, int index) {
+    const RemapKeyDef& key = keys[static_cast<std::size_t>(index)];
+    std::string label = IsKeypad(key) ? std::string(KeypadPrefix) : std::string();
+    label.append(key.Caption);
+    return label;
+}
+
+int KeyMapIndexOfLabel(std::span<const RemapKeyDef, RemapKeyCount> keys, std::string_view label) {
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        if (KeyMapLabel(keys, i) == label) return i;
+    }
+    return -1;
+}
+
+std::optional<KeyMap> ParseKeyMap(std::string_view text, std::string_view file_name,
+                                  std::span<const RemapKeyDef, RemapKeyCount> keys, KeyMapError& error) {
+    auto fail = [&](std::string field, std::string reason) -> std::optional<KeyMap> {
+        error = {std::string(file_name), std::move(field), std::move(reason)};
+        return std::nullopt;
+    };
+    if (text.size() > MaxKeyMapFileBytes) {
+        return fail("", "the file is larger than 64 KiB, far more than any key map; it was not read");
+    }
+    const JsonParseResult parsed = ParseJson(text);
+    if (!parsed.Value) {
+        return fail("", "not a valid JSON file (line " + std::to_string(parsed.Error.Line) + ", column " +
+                            std::to_string(parsed.Error.Column) + ": " + parsed.Error.Reason + ")");
+    }
+    const JsonValue& root = *parsed.Value;
+    if (root.Type != JsonValue::Kind::Object) {
+        return fail("", "not a Quillo key-map file: it holds " + std::string(JsonKindName(root.Type)) +
+                            ", not an object");
+    }
+    const JsonValue* format = nullptr;
+    const JsonValue* version = nullptr;
+    const JsonValue* std_layer = nullptr;
+    const JsonValue* fn_layer = nullptr;
+    const std::string* unknown = nullptr;
+    for (const auto& [name, value] : root.Members) {
+        if (name == "format") {
+            format = &value;
+        } else if (name == "version") {
+            version = &value;
+        } else if (name == "std") {
+            std_layer = &value;
+        } else if (name == "fn") {
+            fn_layer = &value;
+        } else if (unknown == nullptr) {
+            unknown = &name;
+        }
+    }
+    if (format == nullptr) return fail("format", "missing; this is not a Quillo key-map file");
+    if (format->Type != JsonValue::Kind::String || format->Text != KeyMapFormat) {
+        const std::string shown =
+            format->Type == JsonValue::Kind::String ? QuoteForMessage(format->Text) : std::string(JsonKindName(format->Type));
+        return fail("format", "is " + shown + ", not \"quillo-keymap\"; this is not a Quillo key-map file");
+    }
+    if (version == nullptr) return fail("version", "missing; this Quillo reads version 1");
+    if (version->Type != JsonValue::Kind::Number || version->Text != "1") {
+        const std::string shown = version->Type == JsonValue::Kind::Number ? QuoteForMessage(version->Text)
+                                                                             : std::string(JsonKindName(version->Type));
+        return fail("version", "version " + shown + " is not supported; this Quillo reads version 1");
+    }
+    if (unknown != nullptr) {
+        return fail(QuoteForMessage(*unknown), "unknown field; a key-map file holds format, version, std and fn");
+    }
+    KeyMap map;
+    if (fn_layer != nullptr && !ReadLayer(*fn_layer, "fn", true, file_name, keys, map.Fn, error)) return std::nullopt;
+    if (std_layer != nullptr && !ReadLayer(*std_layer, "std", false, file_name, keys, map.Std, error)) {
+        return std::nullopt;
+    }
+    return map;
+}
+
+std::optional<KeyMapError> ApplyKeyMap(const KeyMap& map, std::string_view file_name, RemapEditor& editor) {
+    RemapEditor fresh(editor.KeyDefs());
+    // The Fn layer first: a standard-layer drop of "Fn" turns its target into
+    // an "Fn" key that takes no Fn-layer drop afterwards, while Fn-layer drops
+    // change no caption. In this order every state the window can reach
+    // replays.
+    struct Pass {
+        const std::vector<KeyMapDrop>& Drops;
+        bool Fn;
+    };
+    for (const Pass& pass : {Pass{map.Fn, true}, Pass{map.Std, false}}) {
+        if (pass.Fn) {
+            fresh.SelectFnLayer();
+        } else {
+            fresh.SelectStdLayer();
+        }
+        for (const KeyMapDrop& drop : pass.Drops) {
+            const DropResult result = fresh.Drop(drop.SourceIndex, drop.TargetIndex);
+            if (result != DropResult::Applied) {
+                return KeyMapError{std::string(file_name),
+                                   LayerField(pass.Fn ? "fn" : "std", KeyMapLabel(fresh.KeyDefs(), drop.TargetIndex)),
+                                   std::string(RefusalReason(result))};
+            }
+        }
+    }
+    editor.ReplaceEdits(fresh);
+    return std::nullopt;
+}
+
+std::optional<KeyMapError> LoadKeyMap(std::string_view text, std::string_view file_name, RemapEditor& editor) {
+    KeyMapError error;
+    const std::optional<KeyMap> map = ParseKeyMap(text, file_name, editor.KeyDefs(), error);
+    if (!map) return error;
+    return ApplyKeyMap(*map, file_name, editor);
+}
+
+std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& editor) {
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code)) {
+        return KeyMapError{path, "", "is a folder; choose a key-map file"};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int saved = errno;
+        return KeyMapError{path, "", std::string("cannot be read: ") + std::strerror(saved != 0 ? saved : EIO)};
+    }
+    // One byte more than allowed tells an oversized file without reading it all.
+    std::string text(MaxKeyMapFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return KeyMapError{path, "", "cannot be read: input/output error"};
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return LoadKeyMap(text, path, editor);
+}
+
+std::string SaveKeyMap(const RemapEditor& editor) {
+    const auto keys = editor.KeyDefs();
+    auto layer = [&](bool fn) {
+        const KeyCodeTable& table = fn ? editor.FnTable() : editor.StdTable();
+        const KeyCodeTable& factory = fn ? FactoryFnTable : FactoryStdTable;
+        std::string out = "{";
+        bool first = true;
+        for (int target = 0; target < RemapKeyCount; ++target) {
+            const RemapKeyDef& key = keys[static_cast<std::size_t>(target)];
+            const MatrixSlot to = SlotOfAfterKey(key.AfterId, key.Caption);
+            if (to == NoSlot) continue;
+            const auto to_slot = static_cast<std::size_t>(to);
+            if (table[to_slot] == factory[to_slot]) continue;
+            // Every source whose factory code is this entry replays to it;
+            // the one the key shows keeps the look as well.
+            const AfterKeyState& shown = editor.AfterKey(target);
+            int chosen = -1;
+            for (int source = 0; source < RemapKeyCount; ++source) {
+                const RemapKeyDef& from = keys[static_cast<std::size_t>(source)];
+                if (fn && from.PictureId == NoPicture) continue;
+                const MatrixSlot slot = SlotOfBeforeKey(from.BeforeId, from.Caption);
+                if (slot == NoSlot || factory[static_cast<std::size_t>(slot)] != table[to_slot]) continue;
+                const bool looks_right = fn ? from.PictureId == shown.PictureId : from.Caption == shown.Caption;
+                if (chosen < 0 || looks_right) chosen = source;
+                if (looks_right) break;
+            }
+            if (chosen < 0) continue;  // no drop gives this code; the editor never makes one
+            out += first ? "\n    " : ",\n    ";
+            first = false;
+            out += JsonStringLiteral(KeyMapLabel(keys, target)) + ": " + JsonStringLiteral(KeyMapLabel(keys, chosen));
+        }
+        out += first ? "}" : "\n  }";
+        return out;
+    };
+    return "{\n  \"format\": \"" + std::string(KeyMapFormat) + "\",\n  \"version\": " + std::to_string(KeyMapVersion) +
+           ",\n  \"std\": " + layer(false) + ",\n  \"fn\": " + layer(true) + "\n}\n";
+}
+
+std::optional<KeyMapError> SaveKeyMapFile(const std::string& path, const RemapEditor& editor) {
+    auto failure = [&](int code) {
+        return KeyMapError{path, "", std::string("cannot be written: ") + std::strerror(code != 0 ? code : EIO)};
+    };
+    const std::filesystem::path target(path);
+    if (target.filename().empty()) return KeyMapError{path, "", "names a folder; give a file name"};
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return failure(errno);
+
+    // mkstemp makes the file private; a saved map gets the mode any new file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+
+    const std::string text = SaveKeyMap(editor);
+    std::size_t written = 0;
+    int error = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        return failure(error);
+    }
+    return std::nullopt;
+}

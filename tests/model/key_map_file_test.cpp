@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "layouts/remap_keys.h"
+#include "model/key_map_file.h"
+
+namespace {
+
+enum class Layer { Std, Fn };
+
+struct Step {
+    Layer On;
+    const char* Source;  // file labels
+    const char* Target;
+};
+
+int IndexOf(const char* label) {
+    const int index = KeyMapIndexOfLabel(PageRemapKeys(), label);
+    EXPECT_GE(index, 0) << label;
+    return index;
+}
+
+// The drags as the window makes them, straight on the editor.
+void Perform(RemapEditor& editor, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        if (step.On == Layer::Std) {
+            editor.SelectStdLayer();
+        } else {
+            editor.SelectFnLayer();
+        }
+        editor.Drop(IndexOf(step.Source), IndexOf(step.Target));
+    }
+}
+
+class CountingObserver : public RemapObserver {
+public:
+    void AfterKeyChanged(int) override { ++Calls; }
+    int Calls = 0;
+};
+
+struct RoundTripCase {
+    const char* Name;
+    std::vector<Step> Steps;
+    bool ResetStandardAfter = false;
+};
+
+class KeyMapRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndLooks) {
+    RemapEditor edited(PageRemapKeys());
+    Perform(edited, GetParam().Steps);
+    if (GetParam().ResetStandardAfter) edited.ResetStandardLayer();
+    const std::string text = SaveKeyMap(edited);
+
+    RemapEditor loaded(PageRemapKeys());
+    const std::optional<KeyMapError> error = LoadKeyMap(text, "map.json", loaded);
+    ASSERT_FALSE(error) << error->Message() << "\n" << text;
+    EXPECT_EQ(loaded.StdTable(), edited.StdTable()) << text;
+    EXPECT_EQ(loaded.FnTable(), edited.FnTable()) << text;
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loaded.AfterKey(i).Caption, edited.AfterKey(i).Caption);
+        EXPECT_EQ(loaded.AfterKey(i).PictureId, edited.AfterKey(i).PictureId);
+    }
+    // Saving the loaded editor gives the same file.
+    EXPECT_EQ(SaveKeyMap(loaded), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyMapRoundTrip,
+    testing::Values(
+        RoundTripCase{"NoEdits", {}},
+        RoundTripCase{"OneDrop", {{Layer::Std, "Caps", "Ctrl"}}},
+        RoundTripCase{"ChainCopiesFactoryCodes", {{Layer::Std, "A", "B"}, {Layer::Std, "B", "C"}}},
+        RoundTripCase{"LaterDropOverwrites", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Std, "Tab", "Ctrl"}}},
+        RoundTripCase{"SwapTwoKeys", {{Layer::Std, "Q", "W"}, {Layer::Std, "W", "Q"}}},
+        RoundTripCase{"KeypadAndMainBlockSevens", {{Layer::Std, "PAD7", "PAD9"}, {Layer::Std, "7", "PAD8"}}},
+        RoundTripCase{"BackslashColonAndMiddleDot",
+                      {{Layer::Std, "\\", ":"}, {Layer::Std, ":", "\u00B7"}, {Layer::Std, "\u00B7", "\\"}}},
+        RoundTripCase{"FnSourceLocksItsTarget", {{Layer::Std, "Fn", "A"}, {Layer::Std, "Caps", "A"}}},
+        RoundTripCase{"DropOntoItselfChangesNoTable", {{Layer::Std, "Esc", "Esc"}}},
+        RoundTripCase{"FnLayer", {{Layer::Fn, "F9", "Pause"}, {Layer::Fn, "Space", "Right Ctrl"}}},
+        RoundTripCase{"FnLayerOverwriteAndChain",
+                      {{Layer::Fn, "F9", "Pause"}, {Layer::Fn, "F10", "Pause"}, {Layer::Fn, "F1", "F9"}}},
+        RoundTripCase{"FnEditThenStdFnOnTheSameKey", {{Layer::Fn, "F9", "A"}, {Layer::Std, "Fn", "A"}}},
+        RoundTripCase{"BothLayers", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}, {Layer::Std, "PAD7", "PAD9"}}},
+        RoundTripCase{"RestoreKeepsFnEdits", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}}, true}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.Name); });
+
+TEST(KeyMapSave, WritesTheDropsByLabelInKeyOrder) {
+    RemapEditor editor(PageRemapKeys());
+    Perform(editor, {{Layer::Std, "PAD7", "PAD9"}, {Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"},
+                     {Layer::Std, "\\", "A"}});
+    EXPECT_EQ(SaveKeyMap(editor),
+              "{\n"
+              "  \"format\": \"quillo-keymap\",\n"
+              "  \"version\": 1,\n"
+              "  \"std\": {\n"
+              "    \"A\": \"\\\\\",\n"
+              "    \"Ctrl\": \"Caps\",\n"
+              "    \"PAD9\": \"PAD7\"\n"
+              "  },\n"
+              "  \"fn\": {\n"
+              "    \"Pause\": \"F9\"\n"
+              "  }\n"
+              "}\n");
+    EXPECT_EQ(SaveKeyMap(RemapEditor(PageRemapKeys())),
+              "{\n  \"format\": \"quillo-keymap\",\n  \"version\": 1,\n  \"std\": {},\n  \"fn\": {}\n}\n");
+}
+
+TEST(KeyMapLoad, TheIssueExampleGivesTheTablesOfTheSameDrags) {
+    RemapEditor editor(PageRemapKeys());
+    editor.SelectFnLayer();
+    CountingObserver observer;
+    editor.SetObserver(&observer);
+    ASSERT_FALSE(LoadKeyMap(R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps", "PAD9": "PAD7"},
+                               "fn": {"Pause": "F9"}})",
+                            "example.json", editor));
+    KeyCodeTable std_table = FactoryStdTable;
+    std_table[5] = 57;
+    std_table[154] = 95;
+    KeyCodeTable fn_table = FactoryFnTable;
+    fn_table[128] = 181;
+    EXPECT_EQ(editor.StdTable(), std_table);
+    EXPECT_EQ(editor.FnTable(), fn_table);
+    EXPECT_EQ(editor.AfterKey(IndexOf("Ctrl")).Caption, "Caps");
+    EXPECT_EQ(editor.AfterKey(IndexOf("Pause")).PictureId, 153);
+    EXPECT_FALSE(editor.IsStdLayerSelected()) << "loading keeps the layer selection";
+    EXPECT_EQ(observer.Calls, RemapKeyCount) << "every lower key is told";
+}
+
+TEST(KeyMapLoad, ReplacesEarlierEditsWhole) {
+    RemapEditor editor(PageRemapKeys());
+    Perform(editor, {{Layer::Std, "Tab", "Esc"}, {Layer::Fn, "F1", "F2"}});
+    ASSERT_FALSE(LoadKeyMap(R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}})", "m", editor));
+    KeyCodeTable std_table = FactoryStdTable;
+    std_table[5] = 57;
+    EXPECT_EQ(editor.StdTable(), std_table);
+    EXPECT_EQ(editor.FnTable(), FactoryFnTable);
+    EXPECT_EQ(editor.AfterKey(IndexOf("Esc")).Caption, "Esc");
+    EXPECT_EQ(editor.AfterKey(IndexOf("Esc")).TextColour, KeyTextColour::SystemDefault);
+    EXPECT_EQ(editor.AfterKey(IndexOf("F2")).PictureId, NoPicture);
+}
+
+struct BadFile {
+    const char* Name;
+    std::string Text;
+    std::string Message;  // the whole message, file name "bad.json"
+};
+
+std::string Header(const std::string& rest) { return R"({"format": "quillo-keymap", "version": 1)" + rest + "}"; }
+
+const std::vector<BadFile>& BadFiles() {
+    static const std::vector<BadFile> files{
+        {"Empty", "", "bad.json: not a valid JSON file (line 1, column 1: expected a value, found the end of the file)"},
+        {"NotJson", "format = quillo", "bad.json: not a valid JSON file (line 1, column 1: expected a value, found 'f')"},
+        {"Truncated", "{\"format\": \"quillo-keymap\",\n  \"version\": 1,",
+         "bad.json: not a valid JSON file (line 2, column 16: expected a key in double quotes, found the end of the file)"},
+        {"TrailingComma", Header(R"(, "std": {"Ctrl": "Caps",})"),
+         "bad.json: not a valid JSON file (line 1, column 66: expected a key in double quotes, found '}')"},
+        {"Comment", "// map\n" + Header(""), "bad.json: not a valid JSON file (line 1, column 1: expected a value, found '/')"},
+        {"TextAfterTheDocument", Header("") + " {}",
+         "bad.json: not a valid JSON file (line 1, column 43: unexpected text after the end of the document)"},
+        {"InvalidUtf8", Header(", \"std\": {\"Ctrl\": \"Caps\xff\"}"),
+         "bad.json: not a valid JSON file (line 1, column 64: the file is not valid UTF-8)"},
+        {"LoneSurrogate", Header(R"(, "std": {"Ctrl": "\ud800"})"),
+         "bad.json: not a valid JSON file (line 1, column 66: high surrogate without its low half)"},
+        {"ControlCharacterInString", Header(", \"std\": {\"Ctrl\": \"Ca\tps\"}"),
+         "bad.json: not a valid JSON file (line 1, column 62: control character in a string (write it as an escape))"},
+        {"TooDeep", std::string(40, '[') + std::string(40, ']'),
+         "bad.json: not a valid JSON file (line 1, column 33: nested too deeply)"},
+        {"DuplicateTopLevelKey", R"({"format": "quillo-keymap", "version": 1, "version": 1})",
+         "bad.json: not a valid JSON file (line 1, column 43: duplicate key \"version\")"},
+        {"DuplicateTarget", Header(R"(, "std": {"Ctrl": "Caps", "Ctrl": "Tab"})"),
+         "bad.json: not a valid JSON file (line 1, column 67: duplicate key \"Ctrl\")"},
+        {"TopLevelArray", "[1, 2]", "bad.json: not a Quillo key-map file: it holds an array, not an object"},
+        {"NoFormat", R"({"version": 1})", "bad.json: format: missing; this is not a Quillo key-map file"},
+        {"OtherFormat", R"({"format": "qmk-keymap", "version": 1})",
+         "bad.json: format: is \"qmk-keymap\", not \"quillo-keymap\"; this is not a Quillo key-map file"},
+        {"FormatNotAString", R"({"format": 7, "version": 1})",
+         "bad.json: format: is a number, not \"quillo-keymap\"; this is not a Quillo key-map file"},
+        {"NoVersion", R"({"format": "quillo-keymap"})", "bad.json: version: missing; this Quillo reads version 1"},
+        {"NewerVersion", R"({"format": "quillo-keymap", "version": 2})",
+         "bad.json: version: version \"2\" is not supported; this Quillo reads version 1"},
+        {"VersionAsString", R"({"format": "quillo-keymap", "version": "1"})",
+         "bad.json: version: version a string is not supported; this Quillo reads version 1"},
+        {"UnknownField", Header(R"(, "Std": {})"),
+         "bad.json: \"Std\": unknown field; a key-map file holds format, version, std and fn"},
+        {"LayerNotAnObject", Header(R"(, "std": ["Ctrl", "Caps"])"),
+         "bad.json: std: must be an object of target key to source key, not an array"},
+        {"UnknownTarget", Header(R"(, "std": {"Ctrl": "Caps", "Control": "Caps"})"),
+         "bad.json: std[\"Control\"]: unknown key label \"Control\" (labels are the captions of the keys; keypad "
+         "keys take the prefix \"PAD\", e.g. \"PAD7\")"},
+        {"UnknownSource", Header(R"(, "std": {"Ctrl": "caps"})"),
+         "bad.json: std[\"Ctrl\"]: unknown source key label \"caps\" (labels are the captions of the keys; keypad "
+         "keys take the prefix \"PAD\", e.g. \"PAD7\")"},
+        {"KeypadWithoutPrefix", Header(R"(, "std": {"Enter": "Enter", "PADEnter": "Num Enter"})"),
+         "bad.json: std[\"PADEnter\"]: unknown source key label \"Num Enter\" (labels are the captions of the keys; "
+         "keypad keys take the prefix \"PAD\", e.g. \"PAD7\")"},
+        {"UnsafeLabelIsEscaped", Header(R"(, "std": {"\u001b[2J\u00e9": "Caps"})"),
+         "bad.json: std[\"\\u001B[2J\\u00E9\"]: unknown key label \"\\u001B[2J\\u00E9\" (labels are the captions "
+         "of the keys; keypad keys take the prefix \"PAD\", e.g. \"PAD7\")"},
+        {"TargetFn", Header(R"(, "std": {"Fn": "Caps"})"),
+         "bad.json: std[\"Fn\"]: the Fn key cannot be remapped; it must stay reachable"},
+        {"TargetFnInFnLayer", Header(R"(, "fn": {"Fn": "F9"})"),
+         "bad.json: fn[\"Fn\"]: the Fn key cannot be remapped; it must stay reachable"},
+        {"SourceNotAString", Header(R"(, "std": {"Ctrl": 57})"),
+         "bad.json: std[\"Ctrl\"]: the source must be a key label in double quotes, not a number"},
+        {"SourceNull", Header(R"(, "fn": {"Pause": null})"),
+         "bad.json: fn[\"Pause\"]: the source must be a key label in double quotes, not null"},
+        {"FnSourceWithoutPicture", Header(R"(, "fn": {"Pause": "F9", "A": "J"})"),
+         "bad.json: fn[\"A\"]: the source key \"J\" has no Fn function to give (only keys with a picture can be "
+         "dragged in the Fn layer)"},
+        {"Oversized", Header(R"(, "std": {"Ctrl": "Caps"})") + std::string(MaxKeyMapFileBytes, ' '),
+         "bad.json: the file is larger than 64 KiB, far more than any key map; it was not read"},
+    };
+    return files;
+}
+
+class KeyMapRefusal : public testing::TestWithParam<BadFile> {};
+
+TEST_P(KeyMapRefusal, IsRefusedWholeWithFileFieldAndReason) {
+    RemapEditor editor(PageRemapKeys());
+    Perform(editor, {{Layer::Std, "Tab", "Esc"}, {Layer::Fn, "F1", "F2"}});
+    const RemapEditor before = editor;
+    CountingObserver observer;
+    editor.SetObserver(&observer);
+
+    const std::optional<KeyMapError> error = LoadKeyMap(GetParam().Text, "bad.json", editor);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), GetParam().Message);
+    EXPECT_EQ(editor.StdTable(), before.StdTable());
+    EXPECT_EQ(editor.FnTable(), before.FnTable());
+    EXPECT_EQ(editor.AfterKey(IndexOf("Esc")).Caption, "Tab");
+    EXPECT_EQ(observer.Calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeyMapRefusal, testing::ValuesIn(BadFiles()),
+                         [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.Name); });
+
+TEST(KeyMapLoad, AcceptsByteOrderMarkEscapesAndEmptyLayers) {
+    RemapEditor editor(PageRemapKeys());
+    ASSERT_FALSE(LoadKeyMap("\xEF\xBB\xBF" R"({"version": 1, "format": "quillo-keymap", "fn": {},
+                               "std": {"\u00b7": "\\", "Ct\u0072l": "Caps"}})",
+                            "m", editor));
+    EXPECT_EQ(editor.StdTable()[1], 49) << "the backslash key's code at the middle-dot key";
+    EXPECT_EQ(editor.StdTable()[5], 57);
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillo-map-XXXXXX").string();
+        Path = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(Path); }
+    std::string File(const std::string& name) const { return (Path / name).string(); }
+
+    std::filesystem::path Path;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(KeyMapFile, SaveReplacesTheFileAndLoadReadsItBack) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("map.json");
+    std::ofstream(path) << "old contents";
+    RemapEditor editor(PageRemapKeys());
+    Perform(editor, {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}});
+    ASSERT_FALSE(SaveKeyMapFile(path, editor));
+    EXPECT_EQ(ReadAll(path), SaveKeyMap(editor));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path), {}), 1) << "no temporary file left";
+
+    RemapEditor loaded(PageRemapKeys());
+    ASSERT_FALSE(LoadKeyMapFile(path, loaded));
+    EXPECT_EQ(loaded.StdTable(), editor.StdTable());
+    EXPECT_EQ(loaded.FnTable(), editor.FnTable());
+}
+
+TEST(KeyMapFile, FilesThatCannotBeReadOrWrittenAreReported) {
+    TemporaryFolder folder;
+    RemapEditor editor(PageRemapKeys());
+    const std::string missing = folder.File("missing.json");
+    std::optional<KeyMapError> error = LoadKeyMapFile(missing, editor);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), missing + ": cannot be read: No such file or directory");
+
+    error = LoadKeyMapFile(folder.Path.string(), editor);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), folder.Path.string() + ": is a folder; choose a key-map file");
+
+    const std::string nowhere = folder.File("no/such/folder/map.json");
+    error = SaveKeyMapFile(nowhere, editor);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), nowhere + ": cannot be written: No such file or directory");
+
+    // A huge file is refused after reading only one byte past the bound.
+    const std::string huge = folder.File("huge.json");
+    std::ofstream(huge) << std::string(4 * MaxKeyMapFileBytes, ' ');
+    error = LoadKeyMapFile(huge, editor);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Reason, "the file is larger than 64 KiB, far more than any key map; it was not read");
+    EXPECT_EQ(editor.StdTable(), FactoryStdTable);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "ui/key_button.h"
+#include "ui/layout_page.h"
+#include "window_test_support.h"
+
+namespace {
+
+constexpr int Esc = 0, F1 = 1, F2 = 2, F9 = 9, Tab = 37, Caps = 51, A = 52, C = 67, B = 69, Ctrl = 76, Fn = 83,
+              Pad7 = 88, Pad9 = 90, Pause = 103;
+constexpr int ActivateId = 1211, StdId = 1221, FnId = 1222;
+constexpr int F9Picture = 153;
+
+const QColor Red(255, 0, 0);
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillo-ui-map-XXXXXX").string();
+        Path = mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(Path); }
+    std::string File(const std::string& name) const { return (Path / name).string(); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(File(name), std::ios::binary) << text;
+        return File(name);
+    }
+
+    std::filesystem::path Path;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+QAction* MenuAction(CQuilloDlg& window, const QString& menu_title, const QString& text) {
+    for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
+        if (menu_action->text() != menu_title) continue;
+        for (QAction* action : menu_action->menu()->actions()) {
+            if (action->text() == text) return action;
+        }
+    }
+    return nullptr;
+}
+
+QColor TextColour(LayoutPage& page, int index) {
+    return page.AfterKey(index)->GetStateColour(CButtonST::StateColour::TextColourOut);
+}
+
+TEST(KeyMapWindow, FileMenuComesBeforeHelpWithTheUsualShortcuts) {
+    WindowFixture fixture;
+    QStringList titles;
+    for (QAction* action : fixture.Window->findChild<QMenuBar*>()->actions()) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+    QAction* open = MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Open Map..."));
+    QAction* save = MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Save Map..."));
+    ASSERT_TRUE(open && save);
+    EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+    ASSERT_TRUE(MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Quit")));
+
+    // Cancelled dialogs change nothing and say nothing.
+    open->trigger();
+    save->trigger();
+    EXPECT_EQ(fixture.Chooser.Asked, 2);
+    EXPECT_TRUE(fixture.Prompter.Messages.empty());
+}
+
+// A map saved from the window after real drags, applied from the command
+// line, gives the tables the window sends.
+TEST(KeyMapWindow, SavedMapAppliedFromTheCommandLineGivesTheWindowsTables) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    Drag(page, Caps, Ctrl);
+    Drag(page, Pad7, Pad9);
+    Drag(page, A, B);
+    Drag(page, B, C);
+    Drag(page, Tab, Ctrl);  // overwrites Caps
+    Click(page.Control(FnId));
+    Drag(page, F9, Pause);
+    Drag(page, F1, A);
+    Click(page.Control(StdId));
+    Drag(page, Fn, A);  // A now reads "Fn" and takes nothing else
+    Drag(page, Caps, A);
+
+    ScratchFolder folder;
+    const std::string path = folder.File("drags.json");
+    fixture.Chooser.Answers.push_back(path);
+    MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Save Map..."))->trigger();
+    ASSERT_TRUE(fixture.Prompter.Messages.empty()) << fixture.Prompter.Messages.front();
+
+    Click(page.Control(ActivateId));
+    Click(page.Control(FnId));
+    Click(page.Control(ActivateId));
+    ASSERT_EQ(fixture.Keyboard.Tables().size(), 2u);
+    EXPECT_NE(fixture.Keyboard.Tables()[0], FactoryStdTable);
+    EXPECT_NE(fixture.Keyboard.Tables()[1], FactoryFnTable);
+
+    const std::string log = folder.File("tables.log");
+    CommandPlatforms platforms{nullptr, [] { return std::make_unique<SimulatedKeyboard>(false); }};
+    for (const char* layer : {"std", "fn"}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const QStringList args{QStringLiteral("quillo"), QStringLiteral("apply"), QString::fromStdString(path),
+                               QStringLiteral("--layer"), QString::fromLatin1(layer),
+                               QString::fromStdString("--simulate=" + log)};
+        EXPECT_EQ(RunCommand(args, platforms, out, err), ExitSuccess) << err.str();
+    }
+    EXPECT_EQ(ReadFile(log), TableLogLine(fixture.Keyboard.Tables()[0]) + "\n" +
+                                 TableLogLine(fixture.Keyboard.Tables()[1]) + "\n");
+}
+
+TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    Drag(page, Tab, Esc);
+    Click(page.Control(FnId));
+    Drag(page, F1, F2);
+    LayoutPage& other = fixture.Window->Page(LayoutSize::Key108);
+    other.Editor().Drop(Caps, Ctrl);
+
+    ScratchFolder folder;
+    fixture.Chooser.Answers.push_back(folder.Write(
+        "map.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}, "fn": {"Pause": "F9"}})"));
+    MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Open Map..."))->trigger();
+    EXPECT_TRUE(fixture.Prompter.Messages.empty());
+
+    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+    EXPECT_EQ(TextColour(page, Ctrl), Red);
+    EXPECT_EQ(page.AfterKey(Pause)->PictureId(), F9Picture);
+    EXPECT_TRUE(page.AfterKey(Pause)->HasPicture());
+    EXPECT_EQ(TextColour(page, Pause), Red);
+    // Earlier edits are gone, on screen too.
+    EXPECT_EQ(page.AfterKey(Esc)->text(), QStringLiteral("Esc"));
+    EXPECT_EQ(TextColour(page, Esc), page.AfterKey(Tab)->palette().color(QPalette::Active, QPalette::ButtonText));
+    EXPECT_EQ(page.AfterKey(F2)->PictureId(), -1);
+    EXPECT_FALSE(page.AfterKey(F2)->HasPicture());
+    EXPECT_FALSE(page.Editor().IsStdLayerSelected()) << "the layer radio stays as it was";
+    EXPECT_TRUE(page.Control(FnId)->isChecked());
+
+    Click(page.Control(ActivateId));
+    KeyCodeTable fn_table = FactoryFnTable;
+    fn_table[128] = 181;
+    ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
+    EXPECT_EQ(fixture.Keyboard.Tables()[0], fn_table);
+    // Other pages keep their own edits.
+    EXPECT_EQ(other.Editor().StdTable()[5], 57);
+    EXPECT_EQ(other.Editor().FnTable(), FactoryFnTable);
+}
+
+TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    Drag(page, Tab, Esc);
+    const KeyCodeTable before = page.Editor().StdTable();
+
+    ScratchFolder folder;
+    const std::string bad = folder.Write("bad.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Fn": "A"}})");
+    const std::string nowhere = folder.File("missing/map.json");
+    fixture.Chooser.Answers = {bad, nowhere, nowhere};
+    fixture.Window->OpenMap();
+    fixture.Window->OpenMap();
+    fixture.Window->SaveMap();
+
+    EXPECT_EQ(fixture.Prompter.Messages,
+              (std::vector<std::string>{
+                  "The key map was not opened; the keys on the page are unchanged.\n\n" + bad +
+                      ": std[\"Fn\"]: the Fn key cannot be remapped; it must stay reachable\n\n"
+                      "Correct the file or choose another one.",
+                  "The key map was not opened; the keys on the page are unchanged.\n\n" + nowhere +
+                      ": cannot be read: No such file or directory\n\nCorrect the file or choose another one.",
+                  "The key map was not saved.\n\n" + nowhere +
+                      ": cannot be written: No such file or directory\n\nChoose another folder or file name and try "
+                      "again."}));
+    EXPECT_EQ(page.Editor().StdTable(), before);
+    EXPECT_EQ(page.AfterKey(Esc)->text(), QStringLiteral("Tab"));
+    EXPECT_EQ(TextColour(page, Esc), Red);
+}
+
+}  // namespace
