@@ -5,12 +5,17 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "shown_stamp.h"
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QDialog dialog;
     QLabel label(QStringLiteral("Quillo"), &dialog);
     dialog.setWindowTitle(QStringLiteral("Quillo"));
     dialog.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
+    QTimer::singleShot(0, &app, [] {
+        ReportShown();
+        QApplication::quit();
+    });
     return app.exec();
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "shown_stamp.h"
+
 #include "device/simulated_keyboard.h"
 #include "ui/main_window.h"
 #include "ui/program_resources.h"
@@ -14,6 +16,9 @@ int main(int argc, char* argv[]) {
     SimulatedKeyboard keyboard;
     CQuilloDlg window(keyboard);
     window.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
+    QTimer::singleShot(0, &app, [] {
+        ReportShown();
+        QApplication::quit();
+    });
     return app.exec();
 }

@@ -1,9 +1,11 @@
 // Start-up of the main window against a bare Qt dialog program, both run
 // offscreen in the same session, alternately: wall time from exec to the
-// shown window, and peak resident memory.
+// shown window (each probe says when, see shown_stamp.h), and peak resident
+// memory; the time to the process's exit and the CPU time for reference.
 //   bench_window_start [runs]
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,28 +18,53 @@
 namespace {
 
 struct Run {
-    double Milliseconds;
+    double Milliseconds;     // from fork to the window shown
+    double ExitMilliseconds; // from fork to the process gone
+    double CpuMilliseconds;  // user and system time of the process
     long MaxRssKib;
 };
 
+double Milliseconds(const timeval& time) { return time.tv_sec * 1000.0 + time.tv_usec / 1000.0; }
+
+long long MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 Run RunOnce(const std::string& program) {
-    const auto start = std::chrono::steady_clock::now();
+    int out[2];
+    if (pipe(out) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    const long long start = MonotonicNanoseconds();
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         freopen("/dev/null", "w", stderr);  // Qt's offscreen notes are not figures
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(out[1]);
+    std::string said;
+    char buffer[128];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), status);
+    const long long end = MonotonicNanoseconds();
+    long long shown = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(said.c_str(), "shown %lld", &shown) != 1) {
+        std::fprintf(stderr, "%s failed (status %d, said \"%s\")\n", program.c_str(), status, said.c_str());
         std::exit(1);
     }
-    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
+    return {(shown - start) / 1e6, (end - start) / 1e6, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime),
+            usage.ru_maxrss};
 }
 
 double Median(std::vector<double> values) {
@@ -56,21 +83,35 @@ int main(int argc, char* argv[]) {
 
     RunOnce(baseline);  // warm the file cache for both
     RunOnce(quillo);
-    std::vector<double> base_ms, quillo_ms, base_rss, quillo_rss;
+    std::vector<double> base_ms, quillo_ms, base_rss, quillo_rss, base_cpu, quillo_cpu, pair_ratios, base_exit,
+        quillo_exit;
     for (int i = 0; i < runs; ++i) {
         const Run b = RunOnce(baseline);
         const Run q = RunOnce(quillo);
         base_ms.push_back(b.Milliseconds);
         quillo_ms.push_back(q.Milliseconds);
+        base_exit.push_back(b.ExitMilliseconds);
+        quillo_exit.push_back(q.ExitMilliseconds);
+        base_cpu.push_back(b.CpuMilliseconds);
+        quillo_cpu.push_back(q.CpuMilliseconds);
+        // Each pair runs back to back, so its ratio is spared the drift of a
+        // shared machine's load over the whole measurement.
+        pair_ratios.push_back(q.Milliseconds / b.Milliseconds);
         base_rss.push_back(static_cast<double>(b.MaxRssKib));
         quillo_rss.push_back(static_cast<double>(q.MaxRssKib));
     }
     const double base_time = Median(base_ms), quillo_time = Median(quillo_ms);
     const double base_mem = Median(base_rss) / 1024.0, quillo_mem = Median(quillo_rss) / 1024.0;
     std::printf("runs each:                 %d\n", runs);
+    std::printf("from exec to the window shown (median); peak resident memory:\n");
     std::printf("bare Qt dialog, median:    %.1f ms, peak RSS %.1f MiB\n", base_time, base_mem);
     std::printf("Quillo main window:        %.1f ms, peak RSS %.1f MiB\n", quillo_time, quillo_mem);
     std::printf("start-up ratio:            %.2f (goal <= 1.30)\n", quillo_time / base_time);
+    std::printf("  median of pair ratios:   %.2f\n", Median(pair_ratios));
+    std::printf("  to the process's exit:   %.1f ms vs %.1f ms, ratio %.2f (closing the window included)\n",
+                Median(quillo_exit), Median(base_exit), Median(quillo_exit) / Median(base_exit));
+    std::printf("  CPU time to exit:        %.1f ms vs %.1f ms, ratio %.2f\n", Median(quillo_cpu), Median(base_cpu),
+                Median(quillo_cpu) / Median(base_cpu));
     std::printf("memory above the baseline: %.1f MiB (goal <= 15)\n", quillo_mem - base_mem);
     return 0;
 }

@@ -108,10 +108,22 @@ int SizeLayout::ShownInertCount(KeyGroup group) const {
     }));
 }
 
+namespace {
+
+template <LayoutSize Size>
+const SizeLayout& AssembledOnce() {
+    static const SizeLayout layout = Assemble(Size);
+    return layout;
+}
+
+}  // namespace
+
 const SizeLayout& LayoutOf(LayoutSize size) {
-    static const std::array<SizeLayout, LayoutSizeCount> layouts{
-        Assemble(LayoutSize::Key120), Assemble(LayoutSize::Key108), Assemble(LayoutSize::Key98),
-        Assemble(LayoutSize::Key87),  Assemble(LayoutSize::Key61),
+    // Each size is put together when first asked for: the window starts with
+    // one page built, and the others may never be shown.
+    static constexpr std::array<const SizeLayout& (*)(), LayoutSizeCount> layouts{
+        &AssembledOnce<LayoutSize::Key120>, &AssembledOnce<LayoutSize::Key108>, &AssembledOnce<LayoutSize::Key98>,
+        &AssembledOnce<LayoutSize::Key87>,  &AssembledOnce<LayoutSize::Key61>,
     };
-    return layouts[static_cast<std::size_t>(size)];
+    return layouts[static_cast<std::size_t>(size)]();
 }

@@ -54,7 +54,9 @@ CButtonST::CButtonST(QWidget* parent) : QAbstractButton(parent) {
 
     QFont key_font = QApplication::font();
     key_font.setPointSize(KeyFontPointSize);
-    setFont(key_font);
+    // A page of keys already passes this font down; setting it again per key
+    // costs at start-up.
+    if (font() != key_font) setFont(key_font);
     // A click gives the key the keyboard focus.
     setFocusPolicy(Qt::StrongFocus);
     // Only flat keys follow the pointer.
@@ -73,6 +75,24 @@ void CButtonST::ClearPicture() {
     Picture = QPixmap();
     Mask = QBitmap();
     DisabledSilhouette = QBitmap();
+    SourcePicture = QImage();
+}
+
+const QBitmap& CButtonST::Silhouette() const {
+    if (DisabledSilhouette.isNull() && !SourcePicture.isNull()) {
+        const QRgb key = Transparent.rgb();
+        QImage silhouette(SourcePicture.size(), QImage::Format_Mono);
+        silhouette.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // 1 = set
+        silhouette.fill(0);
+        for (int y = 0; y < SourcePicture.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(SourcePicture.constScanLine(y));
+            for (int x = 0; x < SourcePicture.width(); ++x) {
+                if (line[x] != key && qGray(line[x]) < 128) silhouette.setPixel(x, y, 1);
+            }
+        }
+        DisabledSilhouette = QBitmap::fromImage(silhouette);
+    }
+    return DisabledSilhouette;
 }
 
 int CButtonST::SetPicture(const QImage& picture, QColor transparent) {
@@ -95,20 +115,13 @@ int CButtonST::SetPicture(const QImage& picture, QColor transparent) {
         update();
         return PictureMaskFailed;
     }
-    QImage silhouette(image.size(), QImage::Format_Mono);
-    silhouette.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // 1 = set
-    silhouette.fill(0);
+    SourcePicture = image;  // for the disabled look, made when first needed
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == key) {
-                line[x] = qRgb(0, 0, 0);
-            } else if (qGray(line[x]) < 128) {
-                silhouette.setPixel(x, y, 1);
-            }
+            if (line[x] == key) line[x] = qRgb(0, 0, 0);
         }
     }
-    DisabledSilhouette = QBitmap::fromImage(silhouette);
     Picture = QPixmap::fromImage(image);
     Picture.setMask(Mask);
     update();
@@ -208,9 +221,10 @@ void CButtonST::DrawPicture(QPainter& painter, QPoint at, bool disabled) const {
         // Embossed: the dark parts of the picture in the light edge colour,
         // then one pixel up-left in the shadow colour.
         painter.setPen(HighlightColour);
-        painter.drawPixmap(at + QPoint(1, 1), DisabledSilhouette);
+        const QBitmap& silhouette = Silhouette();
+        painter.drawPixmap(at + QPoint(1, 1), silhouette);
         painter.setPen(ShadowColour);
-        painter.drawPixmap(at, DisabledSilhouette);
+        painter.drawPixmap(at, silhouette);
     } else {
         painter.drawPixmap(at, Picture);
     }

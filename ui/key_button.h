@@ -76,11 +76,13 @@ private:
     void DrawCaption(QPainter& painter, QRect c, bool pressed, bool disabled) const;
     void DrawFocusRectangle(QPainter& painter, const QRect& r, QColor ground) const;
     void ClearPicture();
+    const QBitmap& Silhouette() const;
 
     int PictureIdValue = -1;
     QPixmap Picture;            // transparent pixels blackened, Mask attached
     QBitmap Mask;               // 1 where the picture is drawn
-    QBitmap DisabledSilhouette; // the picture's dark pixels, for the embossed look
+    QImage SourcePicture;               // the picture as set (RGB32), transparent pixels kept
+    mutable QBitmap DisabledSilhouette; // its dark pixels, for the embossed look; made on first use
     QColor Transparent = QColor::fromRgb(TransparentColour);
     PictureAlignment Alignment = PictureAlignment::Horizontal;
     bool Flat = true;

@@ -171,7 +171,7 @@ void LayoutPage::BuildControls() {
 
     QButtonGroup* layer_group = new QButtonGroup(this);
     QButtonGroup* key_set_group = new QButtonGroup(this);
-    std::vector<QWidget*> captioned;  // radios and labels, fitted together
+    std::vector<QWidget*> captioned;  // shown radios and labels, fitted together
     auto make_strip_control = [&](const StripControl& control) {
         QWidget* widget = nullptr;
         const QString caption = FromUtf8(control.Caption);
@@ -202,7 +202,10 @@ void LayoutPage::BuildControls() {
         if (control.Id != NoControlId) TagControl(widget, control.Id);
         widget->setGeometry(DialogUnitsToPixels(control.Rect));
         widget->setVisible(control.Shown);
-        if (control.Kind == ControlKind::Radio || control.Kind == ControlKind::Label) captioned.push_back(widget);
+        // Hidden controls keep the page's font: nobody reads their captions.
+        if (control.Shown && (control.Kind == ControlKind::Radio || control.Kind == ControlKind::Label)) {
+            captioned.push_back(widget);
+        }
     };
     for (const StripControl& control : layout.CommandStrip) {
         if (control.Id == ActivateNewMapId || control.Id == RestoreStandardMapId) make_strip_control(control);
