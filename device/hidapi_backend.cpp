@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <array>
-#include <climits>
-
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <cwchar>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "model/utf8.h"
 
 namespace {
 
@@ -21,25 +22,7 @@ namespace {
 std::string Utf8(const wchar_t* text) {
     std::string out;
     if (text == nullptr) return out;
-    for (; *text != L'\0'; ++text) {
-        auto c = static_cast<std::uint32_t>(*text);
-        if (c > 0x10FFFFu) c = 0xFFFDu;
-        if (c < 0x80u) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800u) {
-            out += static_cast<char>(0xC0u | (c >> 6));
-            out += static_cast<char>(0x80u | (c & 0x3Fu));
-        } else if (c < 0x10000u) {
-            out += static_cast<char>(0xE0u | (c >> 12));
-            out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
-            out += static_cast<char>(0x80u | (c & 0x3Fu));
-        } else {
-            out += static_cast<char>(0xF0u | (c >> 18));
-            out += static_cast<char>(0x80u | ((c >> 12) & 0x3Fu));
-            out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
-            out += static_cast<char>(0x80u | (c & 0x3Fu));
-        }
-    }
+    for (; *text != L'\0'; ++text) AppendUtf8(out, static_cast<std::uint32_t>(*text));
     return out;
 }
 

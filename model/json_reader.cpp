@@ -1,5 +1,7 @@
 #include "model/json_reader.h"
 
+#include "model/utf8.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -8,25 +10,6 @@
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-// Appends a code point as UTF-8.
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80u) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800u) {
-        out += static_cast<char>(0xC0u | (c >> 6));
-        out += static_cast<char>(0x80u | (c & 0x3Fu));
-    } else if (c < 0x10000u) {
-        out += static_cast<char>(0xE0u | (c >> 12));
-        out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
-        out += static_cast<char>(0x80u | (c & 0x3Fu));
-    } else {
-        out += static_cast<char>(0xF0u | (c >> 18));
-        out += static_cast<char>(0x80u | ((c >> 12) & 0x3Fu));
-        out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
-        out += static_cast<char>(0x80u | (c & 0x3Fu));
-    }
-}
 
 // Length of the well-formed UTF-8 sequence at text[i] (Unicode 3.9 table:
 // no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
