@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -109,11 +110,11 @@ void CQuilloDlg::ShowAbout() {
 }
 
 void CQuilloDlg::SaveMap() {
-    if (const std::optional<QString> path = Chooser.ChooseSavePath(this)) SaveMapTo(path->toStdString());
+    if (const std::optional<QString> path = Chooser.ChooseSavePath(this)) SaveMapTo(QFile::encodeName(*path).toStdString());
 }
 
 void CQuilloDlg::OpenMap() {
-    if (const std::optional<QString> path = Chooser.ChooseOpenPath(this)) OpenMapFrom(path->toStdString());
+    if (const std::optional<QString> path = Chooser.ChooseOpenPath(this)) OpenMapFrom(QFile::encodeName(*path).toStdString());
 }
 
 bool CQuilloDlg::SaveMapTo(const std::string& path) {
