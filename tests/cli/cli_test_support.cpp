@@ -8,24 +8,6 @@
 
 #include "cli/command_line.h"
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillo-cli-XXXXXX").string();
-    Path = mkdtemp(pattern.data());
-}
-
-ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(Path); }
-
-std::string ScratchFolder::Write(const std::string& name, const std::string& text) const {
-    const std::string path = File(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

@@ -8,19 +8,7 @@
 #include <vector>
 
 #include "device/simulated_keyboard.h"
-
-// A folder of its own for each test, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    std::string File(const std::string& name) const { return (Path / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const;
-
-    std::filesystem::path Path;
-};
-
-std::string ReadFile(const std::string& path);
+#include "tests/scratch_folder.h"
 
 // The lines of a text, each without its line end.
 std::vector<std::string> Lines(const std::string& text);

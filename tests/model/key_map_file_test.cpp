@@ -9,6 +9,7 @@
 
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -253,31 +254,15 @@ TEST(KeyMapLoad, AcceptsByteOrderMarkEscapesAndEmptyLayers) {
     EXPECT_EQ(editor.StdTable()[5], 57);
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillo-map-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(Path); }
-    std::string File(const std::string& name) const { return (Path / name).string(); }
-
-    std::filesystem::path Path;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(KeyMapFile, SaveReplacesTheFileAndLoadReadsItBack) {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("map.json");
     std::ofstream(path) << "old contents";
     RemapEditor editor(PageRemapKeys());
     Perform(editor, {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}});
     ASSERT_FALSE(SaveKeyMapFile(path, editor));
-    EXPECT_EQ(ReadAll(path), SaveKeyMap(editor));
+    EXPECT_EQ(ReadFile(path), SaveKeyMap(editor));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path), {}), 1) << "no temporary file left";
 
     RemapEditor loaded(PageRemapKeys());
@@ -287,7 +272,7 @@ TEST(KeyMapFile, SaveReplacesTheFileAndLoadReadsItBack) {
 }
 
 TEST(KeyMapFile, FilesThatCannotBeReadOrWrittenAreReported) {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     RemapEditor editor(PageRemapKeys());
     const std::string missing = folder.File("missing.json");
     std::optional<KeyMapError> error = LoadKeyMapFile(missing, editor);

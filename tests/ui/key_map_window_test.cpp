@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "tests/scratch_folder.h"
 #include "ui/key_button.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
@@ -22,26 +23,6 @@ constexpr int F9Picture = 153;
 
 const QColor Red(255, 0, 0);
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillo-ui-map-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(Path); }
-    std::string File(const std::string& name) const { return (Path / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(File(name), std::ios::binary) << text;
-        return File(name);
-    }
-
-    std::filesystem::path Path;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 QAction* MenuAction(CQuilloDlg& window, const QString& menu_title, const QString& text) {
     for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
