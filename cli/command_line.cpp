@@ -26,7 +26,7 @@ constexpr std::string_view SimulateOption = "--simulate";
 constexpr std::string_view UdevFix =
     "Install the udev rule 70-quillo.rules (packaging/70-quillo.rules in the source; the package puts it\n"
     "in /usr/lib/udev/rules.d), then replug the keyboard or run:\n"
-    "  sudo udevadm control --reload && sudo udevadm trigger\n";
+    "  sudo udevadm control --reload-rules && sudo udevadm trigger\n";
 
 constexpr std::string_view HelpText =
     "Usage: quillo [--simulate[=LOG]]              start the window\n"

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "70-quillo.rules"},
         FailureCase{"RestorePermissionDenied", {"restore"},
                     [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); }, ExitPermission,
-                    "quillo: permission denied", "udevadm control --reload && sudo udevadm trigger"},
+                    "quillo: permission denied", "udevadm control --reload-rules && sudo udevadm trigger"},
         FailureCase{"OpenBusy", {"apply", "MAP"}, [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpen); },
                     ExitOpenFailed, "quillo: the keyboard at /dev/hidraw-sim-quillo could not be opened for writing",
                     "Nothing was written"},
@@ -205,7 +205,7 @@ TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
                        "Install the udev rule 70-quillo.rules (packaging/70-quillo.rules in the source; the package "
                        "puts it",
                        "in /usr/lib/udev/rules.d), then replug the keyboard or run:",
-                       "  sudo udevadm control --reload && sudo udevadm trigger"}));
+                       "  sudo udevadm control --reload-rules && sudo udevadm trigger"}));
 
     run = RunQuillo(Args({"list", "--simulate", "--vid", "46d", "--pid", "C52B"}), two_collections);
     EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw0  usage page 0x0001  writable"}));
