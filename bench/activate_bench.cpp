@@ -8,15 +8,6 @@
 
 namespace {
 
-class NullField : public IdField {
-public:
-    explicit NullField(std::string text) : Content(std::move(text)) {}
-    std::string Text() const override { return Content; }
-    void SetText(std::string_view text) override { Content = std::string(text); }
-    void FocusAndSelectAll() override {}
-    std::string Content;
-};
-
 class NullPrompter : public Prompter {
 public:
     void ShowMessage(std::string_view, PromptIcon) override {}
@@ -35,8 +26,8 @@ void ActivateNewMap(benchmark::State& state) {
         keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
     }
     DeviceLink link;
-    NullField vendor{"C45"};
-    NullField product{"7908"};
+    TextIdField vendor{"C45"};
+    TextIdField product{"7908"};
     MemoryStatusSink sink;
     StatusLog log(sink);
     NullPrompter prompter;
@@ -46,8 +37,8 @@ void ActivateNewMap(benchmark::State& state) {
     double total_seconds = 0;
     for (auto _ : state) {
         // The page resets its ids on show; keep the log small as in use.
-        vendor.Content = "C45";
-        product.Content = "7908";
+        vendor.SetText("C45");
+        product.SetText("7908");
         sink.Content.clear();
         const auto start = std::chrono::steady_clock::now();
         const UploadOutcome outcome = ActivateNewMapOnDevice(context, table);
@@ -67,8 +58,8 @@ void ActivateNewMapWithoutPauses(benchmark::State& state) {
         keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
     }
     DeviceLink link;
-    NullField vendor{"C45"};
-    NullField product{"7908"};
+    TextIdField vendor{"C45"};
+    TextIdField product{"7908"};
     MemoryStatusSink sink;
     StatusLog log(sink);
     NullPrompter prompter;

@@ -74,18 +74,6 @@ std::string Hex(const std::uint8_t* bytes, std::size_t size) {
     return text;
 }
 
-// An id given on the command line, standing in for a page's hidden edit.
-class ArgumentIdField : public IdField {
-public:
-    explicit ArgumentIdField(std::string text) : Content(std::move(text)) {}
-    std::string Text() const override { return Content; }
-    void SetText(std::string_view text) override { Content = std::string(text); }
-    void FocusAndSelectAll() override {}
-
-private:
-    std::string Content;
-};
-
 // Message boxes of the device link become lines on stderr.
 class StreamPrompter : public Prompter {
 public:
@@ -121,8 +109,8 @@ struct DeviceSession {
 
     HidPlatform& Platform;
     DeviceLink Link;
-    ArgumentIdField VendorEdit;
-    ArgumentIdField ProductEdit;
+    TextIdField VendorEdit;
+    TextIdField ProductEdit;
     MemoryStatusSink Sink;
     StatusLog Log{Sink};
     StreamPrompter Prompt;

@@ -17,6 +17,19 @@ public:
     virtual void FocusAndSelectAll() = 0;
 };
 
+// An id field that is only its text, for callers that have no page: the
+// command line, benchmarks, test clients.
+class TextIdField : public IdField {
+public:
+    explicit TextIdField(std::string_view text) : Content(text) {}
+    std::string Text() const override { return Content; }
+    void SetText(std::string_view text) override { Content = std::string(text); }
+    void FocusAndSelectAll() override {}
+
+private:
+    std::string Content;
+};
+
 enum class PromptIcon { None, Warning };
 
 // Message boxes owned by the page: OK button only. The title is always

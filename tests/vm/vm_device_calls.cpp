@@ -13,17 +13,6 @@
 
 namespace {
 
-class TextField : public IdField {
-public:
-    explicit TextField(std::string_view text) : Content(text) {}
-    std::string Text() const override { return Content; }
-    void SetText(std::string_view text) override { Content = text; }
-    void FocusAndSelectAll() override {}
-
-private:
-    std::string Content;
-};
-
 // Message boxes go to the console, where the test log keeps them.
 class ConsolePrompter : public Prompter {
 public:
@@ -95,8 +84,8 @@ std::string UploadTable(const KeyCodeTable& table, const AfterWriteOpen& after_w
     HookedPlatform platform(after_write_open);
     DeviceLink link;
     // What the page's show handler puts into its hidden id edits.
-    TextField vendor_edit(DefaultVendorIdText);
-    TextField product_edit(DefaultProductIdText);
+    TextIdField vendor_edit(DefaultVendorIdText);
+    TextIdField product_edit(DefaultProductIdText);
     MemoryStatusSink status;
     StatusLog log(status);
     ConsolePrompter prompter;
