@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
     SimulatedKeyboard keyboard;
-    CQuilloDlg window(keyboard);
+    MainWindow window(keyboard);
     window.show();
     QTimer::singleShot(0, &app, [] {
         ReportShown();

@@ -77,11 +77,11 @@ std::string Hex(const std::uint8_t* bytes, std::size_t size) {
 // Message boxes of the device link become lines on stderr.
 class StreamPrompter : public Prompter {
 public:
-    explicit StreamPrompter(std::ostream& err) : Err(err) {}
-    void ShowMessage(std::string_view text, PromptIcon) override { Err << "quillo: " << text << '\n'; }
+    explicit StreamPrompter(std::ostream& err) : m_Err(err) {}
+    void ShowMessage(std::string_view text, PromptIcon) override { m_Err << "quillo: " << text << '\n'; }
 
 private:
-    std::ostream& Err;
+    std::ostream& m_Err;
 };
 
 int Usage(std::ostream& err, const std::string& problem) {

@@ -75,36 +75,36 @@ struct HidapiPlatform::Device {
 
 HidapiPlatform::HidapiPlatform() {
     if (hid_init() == 0) {
-        Initialised = true;
+        m_Initialised = true;
     } else {
-        InitError = Failure(errno, hid_error(nullptr));
+        m_InitError = Failure(errno, hid_error(nullptr));
     }
 }
 
 HidapiPlatform::~HidapiPlatform() {
-    for (auto& [id, device] : Devices) {
+    for (auto& [id, device] : m_Devices) {
         if (device->Handle != nullptr) hid_close(device->Handle);
     }
-    for (auto& [id, list] : Lists) hid_free_enumeration(list->Head);
-    if (Initialised) hid_exit();
+    for (auto& [id, list] : m_Lists) hid_free_enumeration(list->Head);
+    if (m_Initialised) hid_exit();
 }
 
 const HidapiPlatform::Enumeration* HidapiPlatform::FindList(HidInterfaceList list) const {
-    const auto found = Lists.find(static_cast<std::uint64_t>(list.Handle));
-    return found == Lists.end() ? nullptr : found->second.get();
+    const auto found = m_Lists.find(static_cast<std::uint64_t>(list.Handle));
+    return found == m_Lists.end() ? nullptr : found->second.get();
 }
 
 HidResult<HidInterfaceList> HidapiPlatform::ListInterfaces() {
-    if (!Initialised) return {{}, InitError};
+    if (!m_Initialised) return {{}, m_InitError};
     // NULL is an empty list as well as a failed one (no udev); either way
     // there is nothing to search.
     hid_device_info* head = hid_enumerate(0, 0);
     auto list = std::make_unique<Enumeration>();
     list->Head = head;
     for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) list->Entries.push_back(entry);
-    const std::uint64_t id = NextId++;
+    const std::uint64_t id = m_NextId++;
     const std::size_t count = list->Entries.size();
-    Lists[id] = std::move(list);
+    m_Lists[id] = std::move(list);
     return {{static_cast<HidListHandle>(id), count}, {}};
 }
 
@@ -120,14 +120,14 @@ HidResult<std::string> HidapiPlatform::InterfacePath(HidInterfaceList list, std:
 
 HidResult<HidHandle> HidapiPlatform::OpenForQuery(const std::string& path) {
     // Any live enumeration holds the ids of the path; the newest is the truest.
-    for (auto list = Lists.rbegin(); list != Lists.rend(); ++list) {
+    for (auto list = m_Lists.rbegin(); list != m_Lists.rend(); ++list) {
         for (const hid_device_info* entry : list->second->Entries) {
             if (entry->path == nullptr || path != entry->path) continue;
             auto device = std::make_unique<Device>();
             device->Path = path;
             device->Ids = {entry->vendor_id, entry->product_id};
-            const std::uint64_t id = NextId++;
-            Devices[id] = std::move(device);
+            const std::uint64_t id = m_NextId++;
+            m_Devices[id] = std::move(device);
             return {static_cast<HidHandle>(id), {}};
         }
     }
@@ -135,13 +135,13 @@ HidResult<HidHandle> HidapiPlatform::OpenForQuery(const std::string& path) {
 }
 
 HidResult<HidIds> HidapiPlatform::ReadIds(HidHandle query) {
-    const auto found = Devices.find(static_cast<std::uint64_t>(query));
-    if (found == Devices.end()) return {{}, {EBADF, "handle not open"}};
+    const auto found = m_Devices.find(static_cast<std::uint64_t>(query));
+    if (found == m_Devices.end()) return {{}, {EBADF, "handle not open"}};
     return {found->second->Ids, {}};
 }
 
 HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
-    if (!Initialised) return {{}, InitError};
+    if (!m_Initialised) return {{}, m_InitError};
     if (KnownNotHidraw(path)) return {{}, {ENOTTY, "not a hidraw device node: " + path}};
     errno = 0;
     hid_device* handle = hid_open_path(path.c_str());
@@ -156,14 +156,14 @@ HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
     auto device = std::make_unique<Device>();
     device->Path = path;
     device->Handle = handle;
-    const std::uint64_t id = NextId++;
-    Devices[id] = std::move(device);
+    const std::uint64_t id = m_NextId++;
+    m_Devices[id] = std::move(device);
     return {static_cast<HidHandle>(id), {}};
 }
 
 HidError HidapiPlatform::SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) {
-    const auto found = Devices.find(static_cast<std::uint64_t>(write));
-    if (found == Devices.end() || found->second->Handle == nullptr) return {EBADF, "not open for writing"};
+    const auto found = m_Devices.find(static_cast<std::uint64_t>(write));
+    if (found == m_Devices.end() || found->second->Handle == nullptr) return {EBADF, "not open for writing"};
     hid_device* handle = found->second->Handle;
     errno = 0;
     const int written = hid_send_feature_report(handle, report.data(), report.size());
@@ -173,17 +173,17 @@ HidError HidapiPlatform::SetFeatureReport(HidHandle write, std::span<const std::
 }
 
 void HidapiPlatform::Close(HidHandle handle) {
-    const auto found = Devices.find(static_cast<std::uint64_t>(handle));
-    if (found == Devices.end()) return;
+    const auto found = m_Devices.find(static_cast<std::uint64_t>(handle));
+    if (found == m_Devices.end()) return;
     if (found->second->Handle != nullptr) hid_close(found->second->Handle);
-    Devices.erase(found);
+    m_Devices.erase(found);
 }
 
 void HidapiPlatform::FreeList(HidInterfaceList list) {
-    const auto found = Lists.find(static_cast<std::uint64_t>(list.Handle));
-    if (found == Lists.end()) return;
+    const auto found = m_Lists.find(static_cast<std::uint64_t>(list.Handle));
+    if (found == m_Lists.end()) return;
     hid_free_enumeration(found->second->Head);
-    Lists.erase(found);
+    m_Lists.erase(found);
 }
 
 void HidapiPlatform::Pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }

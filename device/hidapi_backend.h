@@ -34,9 +34,9 @@ private:
 
     const Enumeration* FindList(HidInterfaceList list) const;
 
-    bool Initialised = false;
-    HidError InitError;
-    std::uint64_t NextId = 1;
-    std::map<std::uint64_t, std::unique_ptr<Enumeration>> Lists;
-    std::map<std::uint64_t, std::unique_ptr<Device>> Devices;
+    bool m_Initialised = false;
+    HidError m_InitError;
+    std::uint64_t m_NextId = 1;
+    std::map<std::uint64_t, std::unique_ptr<Enumeration>> m_Lists;
+    std::map<std::uint64_t, std::unique_ptr<Device>> m_Devices;
 };

@@ -21,13 +21,13 @@ public:
 // command line, benchmarks, test clients.
 class TextIdField : public IdField {
 public:
-    explicit TextIdField(std::string_view text) : Content(text) {}
-    std::string Text() const override { return Content; }
-    void SetText(std::string_view text) override { Content = std::string(text); }
+    explicit TextIdField(std::string_view text) : m_Text(text) {}
+    std::string Text() const override { return m_Text; }
+    void SetText(std::string_view text) override { m_Text = std::string(text); }
     void FocusAndSelectAll() override {}
 
 private:
-    std::string Content;
+    std::string m_Text;
 };
 
 enum class PromptIcon { None, Warning };

@@ -13,28 +13,28 @@ HidError Error(int code, std::string text) { return {code, std::move(text)}; }
 }  // namespace
 
 SimulatedKeyboard::SimulatedKeyboard(bool real_pause)
-    : RealPause(real_pause), Start(std::chrono::steady_clock::now()) {}
+    : m_RealPause(real_pause), m_Start(std::chrono::steady_clock::now()) {}
 
-void SimulatedKeyboard::AddInterfaceBefore(SimInterface interface) { Before.push_back(std::move(interface)); }
+void SimulatedKeyboard::AddInterfaceBefore(SimInterface interface) { m_Before.push_back(std::move(interface)); }
 
-void SimulatedKeyboard::AddInterfaceAfter(SimInterface interface) { After.push_back(std::move(interface)); }
+void SimulatedKeyboard::AddInterfaceAfter(SimInterface interface) { m_After.push_back(std::move(interface)); }
 
-void SimulatedKeyboard::Unplug() { Present = false; }
+void SimulatedKeyboard::Unplug() { m_Present = false; }
 
 void SimulatedKeyboard::Fail(SimStep step, int nth) {
-    FailedStep = step;
-    FailNth = nth;
+    m_FailedStep = step;
+    m_FailNth = nth;
 }
 
 std::vector<SimInterface> SimulatedKeyboard::CurrentInterfaces() const {
-    std::vector<SimInterface> interfaces = Before;
-    if (Present && !Gone) interfaces.push_back({KeyboardPath, KeyboardIds, 0x0001});
-    interfaces.insert(interfaces.end(), After.begin(), After.end());
+    std::vector<SimInterface> interfaces = m_Before;
+    if (m_Present && !m_Gone) interfaces.push_back({KeyboardPath, KeyboardIds, 0x0001});
+    interfaces.insert(interfaces.end(), m_After.begin(), m_After.end());
     return interfaces;
 }
 
 const SimInterface* SimulatedKeyboard::FindInterface(const std::string& path) const {
-    for (const auto& [id, interfaces] : Lists) {
+    for (const auto& [id, interfaces] : m_Lists) {
         for (const SimInterface& interface : interfaces) {
             if (interface.Path == path) return &interface;
         }
@@ -43,20 +43,20 @@ const SimInterface* SimulatedKeyboard::FindInterface(const std::string& path) co
 }
 
 std::chrono::steady_clock::duration SimulatedKeyboard::Now() const {
-    if (RealPause) return std::chrono::steady_clock::now() - Start;
-    return VirtualTime;
+    if (m_RealPause) return std::chrono::steady_clock::now() - m_Start;
+    return m_VirtualTime;
 }
 
 HidResult<HidInterfaceList> SimulatedKeyboard::ListInterfaces() {
     if (Failing(SimStep::List)) return {{}, Error(EIO, "simulated: the interface list is unavailable")};
-    const std::uint64_t id = NextId++;
-    auto& interfaces = Lists[id] = CurrentInterfaces();
+    const std::uint64_t id = m_NextId++;
+    auto& interfaces = m_Lists[id] = CurrentInterfaces();
     return {{static_cast<HidListHandle>(id), interfaces.size()}, {}};
 }
 
 HidResult<std::string> SimulatedKeyboard::InterfacePath(HidInterfaceList list, std::size_t index) {
-    const auto found = Lists.find(static_cast<std::uint64_t>(list.Handle));
-    if (found == Lists.end() || index >= found->second.size()) {
+    const auto found = m_Lists.find(static_cast<std::uint64_t>(list.Handle));
+    if (found == m_Lists.end() || index >= found->second.size()) {
         return {{}, Error(EINVAL, "simulated: no interface at this index")};
     }
     const std::string& path = found->second[index].Path;
@@ -72,14 +72,14 @@ HidResult<HidHandle> SimulatedKeyboard::OpenForQuery(const std::string& path) {
     if (path == KeyboardPath && Failing(SimStep::QueryOpen)) {
         return {{}, Error(EIO, "simulated: query open refused")};
     }
-    const std::uint64_t id = NextId++;
-    Handles[id] = {path, false};
+    const std::uint64_t id = m_NextId++;
+    m_Handles[id] = {path, false};
     return {static_cast<HidHandle>(id), {}};
 }
 
 HidResult<HidIds> SimulatedKeyboard::ReadIds(HidHandle query) {
-    const auto handle = Handles.find(static_cast<std::uint64_t>(query));
-    if (handle == Handles.end()) return {{}, Error(EBADF, "simulated: handle not open")};
+    const auto handle = m_Handles.find(static_cast<std::uint64_t>(query));
+    if (handle == m_Handles.end()) return {{}, Error(EBADF, "simulated: handle not open")};
     const SimInterface* interface = FindInterface(handle->second.Path);
     if (interface == nullptr) return {{}, Error(ENODEV, "simulated: interface gone")};
     if (interface->Path == KeyboardPath && Failing(SimStep::ReadIds)) {
@@ -96,10 +96,10 @@ HidResult<HidHandle> SimulatedKeyboard::OpenForWrite(const std::string& path) {
     if (path == KeyboardPath && Failing(SimStep::WriteOpenAccess)) {
         return {{}, Error(EACCES, "simulated: Permission denied")};
     }
-    const std::uint64_t id = NextId++;
-    Handles[id] = {path, true};
-    WriteOpenPaths.push_back(path);
-    if (path == KeyboardPath && Failing(SimStep::GoneAfterSearch)) Gone = true;
+    const std::uint64_t id = m_NextId++;
+    m_Handles[id] = {path, true};
+    m_WriteOpenPaths.push_back(path);
+    if (path == KeyboardPath && Failing(SimStep::GoneAfterSearch)) m_Gone = true;
     return {static_cast<HidHandle>(id), {}};
 }
 
@@ -126,63 +126,63 @@ std::string SimulatedKeyboard::CheckReport(std::span<const std::uint8_t> report)
 void SimulatedKeyboard::Assemble(std::span<const std::uint8_t> report) {
     const int chunk = report[ChunkOffsetByte] / ChunkLength;
     for (std::size_t i = 0; i < ChunkLength; ++i) {
-        Assembly[static_cast<std::size_t>(chunk) * ChunkLength + i] = report[ChunkDataByte + i];
+        m_Assembly[static_cast<std::size_t>(chunk) * ChunkLength + i] = report[ChunkDataByte + i];
     }
     // Chunk 0 starts a table; chunk 2 completes it if 0 and 1 came since.
-    if (chunk == 0) ChunksReceived = 0;
-    ChunksReceived |= 1u << chunk;
-    if (chunk == ChunkCount - 1 && ChunksReceived == (1u << ChunkCount) - 1u) {
-        ReceivedTables.push_back(Assembly);
-        if (TableListener) TableListener(Assembly);
-        ChunksReceived = 0;
+    if (chunk == 0) m_ChunksReceived = 0;
+    m_ChunksReceived |= 1u << chunk;
+    if (chunk == ChunkCount - 1 && m_ChunksReceived == (1u << ChunkCount) - 1u) {
+        m_ReceivedTables.push_back(m_Assembly);
+        if (m_TableListener) m_TableListener(m_Assembly);
+        m_ChunksReceived = 0;
     }
 }
 
 HidError SimulatedKeyboard::SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) {
-    const auto handle = Handles.find(static_cast<std::uint64_t>(write));
-    if (handle == Handles.end()) return Error(EBADF, "simulated: handle not open");
+    const auto handle = m_Handles.find(static_cast<std::uint64_t>(write));
+    if (handle == m_Handles.end()) return Error(EBADF, "simulated: handle not open");
     if (!handle->second.Writable) return Error(EBADF, "simulated: handle not open for writing");
-    ++WritesSeen;
-    if (Failing(SimStep::FeatureWrite) && WritesSeen == FailNth) {
+    ++m_WritesSeen;
+    if (Failing(SimStep::FeatureWrite) && m_WritesSeen == m_FailNth) {
         return Error(EIO, "simulated: ioctl (SFEATURE): Input/output error");
     }
-    if (Gone) return Error(ENODEV, "simulated: ioctl (SFEATURE): No such device");
+    if (m_Gone) return Error(ENODEV, "simulated: ioctl (SFEATURE): No such device");
 
     std::vector<std::uint8_t> bytes(report.begin(), report.end());
     std::string reason = CheckReport(report);
     if (!reason.empty()) {
-        RejectedReports.push_back({std::move(bytes), std::move(reason)});
+        m_RejectedReports.push_back({std::move(bytes), std::move(reason)});
         return Error(EPIPE, "simulated: report refused");
     }
     Assemble(report);
-    AcceptedReports.push_back({handle->second.Path, std::move(bytes), Now()});
-    ++WritesAccepted;
-    if (Failing(SimStep::GoneAfterWrites) && WritesAccepted == FailNth) Gone = true;
+    m_AcceptedReports.push_back({handle->second.Path, std::move(bytes), Now()});
+    ++m_WritesAccepted;
+    if (Failing(SimStep::GoneAfterWrites) && m_WritesAccepted == m_FailNth) m_Gone = true;
     return {};
 }
 
 void SimulatedKeyboard::Close(HidHandle handle) {
     if (handle == HidHandle::None) return;
-    if (Handles.erase(static_cast<std::uint64_t>(handle)) == 0) ++Misuses;
+    if (m_Handles.erase(static_cast<std::uint64_t>(handle)) == 0) ++m_Misuses;
 }
 
 void SimulatedKeyboard::FreeList(HidInterfaceList list) {
     if (list.Handle == HidListHandle::None) return;
-    if (Lists.erase(static_cast<std::uint64_t>(list.Handle)) == 0) ++Misuses;
+    if (m_Lists.erase(static_cast<std::uint64_t>(list.Handle)) == 0) ++m_Misuses;
 }
 
 void SimulatedKeyboard::Pause(std::chrono::milliseconds duration) {
-    PauseCalls.push_back(duration);
-    if (RealPause) {
+    m_PauseCalls.push_back(duration);
+    if (m_RealPause) {
         std::this_thread::sleep_for(duration);
     } else {
-        VirtualTime += duration;
+        m_VirtualTime += duration;
     }
 }
 
 std::optional<std::uint16_t> SimulatedKeyboard::InterfaceUsagePage(HidInterfaceList list, std::size_t index) {
-    const auto found = Lists.find(static_cast<std::uint64_t>(list.Handle));
-    if (found == Lists.end() || index >= found->second.size()) return std::nullopt;
+    const auto found = m_Lists.find(static_cast<std::uint64_t>(list.Handle));
+    if (found == m_Lists.end() || index >= found->second.size()) return std::nullopt;
     return found->second[index].UsagePage;
 }
 

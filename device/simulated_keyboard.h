@@ -66,19 +66,19 @@ public:
     void Fail(SimStep step, int nth = 1);
 
     // Told of each complete table as it arrives (the --simulate log).
-    void SetTableListener(std::function<void(const KeyCodeTable&)> listener) { TableListener = std::move(listener); }
+    void SetTableListener(std::function<void(const KeyCodeTable&)> listener) { m_TableListener = std::move(listener); }
 
     // What arrived.
-    const std::vector<KeyCodeTable>& Tables() const { return ReceivedTables; }
-    const std::vector<SimReport>& Reports() const { return AcceptedReports; }
-    const std::vector<SimRejection>& Rejections() const { return RejectedReports; }
-    const std::vector<std::chrono::milliseconds>& Pauses() const { return PauseCalls; }
+    const std::vector<KeyCodeTable>& Tables() const { return m_ReceivedTables; }
+    const std::vector<SimReport>& Reports() const { return m_AcceptedReports; }
+    const std::vector<SimRejection>& Rejections() const { return m_RejectedReports; }
+    const std::vector<std::chrono::milliseconds>& Pauses() const { return m_PauseCalls; }
     // Paths opened for writing, in order.
-    const std::vector<std::string>& WriteOpens() const { return WriteOpenPaths; }
-    int OpenHandleCount() const { return static_cast<int>(Handles.size()); }
-    int OpenListCount() const { return static_cast<int>(Lists.size()); }
+    const std::vector<std::string>& WriteOpens() const { return m_WriteOpenPaths; }
+    int OpenHandleCount() const { return static_cast<int>(m_Handles.size()); }
+    int OpenListCount() const { return static_cast<int>(m_Lists.size()); }
     // Closing a handle that is not open, or freeing a list twice.
-    int MisuseCount() const { return Misuses; }
+    int MisuseCount() const { return m_Misuses; }
 
     HidResult<HidInterfaceList> ListInterfaces() override;
     HidResult<std::string> InterfacePath(HidInterfaceList list, std::size_t index) override;
@@ -100,36 +100,36 @@ private:
 
     std::vector<SimInterface> CurrentInterfaces() const;
     const SimInterface* FindInterface(const std::string& path) const;
-    bool Failing(SimStep step) const { return FailedStep == step; }
+    bool Failing(SimStep step) const { return m_FailedStep == step; }
     std::chrono::steady_clock::duration Now() const;
     // Reason the report is not a well-formed table chunk, or empty.
     std::string CheckReport(std::span<const std::uint8_t> report) const;
     void Assemble(std::span<const std::uint8_t> report);
 
-    bool RealPause;
-    bool Present = true;
-    std::vector<SimInterface> Before;
-    std::vector<SimInterface> After;
-    std::optional<SimStep> FailedStep;
-    int FailNth = 1;
+    bool m_RealPause;
+    bool m_Present = true;
+    std::vector<SimInterface> m_Before;
+    std::vector<SimInterface> m_After;
+    std::optional<SimStep> m_FailedStep;
+    int m_FailNth = 1;
 
-    std::map<std::uint64_t, std::vector<SimInterface>> Lists;
-    std::map<std::uint64_t, OpenHandle> Handles;
-    std::uint64_t NextId = 1;
-    int WritesSeen = 0;
-    int WritesAccepted = 0;
-    bool Gone = false;
-    int Misuses = 0;
+    std::map<std::uint64_t, std::vector<SimInterface>> m_Lists;
+    std::map<std::uint64_t, OpenHandle> m_Handles;
+    std::uint64_t m_NextId = 1;
+    int m_WritesSeen = 0;
+    int m_WritesAccepted = 0;
+    bool m_Gone = false;
+    int m_Misuses = 0;
 
-    std::chrono::steady_clock::time_point Start;
-    std::chrono::steady_clock::duration VirtualTime{};
+    std::chrono::steady_clock::time_point m_Start;
+    std::chrono::steady_clock::duration m_VirtualTime{};
 
-    KeyCodeTable Assembly{};
-    unsigned ChunksReceived = 0;  // bit per chunk of the table being assembled
-    std::vector<KeyCodeTable> ReceivedTables;
-    std::function<void(const KeyCodeTable&)> TableListener;
-    std::vector<SimReport> AcceptedReports;
-    std::vector<SimRejection> RejectedReports;
-    std::vector<std::chrono::milliseconds> PauseCalls;
-    std::vector<std::string> WriteOpenPaths;
+    KeyCodeTable m_Assembly{};
+    unsigned m_ChunksReceived = 0;  // bit per chunk of the table being assembled
+    std::vector<KeyCodeTable> m_ReceivedTables;
+    std::function<void(const KeyCodeTable&)> m_TableListener;
+    std::vector<SimReport> m_AcceptedReports;
+    std::vector<SimRejection> m_RejectedReports;
+    std::vector<std::chrono::milliseconds> m_PauseCalls;
+    std::vector<std::string> m_WriteOpenPaths;
 };

@@ -17,17 +17,17 @@ std::string FormatTimeOfDay(TimeOfDay time) {
     return text;
 }
 
-StatusLog::StatusLog(StatusSink& sink, Clock clock) : Sink(sink), Now(std::move(clock)) {}
+StatusLog::StatusLog(StatusSink& sink, Clock clock) : m_Sink(sink), m_Clock(std::move(clock)) {}
 
 void StatusLog::AppendStatus(std::string_view message) {
     // The edit holds the whole log; it is rewritten on every append, which
     // is cheap because a search adds at most three lines.
-    std::string text = Sink.Text();
+    std::string text = m_Sink.Text();
     text.append(message);
     text.append(" (");
-    text.append(FormatTimeOfDay(Now()));
+    text.append(FormatTimeOfDay(m_Clock()));
     text.append(")");
     text.append("\r\n");
-    Sink.SetText(std::move(text));
-    Sink.ScrollToEnd();
+    m_Sink.SetText(std::move(text));
+    m_Sink.ScrollToEnd();
 }

@@ -15,8 +15,7 @@ public:
 };
 
 // A sink that only keeps the text, for the command line and tests.
-class MemoryStatusSink : public StatusSink {
-public:
+struct MemoryStatusSink : StatusSink {
     std::string Text() const override { return Content; }
     void SetText(std::string text) override { Content = std::move(text); }
     void ScrollToEnd() override {}
@@ -47,6 +46,6 @@ public:
     void AppendStatus(std::string_view message);
 
 private:
-    StatusSink& Sink;
-    Clock Now;
+    StatusSink& m_Sink;
+    Clock m_Clock;
 };

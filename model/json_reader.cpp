@@ -52,21 +52,21 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::uint32
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : Text(text) {}
+    explicit Parser(std::string_view text) : m_Text(text) {}
 
     JsonParseResult Run() {
         JsonParseResult result;
-        if (Text.substr(0, ByteOrderMark.size()) == ByteOrderMark) Pos = ByteOrderMark.size();
+        if (m_Text.substr(0, ByteOrderMark.size()) == ByteOrderMark) m_Pos = ByteOrderMark.size();
         SkipSpace();
         JsonValue value;
         if (!ParseValue(value, 0)) {
-            result.Error = Error;
+            result.Error = m_Error;
             return result;
         }
         SkipSpace();
-        if (Pos < Text.size()) {
+        if (m_Pos < m_Text.size()) {
             Fail("unexpected text after the end of the document");
-            result.Error = Error;
+            result.Error = m_Error;
             return result;
         }
         result.Value = std::move(value);
@@ -75,25 +75,25 @@ public:
 
 private:
     bool Fail(std::string reason) {
-        if (!Failed) {
-            Failed = true;
-            Error = {Line, Column, std::move(reason)};
+        if (!m_Failed) {
+            m_Failed = true;
+            m_Error = {m_Line, m_Column, std::move(reason)};
         }
         return false;
     }
 
-    bool AtEnd() const { return Pos >= Text.size(); }
-    char Peek() const { return Text[Pos]; }
+    bool AtEnd() const { return m_Pos >= m_Text.size(); }
+    char Peek() const { return m_Text[m_Pos]; }
 
     // Moves past one ASCII byte (never a line end inside a string).
     void Advance() {
-        if (Text[Pos] == '\n') {
-            ++Line;
-            Column = 1;
+        if (m_Text[m_Pos] == '\n') {
+            ++m_Line;
+            m_Column = 1;
         } else {
-            ++Column;
+            ++m_Column;
         }
-        ++Pos;
+        ++m_Pos;
     }
 
     void SkipSpace() {
@@ -116,8 +116,8 @@ private:
     }
 
     bool ParseValue(JsonValue& value, int depth) {
-        value.Line = Line;
-        value.Column = Column;
+        value.Line = m_Line;
+        value.Column = m_Column;
         if (AtEnd()) return Fail("expected a value, found the end of the file");
         const char c = Peek();
         if (c == '{' || c == '[') {
@@ -133,7 +133,7 @@ private:
              {std::tuple{std::string_view("true"), JsonValue::Kind::Bool, true},
               std::tuple{std::string_view("false"), JsonValue::Kind::Bool, false},
               std::tuple{std::string_view("null"), JsonValue::Kind::Null, false}}) {
-            if (Text.substr(Pos, word.size()) == word) {
+            if (m_Text.substr(m_Pos, word.size()) == word) {
                 for (std::size_t k = 0; k < word.size(); ++k) Advance();
                 value.Type = kind;
                 value.Bool = truth;
@@ -154,14 +154,14 @@ private:
         while (true) {
             SkipSpace();
             if (AtEnd() || Peek() != '"') return Fail("expected a key in double quotes, found " + Found());
-            const int key_line = Line;
-            const int key_column = Column;
+            const int key_line = m_Line;
+            const int key_column = m_Column;
             std::string key;
             if (!ParseString(key)) return false;
             for (const auto& member : value.Members) {
                 if (member.Key == key) {
-                    Line = key_line;
-                    Column = key_column;
+                    m_Line = key_line;
+                    m_Column = key_column;
                     return Fail("duplicate key " + QuoteForMessage(key));
                 }
             }
@@ -251,7 +251,7 @@ private:
                     if (!ParseHex4(unit)) return false;
                     if (unit >= 0xDC00u && unit <= 0xDFFFu) return Fail("lone low surrogate in a \\u escape");
                     if (unit >= 0xD800u && unit <= 0xDBFFu) {
-                        if (Text.substr(Pos, 2) != "\\u") return Fail("high surrogate without its low half");
+                        if (m_Text.substr(m_Pos, 2) != "\\u") return Fail("high surrogate without its low half");
                         Advance();
                         Advance();
                         std::uint32_t low = 0;
@@ -268,11 +268,11 @@ private:
                 continue;
             }
             std::uint32_t code_point = 0;
-            const std::size_t length = Utf8SequenceLength(Text, Pos, &code_point);
+            const std::size_t length = Utf8SequenceLength(m_Text, m_Pos, &code_point);
             if (length == 0) return Fail("the file is not valid UTF-8");
-            out.append(Text.substr(Pos, length));
-            Pos += length;
-            ++Column;
+            out.append(m_Text.substr(m_Pos, length));
+            m_Pos += length;
+            ++m_Column;
         }
     }
 
@@ -283,7 +283,7 @@ private:
     }
 
     bool ParseNumber(JsonValue& value) {
-        const std::size_t start = Pos;
+        const std::size_t start = m_Pos;
         if (Peek() == '-') Advance();
         if (AtEnd()) return Fail("malformed number");
         if (Peek() == '0') {
@@ -301,7 +301,7 @@ private:
             if (!Digits()) return false;
         }
         value.Type = JsonValue::Kind::Number;
-        value.Text = std::string(Text.substr(start, Pos - start));
+        value.Text = std::string(m_Text.substr(start, m_Pos - start));
         const auto [end, error] =
             std::from_chars(value.Text.data(), value.Text.data() + value.Text.size(), value.Number);
         // Out of range: the text is kept, the value is not usable.
@@ -309,12 +309,12 @@ private:
         return true;
     }
 
-    std::string_view Text;
-    std::size_t Pos = 0;
-    int Line = 1;
-    int Column = 1;
-    bool Failed = false;
-    JsonError Error;
+    std::string_view m_Text;
+    std::size_t m_Pos = 0;
+    int m_Line = 1;
+    int m_Column = 1;
+    bool m_Failed = false;
+    JsonError m_Error;
 };
 
 void AppendEscape(std::string& out, std::uint32_t unit) {

@@ -63,16 +63,16 @@ KeyNameIndex::KeyNameIndex() {
     for (int column = 0; column < MatrixColumns; ++column) {
         for (int row = 0; row < 6; ++row) {
             std::string_view label = LabelGrid[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
-            if (!label.empty()) Entries.emplace_back(std::string(label), SlotAt(column, row));
+            if (!label.empty()) m_Entries.emplace_back(std::string(label), SlotAt(column, row));
         }
     }
-    std::sort(Entries.begin(), Entries.end());
+    std::sort(m_Entries.begin(), m_Entries.end());
 }
 
 MatrixSlot KeyNameIndex::Lookup(std::string_view label) const {
-    auto it = std::lower_bound(Entries.begin(), Entries.end(), label,
+    auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), label,
                                [](const auto& entry, std::string_view key) { return entry.first < key; });
-    return (it != Entries.end() && it->first == label) ? it->second : NoSlot;
+    return (it != m_Entries.end() && it->first == label) ? it->second : NoSlot;
 }
 
 const KeyNameIndex& KeyNameIndex::Shared() {

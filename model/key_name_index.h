@@ -15,14 +15,14 @@ public:
     KeyNameIndex();
 
     MatrixSlot Lookup(std::string_view label) const;
-    std::size_t Size() const { return Entries.size(); }
-    const std::vector<std::pair<std::string, MatrixSlot>>& AllEntries() const { return Entries; }
+    std::size_t Size() const { return m_Entries.size(); }
+    const std::vector<std::pair<std::string, MatrixSlot>>& AllEntries() const { return m_Entries; }
 
     // The one dictionary every page reads; it never changes after start.
     static const KeyNameIndex& Shared();
 
 private:
-    std::vector<std::pair<std::string, MatrixSlot>> Entries;  // sorted by label
+    std::vector<std::pair<std::string, MatrixSlot>> m_Entries;  // sorted by label
 };
 
 inline constexpr int BeforeKeypadFirstId = 1107;

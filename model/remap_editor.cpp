@@ -8,35 +8,35 @@ constexpr std::string_view FnCaption = "Fn";
 
 }  // namespace
 
-RemapEditor::RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys) : Keys(keys) {
-    for (std::size_t i = 0; i < AfterKeys.size(); ++i) AfterKeys[i].Caption = std::string(Keys[i].Caption);
+RemapEditor::RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys) : m_Keys(keys) {
+    for (std::size_t i = 0; i < m_AfterKeys.size(); ++i) m_AfterKeys[i].Caption = std::string(m_Keys[i].Caption);
 }
 
 std::optional<int> RemapEditor::Press(int before_index) {
     if (before_index >= 0 && before_index < RemapKeyCount) {
-        DragActive = 1;
-        DragSourceIndex = before_index;
-        DragSourceId = Keys[static_cast<std::size_t>(before_index)].BeforeId;
+        m_DragActive = 1;
+        m_DragSourceIndex = before_index;
+        m_DragSourceId = m_Keys[static_cast<std::size_t>(before_index)].BeforeId;
     }
     return PushedDuringMove();
 }
 
 std::optional<int> RemapEditor::PushedDuringMove() const {
-    if (DragActive == 0) return std::nullopt;
-    return DragSourceIndex;
+    if (m_DragActive == 0) return std::nullopt;
+    return m_DragSourceIndex;
 }
 
 void RemapEditor::Release(std::span<const int> hit_after_indices) {
-    if (DragActive != 0) {
-        for (int target : hit_after_indices) Drop(DragSourceIndex, target);
+    if (m_DragActive != 0) {
+        for (int target : hit_after_indices) Drop(m_DragSourceIndex, target);
     }
-    DragActive = 0;
+    m_DragActive = 0;
 }
 
 DropResult RemapEditor::Drop(int source_index, int target_index) {
-    const RemapKeyDef& source = Keys[static_cast<std::size_t>(source_index)];
-    const RemapKeyDef& target = Keys[static_cast<std::size_t>(target_index)];
-    AfterKeyState& shown = AfterKeys[static_cast<std::size_t>(target_index)];
+    const RemapKeyDef& source = m_Keys[static_cast<std::size_t>(source_index)];
+    const RemapKeyDef& target = m_Keys[static_cast<std::size_t>(target_index)];
+    AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(target_index)];
 
     if (shown.Caption == FnCaption) return DropResult::RefusedFnTarget;
     if (!IsStdLayerSelected() && source.PictureId == NoPicture) return DropResult::NoPicture;
@@ -52,10 +52,10 @@ DropResult RemapEditor::Drop(int source_index, int target_index) {
     shown.TextColour = KeyTextColour::Red;
     if (IsStdLayerSelected()) {
         shown.Caption = std::string(source.Caption);
-        StdWorkTable[to_slot] = FactoryStdTable[from_slot];
+        m_StdWorkTable[to_slot] = FactoryStdTable[from_slot];
     } else {
         shown.PictureId = source.PictureId;
-        FnWorkTable[to_slot] = FactoryFnTable[from_slot];
+        m_FnWorkTable[to_slot] = FactoryFnTable[from_slot];
     }
     Changed(target_index);
     return DropResult::Applied;
@@ -63,22 +63,22 @@ DropResult RemapEditor::Drop(int source_index, int target_index) {
 
 const KeyCodeTable& RemapEditor::ResetStandardLayer() {
     for (int i = 0; i < RemapKeyCount; ++i) {
-        AfterKeyState& shown = AfterKeys[static_cast<std::size_t>(i)];
+        AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(i)];
         shown.TextColour = KeyTextColour::Black;
-        shown.Caption = std::string(Keys[static_cast<std::size_t>(i)].Caption);
+        shown.Caption = std::string(m_Keys[static_cast<std::size_t>(i)].Caption);
         Changed(i);
     }
-    StdWorkTable = FactoryStdTable;
-    return StdWorkTable;
+    m_StdWorkTable = FactoryStdTable;
+    return m_StdWorkTable;
 }
 
 void RemapEditor::ReplaceEdits(const RemapEditor& other) {
-    StdWorkTable = other.StdWorkTable;
-    FnWorkTable = other.FnWorkTable;
-    AfterKeys = other.AfterKeys;
+    m_StdWorkTable = other.m_StdWorkTable;
+    m_FnWorkTable = other.m_FnWorkTable;
+    m_AfterKeys = other.m_AfterKeys;
     for (int i = 0; i < RemapKeyCount; ++i) Changed(i);
 }
 
 void RemapEditor::Changed(int index) {
-    if (Observer != nullptr) Observer->AfterKeyChanged(index);
+    if (m_Observer != nullptr) m_Observer->AfterKeyChanged(index);
 }

@@ -52,12 +52,12 @@ class RemapEditor {
 public:
     explicit RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys);
 
-    void SetObserver(RemapObserver* observer) { Observer = observer; }
+    void SetObserver(RemapObserver* observer) { m_Observer = observer; }
 
     // Layer selection ("Std Setup" / "Fn Setup"); neither touches a table or a key.
-    void SelectStdLayer() { StdLayerSelected = 1; }
-    void SelectFnLayer() { StdLayerSelected = 0; }
-    bool IsStdLayerSelected() const { return StdLayerSelected != 0; }
+    void SelectStdLayer() { m_StdLayerSelected = 1; }
+    void SelectFnLayer() { m_StdLayerSelected = 0; }
+    bool IsStdLayerSelected() const { return m_StdLayerSelected != 0; }
 
     // Left button pressed on the page; before_index is the upper key under the
     // press, or -1 for anything else. Answers the upper key to show pushed, if any.
@@ -68,46 +68,46 @@ public:
     // point, in index order. Ends the drag whatever was hit.
     void Release(std::span<const int> hit_after_indices);
     // The mouse grab was lost: a drag never outlives its press.
-    void CancelDrag() { DragActive = 0; }
+    void CancelDrag() { m_DragActive = 0; }
 
     DropResult Drop(int source_index, int target_index);
 
     // "Activate New Map" sends this table unchanged.
-    const KeyCodeTable& TableToUpload() const { return IsStdLayerSelected() ? StdWorkTable : FnWorkTable; }
+    const KeyCodeTable& TableToUpload() const { return IsStdLayerSelected() ? m_StdWorkTable : m_FnWorkTable; }
     // Page side of "Restore Standard Map": template captions and black text on
     // every lower key, factory standard table; Fn edits and pictures stay.
     const KeyCodeTable& ResetStandardLayer();
 
-    const KeyCodeTable& StdTable() const { return StdWorkTable; }
-    const KeyCodeTable& FnTable() const { return FnWorkTable; }
-    const AfterKeyState& AfterKey(int index) const { return AfterKeys[static_cast<std::size_t>(index)]; }
-    std::string_view AfterCaption(int index) const { return Keys[static_cast<std::size_t>(index)].Caption; }
-    std::string_view BeforeCaption(int index) const { return Keys[static_cast<std::size_t>(index)].Caption; }
-    int BeforePictureId(int index) const { return Keys[static_cast<std::size_t>(index)].PictureId; }
-    int BeforeKeyId(int index) const { return Keys[static_cast<std::size_t>(index)].BeforeId; }
-    int AfterKeyId(int index) const { return Keys[static_cast<std::size_t>(index)].AfterId; }
+    const KeyCodeTable& StdTable() const { return m_StdWorkTable; }
+    const KeyCodeTable& FnTable() const { return m_FnWorkTable; }
+    const AfterKeyState& AfterKey(int index) const { return m_AfterKeys[static_cast<std::size_t>(index)]; }
+    std::string_view AfterCaption(int index) const { return m_Keys[static_cast<std::size_t>(index)].Caption; }
+    std::string_view BeforeCaption(int index) const { return m_Keys[static_cast<std::size_t>(index)].Caption; }
+    int BeforePictureId(int index) const { return m_Keys[static_cast<std::size_t>(index)].PictureId; }
+    int BeforeKeyId(int index) const { return m_Keys[static_cast<std::size_t>(index)].BeforeId; }
+    int AfterKeyId(int index) const { return m_Keys[static_cast<std::size_t>(index)].AfterId; }
 
     // The key positions the editor was made over.
-    std::span<const RemapKeyDef, RemapKeyCount> KeyDefs() const { return Keys; }
+    std::span<const RemapKeyDef, RemapKeyCount> KeyDefs() const { return m_Keys; }
     // Takes both working tables and the lower keys' looks of other, an editor
     // over the same keys (a loaded key map); the layer selection and a pending
     // drag stay. The observer hears of every lower key.
     void ReplaceEdits(const RemapEditor& other);
 
-    bool IsDragActive() const { return DragActive != 0; }
-    int DragSource() const { return DragSourceIndex; }
-    int DragSourceControlId() const { return DragSourceId; }
+    bool IsDragActive() const { return m_DragActive != 0; }
+    int DragSource() const { return m_DragSourceIndex; }
+    int DragSourceControlId() const { return m_DragSourceId; }
 
 private:
     void Changed(int index);
 
-    std::span<const RemapKeyDef, RemapKeyCount> Keys;
-    KeyCodeTable StdWorkTable = FactoryStdTable;
-    KeyCodeTable FnWorkTable = FactoryFnTable;
-    std::array<AfterKeyState, RemapKeyCount> AfterKeys;
-    std::uint8_t StdLayerSelected = 1;
-    std::uint8_t DragActive = 0;
-    int DragSourceId = 0;
-    int DragSourceIndex = 0;
-    RemapObserver* Observer = nullptr;
+    std::span<const RemapKeyDef, RemapKeyCount> m_Keys;
+    KeyCodeTable m_StdWorkTable = FactoryStdTable;
+    KeyCodeTable m_FnWorkTable = FactoryFnTable;
+    std::array<AfterKeyState, RemapKeyCount> m_AfterKeys;
+    std::uint8_t m_StdLayerSelected = 1;
+    std::uint8_t m_DragActive = 0;
+    int m_DragSourceId = 0;
+    int m_DragSourceIndex = 0;
+    RemapObserver* m_Observer = nullptr;
 };

@@ -15,16 +15,16 @@ public:
     ScratchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillo-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
-        Path = pattern;
+        m_Path = pattern;
     }
     ~ScratchFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
+        std::filesystem::remove_all(m_Path, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    std::string File(const std::string& name) const { return (Path / name).string(); }
+    std::string File(const std::string& name) const { return (m_Path / name).string(); }
     // Writes text to the file name in the folder; answers its path.
     std::string Write(const std::string& name, const std::string& text) const {
         const std::string path = File(name);
@@ -32,7 +32,10 @@ public:
         return path;
     }
 
-    std::filesystem::path Path;
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
 };
 
 inline std::string ReadFile(const std::string& path) {

@@ -70,10 +70,10 @@ int main(int argc, char* argv[]) {
     int y = Gap;
     for (const KeyPicture& picture : pictures) {
         for (int column = 0; column < Columns - 1; ++column) {
-            CButtonST key(&host);
+            KeyButton key(&host);
             key.setText(QString::fromUtf8(picture.Caption.data(), static_cast<qsizetype>(picture.Caption.size())));
             key.SetPictureById(picture.ResourceId);
-            key.SetPictureAlign(CButtonST::PictureAlignment::Overlap);
+            key.SetPictureAlign(KeyButton::PictureAlignment::Overlap);
             key.SetFlatLook(false);
             key.resize(KeyWidthPixels(picture.Caption), KeyHeight);
             key.show();

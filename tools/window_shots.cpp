@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
     SimulatedKeyboard keyboard(false);
-    CQuilloDlg window(keyboard);
+    MainWindow window(keyboard);
     window.show();
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         window.ShowSize(info.Size);

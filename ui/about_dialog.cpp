@@ -6,7 +6,7 @@
 #include "ui/dialog_units.h"
 #include "ui/program_resources.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Quillo"));
     setFixedSize(DialogUnitsToPixels(DialogRect{0, 0, 170, 62}).size());
 

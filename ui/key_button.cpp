@@ -20,7 +20,7 @@ constexpr int KeyFontPointSize = 8;
 
 constexpr QColor FocusFrameColour(0, 0, 0);
 
-size_t Index(CButtonST::StateColour which) { return static_cast<size_t>(which); }
+size_t Index(KeyButton::StateColour which) { return static_cast<size_t>(which); }
 
 // A run of pixels from (x, y) with the given size; spares QPainter's line
 // rules, which differ at the end points from the pixel runs we want.
@@ -37,20 +37,20 @@ void Frame(QPainter& painter, const QRect& r, const QColor& colour) {
 
 }  // namespace
 
-CButtonST::CButtonST(QWidget* parent) : QAbstractButton(parent) {
+KeyButton::KeyButton(QWidget* parent) : QAbstractButton(parent) {
     const QPalette& system = palette();
     const auto colour = [&system](QPalette::ColorRole role) { return system.color(QPalette::Active, role); };
     const QColor face = colour(QPalette::Button);
     const QColor caption = colour(QPalette::ButtonText);
-    StateColours[Index(StateColour::BackColourIn)] = face;
-    StateColours[Index(StateColour::TextColourIn)] = caption;
-    StateColours[Index(StateColour::BackColourOut)] = face;
-    StateColours[Index(StateColour::TextColourOut)] = caption;
-    StateColours[Index(StateColour::BackColourFocus)] = face;
-    HighlightColour = colour(QPalette::Light);
-    LightColour = colour(QPalette::Midlight);
-    DarkShadowColour = colour(QPalette::Shadow);
-    ShadowColour = colour(QPalette::Dark);
+    m_StateColours[Index(StateColour::BackColourIn)] = face;
+    m_StateColours[Index(StateColour::TextColourIn)] = caption;
+    m_StateColours[Index(StateColour::BackColourOut)] = face;
+    m_StateColours[Index(StateColour::TextColourOut)] = caption;
+    m_StateColours[Index(StateColour::BackColourFocus)] = face;
+    m_HighlightColour = colour(QPalette::Light);
+    m_LightColour = colour(QPalette::Midlight);
+    m_DarkShadowColour = colour(QPalette::Shadow);
+    m_ShadowColour = colour(QPalette::Dark);
 
     QFont key_font = QApplication::font();
     key_font.setPointSize(KeyFontPointSize);
@@ -60,48 +60,48 @@ CButtonST::CButtonST(QWidget* parent) : QAbstractButton(parent) {
     // A click gives the key the keyboard focus.
     setFocusPolicy(Qt::StrongFocus);
     // Only flat keys follow the pointer.
-    setAttribute(Qt::WA_Hover, Flat);
+    setAttribute(Qt::WA_Hover, m_Flat);
 }
 
-CButtonST::~CButtonST() = default;
+KeyButton::~KeyButton() = default;
 
-void CButtonST::SetPictureById(int resource_id) {
+void KeyButton::SetPictureById(int resource_id) {
     // The number is kept even when no picture of that number exists.
-    PictureIdValue = resource_id;
+    m_PictureId = resource_id;
     SetPicture(LoadPictureResource(resource_id), QColor::fromRgb(TransparentColour));
 }
 
-void CButtonST::ClearPicture() {
-    Picture = QPixmap();
-    Mask = QBitmap();
-    DisabledSilhouette = QBitmap();
-    SourcePicture = QImage();
+void KeyButton::ClearPicture() {
+    m_Picture = QPixmap();
+    m_Mask = QBitmap();
+    m_DisabledSilhouette = QBitmap();
+    m_SourcePicture = QImage();
 }
 
-const QBitmap& CButtonST::Silhouette() const {
-    if (DisabledSilhouette.isNull() && !SourcePicture.isNull()) {
-        const QRgb key = Transparent.rgb();
-        QImage silhouette(SourcePicture.size(), QImage::Format_Mono);
+const QBitmap& KeyButton::Silhouette() const {
+    if (m_DisabledSilhouette.isNull() && !m_SourcePicture.isNull()) {
+        const QRgb key = m_Transparent.rgb();
+        QImage silhouette(m_SourcePicture.size(), QImage::Format_Mono);
         silhouette.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // 1 = set
         silhouette.fill(0);
-        for (int y = 0; y < SourcePicture.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(SourcePicture.constScanLine(y));
-            for (int x = 0; x < SourcePicture.width(); ++x) {
+        for (int y = 0; y < m_SourcePicture.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(m_SourcePicture.constScanLine(y));
+            for (int x = 0; x < m_SourcePicture.width(); ++x) {
                 if (line[x] != key && qGray(line[x]) < 128) silhouette.setPixel(x, y, 1);
             }
         }
-        DisabledSilhouette = QBitmap::fromImage(silhouette);
+        m_DisabledSilhouette = QBitmap::fromImage(silhouette);
     }
-    return DisabledSilhouette;
+    return m_DisabledSilhouette;
 }
 
-int CButtonST::SetPicture(const QImage& picture, QColor transparent) {
+int KeyButton::SetPicture(const QImage& picture, QColor transparent) {
     ClearPicture();
     if (picture.isNull()) {
         update();
         return PictureSet;
     }
-    Transparent = transparent;
+    m_Transparent = transparent;
     if (picture.width() <= 0 || picture.height() <= 0) {
         update();
         return PictureSizeUnreadable;
@@ -110,60 +110,60 @@ int CButtonST::SetPicture(const QImage& picture, QColor transparent) {
     const QRgb key = transparent.rgb();
     // Made once here, not on each paint. In a Qt bitmap the set (black)
     // pixels are the drawn ones; MaskInColor gives exactly that.
-    Mask = QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor));
-    if (Mask.isNull()) {
+    m_Mask = QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor));
+    if (m_Mask.isNull()) {
         update();
         return PictureMaskFailed;
     }
-    SourcePicture = image;  // for the disabled look, made when first needed
+    m_SourcePicture = image;  // for the disabled look, made when first needed
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             if (line[x] == key) line[x] = qRgb(0, 0, 0);
         }
     }
-    Picture = QPixmap::fromImage(image);
-    Picture.setMask(Mask);
+    m_Picture = QPixmap::fromImage(image);
+    m_Picture.setMask(m_Mask);
     update();
     return PictureSet;
 }
 
-void CButtonST::SetPictureAlign(PictureAlignment alignment, bool repaint) {
-    Alignment = alignment;
+void KeyButton::SetPictureAlign(PictureAlignment alignment, bool repaint) {
+    m_Alignment = alignment;
     if (repaint) update();
 }
 
-void CButtonST::SetFlatLook(bool flat, bool repaint) {
-    Flat = flat;
+void KeyButton::SetFlatLook(bool flat, bool repaint) {
+    m_Flat = flat;
     setAttribute(Qt::WA_Hover, flat);
     if (repaint) update();
 }
 
-void CButtonST::SetStateColour(StateColour which, QColor colour, bool repaint) {
-    StateColours[Index(which)] = colour;
+void KeyButton::SetStateColour(StateColour which, QColor colour, bool repaint) {
+    m_StateColours[Index(which)] = colour;
     if (repaint) update();
 }
 
-QColor CButtonST::GetStateColour(StateColour which) const { return StateColours[Index(which)]; }
+QColor KeyButton::GetStateColour(StateColour which) const { return m_StateColours[Index(which)]; }
 
-QSize CButtonST::sizeHint() const {
+QSize KeyButton::sizeHint() const {
     // A plain key of the pages: 19 x 19 dialog units.
     return QSize(29, 31).expandedTo(QSize(fontMetrics().horizontalAdvance(text()) + 8, 31));
 }
 
-void CButtonST::mouseDoubleClickEvent(QMouseEvent* event) {
+void KeyButton::mouseDoubleClickEvent(QMouseEvent* event) {
     // A fast second click presses the key again instead of being lost.
     QAbstractButton::mousePressEvent(event);
 }
 
-void CButtonST::paintEvent(QPaintEvent* /*event*/) {
+void KeyButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setBackgroundMode(Qt::TransparentMode);
 
     const bool pressed = isDown();
     const bool focused = hasFocus();
     const bool disabled = !isEnabled();
-    const bool in = pressed || (Flat && underMouse());
+    const bool in = pressed || (m_Flat && underMouse());
 
     QRect r = rect();
     if (focused) {
@@ -171,16 +171,16 @@ void CButtonST::paintEvent(QPaintEvent* /*event*/) {
         r.adjust(1, 1, -1, -1);
     }
 
-    const QColor ground = in        ? StateColours[Index(StateColour::BackColourIn)]
-                          : focused ? StateColours[Index(StateColour::BackColourFocus)]
-                                    : StateColours[Index(StateColour::BackColourOut)];
+    const QColor ground = in        ? m_StateColours[Index(StateColour::BackColourIn)]
+                          : focused ? m_StateColours[Index(StateColour::BackColourFocus)]
+                                    : m_StateColours[Index(StateColour::BackColourOut)];
     painter.fillRect(r, ground);
     DrawBorder(painter, r, pressed);
 
     QRect c = rect();
     if (HasPicture()) {
-        QPoint at((width() - Picture.width()) / 2, (height() - Picture.height()) / 2);
-        if (Alignment == PictureAlignment::Overlap && !text().isEmpty()) {
+        QPoint at((width() - m_Picture.width()) / 2, (height() - m_Picture.height()) / 2);
+        if (m_Alignment == PictureAlignment::Overlap && !text().isEmpty()) {
             at.setY(PictureTopUnderCaption);
             c = QRect(QPoint(0, CaptionStripTop), QPoint(width() - 1, CaptionStripBottom - 1));
         }
@@ -191,47 +191,47 @@ void CButtonST::paintEvent(QPaintEvent* /*event*/) {
     if (focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), ground);
 }
 
-void CButtonST::DrawBorder(QPainter& painter, const QRect& r, bool pressed) const {
+void KeyButton::DrawBorder(QPainter& painter, const QRect& r, bool pressed) const {
     if (pressed) {
-        Frame(painter, r, ShadowColour);
+        Frame(painter, r, m_ShadowColour);
         return;
     }
-    if (Flat) return;
+    if (m_Flat) return;
     // Right and bottom are exclusive, as in the description of the look.
     const int left = r.left();
     const int top = r.top();
     const int right = r.left() + r.width();
     const int bottom = r.top() + r.height();
     // Outer light edge on top and left, inner light edge inside it.
-    Run(painter, left, top, 1, bottom - top, HighlightColour);
-    Run(painter, left, top, right - left, 1, HighlightColour);
-    Run(painter, left + 1, top + 1, 1, bottom - top - 1, LightColour);
-    Run(painter, left + 1, top + 1, right - left - 1, 1, LightColour);
+    Run(painter, left, top, 1, bottom - top, m_HighlightColour);
+    Run(painter, left, top, right - left, 1, m_HighlightColour);
+    Run(painter, left + 1, top + 1, 1, bottom - top - 1, m_LightColour);
+    Run(painter, left + 1, top + 1, right - left - 1, 1, m_LightColour);
     // Outer dark edge on bottom and right, inner shadow inside it.
-    Run(painter, left, bottom - 1, right - left, 1, DarkShadowColour);
-    Run(painter, right - 1, top, 1, bottom - top, DarkShadowColour);
-    Run(painter, left + 1, bottom - 2, right - left - 2, 1, ShadowColour);
-    Run(painter, right - 2, top + 1, 1, bottom - top - 2, ShadowColour);
+    Run(painter, left, bottom - 1, right - left, 1, m_DarkShadowColour);
+    Run(painter, right - 1, top, 1, bottom - top, m_DarkShadowColour);
+    Run(painter, left + 1, bottom - 2, right - left - 2, 1, m_ShadowColour);
+    Run(painter, right - 2, top + 1, 1, bottom - top - 2, m_ShadowColour);
 }
 
-void CButtonST::DrawPicture(QPainter& painter, QPoint at, bool disabled) const {
+void KeyButton::DrawPicture(QPainter& painter, QPoint at, bool disabled) const {
     painter.save();
     painter.setClipRect(rect());
     if (disabled) {
         // Embossed: the dark parts of the picture in the light edge colour,
         // then one pixel up-left in the shadow colour.
-        painter.setPen(HighlightColour);
+        painter.setPen(m_HighlightColour);
         const QBitmap& silhouette = Silhouette();
         painter.drawPixmap(at + QPoint(1, 1), silhouette);
-        painter.setPen(ShadowColour);
+        painter.setPen(m_ShadowColour);
         painter.drawPixmap(at, silhouette);
     } else {
-        painter.drawPixmap(at, Picture);
+        painter.drawPixmap(at, m_Picture);
     }
     painter.restore();
 }
 
-void CButtonST::DrawCaption(QPainter& painter, QRect c, bool pressed, bool disabled) const {
+void KeyButton::DrawCaption(QPainter& painter, QRect c, bool pressed, bool disabled) const {
     if (pressed) c.translate(1, 1);
     const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
     const QSize measured = painter.fontMetrics().boundingRect(c, flags, text()).size();
@@ -239,18 +239,18 @@ void CButtonST::DrawCaption(QPainter& painter, QRect c, bool pressed, bool disab
     const QRect m(c.topLeft() + QPoint((c.width() - measured.width()) / 2, (c.height() - measured.height()) / 2),
                   measured);
     if (disabled) {
-        painter.setPen(HighlightColour);
+        painter.setPen(m_HighlightColour);
         painter.drawText(m.translated(1, 1), flags | Qt::TextDontClip, text());
-        painter.setPen(ShadowColour);
+        painter.setPen(m_ShadowColour);
         painter.drawText(m, flags | Qt::TextDontClip, text());
         return;
     }
-    painter.setPen(pressed ? StateColours[Index(StateColour::TextColourIn)]
-                           : StateColours[Index(StateColour::TextColourOut)]);
+    painter.setPen(pressed ? m_StateColours[Index(StateColour::TextColourIn)]
+                           : m_StateColours[Index(StateColour::TextColourOut)]);
     painter.drawText(m, flags | Qt::TextDontClip, text());
 }
 
-void CButtonST::DrawFocusRectangle(QPainter& painter, const QRect& r, QColor ground) const {
+void KeyButton::DrawFocusRectangle(QPainter& painter, const QRect& r, QColor ground) const {
     if (r.width() <= 0 || r.height() <= 0) return;
     // Every other pixel, in the colour that inverts the key's ground.
     QVector<QPoint> dots;

@@ -24,7 +24,7 @@
 //
 // The caption uses the application font at 8 points, the size the keyboard
 // pages are laid out for.
-class CButtonST : public QAbstractButton {
+class KeyButton : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -41,25 +41,25 @@ public:
     // Colour of a picture's pixels that let the key show through.
     static constexpr QRgb TransparentColour = 0xFFFF00FF;
 
-    explicit CButtonST(QWidget* parent = nullptr);
-    ~CButtonST() override;
+    explicit KeyButton(QWidget* parent = nullptr);
+    ~KeyButton() override;
 
     // Number of the picture resource shown, -1 for none. It keeps the number
     // even when no picture of that number exists.
-    int PictureId() const { return PictureIdValue; }
+    int PictureId() const { return m_PictureId; }
     void SetPictureById(int resource_id);
 
     // Shows the picture (a null image removes it). Pixels of the transparent
     // colour are left out. Returns a PictureResult; callers may ignore it.
     int SetPicture(const QImage& picture, QColor transparent = QColor::fromRgb(TransparentColour));
-    bool HasPicture() const { return !Picture.isNull(); }
-    QSize PictureSize() const { return Picture.size(); }
+    bool HasPicture() const { return !m_Picture.isNull(); }
+    QSize PictureSize() const { return m_Picture.size(); }
 
     void SetPictureAlign(PictureAlignment alignment, bool repaint = true);
-    PictureAlignment PictureAlign() const { return Alignment; }
+    PictureAlignment PictureAlign() const { return m_Alignment; }
 
     void SetFlatLook(bool flat, bool repaint = true);
-    bool FlatLook() const { return Flat; }
+    bool FlatLook() const { return m_Flat; }
 
     void SetStateColour(StateColour which, QColor colour, bool repaint = true);
     QColor GetStateColour(StateColour which) const;
@@ -78,19 +78,19 @@ private:
     void ClearPicture();
     const QBitmap& Silhouette() const;
 
-    int PictureIdValue = -1;
-    QPixmap Picture;            // transparent pixels blackened, Mask attached
-    QBitmap Mask;               // 1 where the picture is drawn
-    QImage SourcePicture;               // the picture as set (RGB32), transparent pixels kept
-    mutable QBitmap DisabledSilhouette; // its dark pixels, for the embossed look; made on first use
-    QColor Transparent = QColor::fromRgb(TransparentColour);
-    PictureAlignment Alignment = PictureAlignment::Horizontal;
-    bool Flat = true;
-    std::array<QColor, 5> StateColours;
+    int m_PictureId = -1;
+    QPixmap m_Picture;            // transparent pixels blackened, m_Mask attached
+    QBitmap m_Mask;               // 1 where the picture is drawn
+    QImage m_SourcePicture;               // the picture as set (RGB32), transparent pixels kept
+    mutable QBitmap m_DisabledSilhouette; // its dark pixels, for the embossed look; made on first use
+    QColor m_Transparent = QColor::fromRgb(TransparentColour);
+    PictureAlignment m_Alignment = PictureAlignment::Horizontal;
+    bool m_Flat = true;
+    std::array<QColor, 5> m_StateColours;
 
     // System colours of the border, read once like the defaults above.
-    QColor HighlightColour;
-    QColor LightColour;
-    QColor DarkShadowColour;
-    QColor ShadowColour;
+    QColor m_HighlightColour;
+    QColor m_LightColour;
+    QColor m_DarkShadowColour;
+    QColor m_ShadowColour;
 };

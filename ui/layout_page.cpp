@@ -49,110 +49,110 @@ QString FromUtf8(std::string_view text) {
 }  // namespace
 
 void LayoutPage::TagControl(QWidget* widget, int id) {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) ButtonsById.insert(id, button);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) m_ButtonsById.insert(id, button);
 }
 
 // One of the hidden id edits, as the device link sees it.
 class LayoutPage::IdEdit : public IdField {
 public:
-    explicit IdEdit(QLineEdit* edit) : Edit(edit) {}
-    std::string Text() const override { return Edit->text().toStdString(); }
-    void SetText(std::string_view text) override { Edit->setText(FromUtf8(text)); }
+    explicit IdEdit(QLineEdit* edit) : m_Edit(edit) {}
+    std::string Text() const override { return m_Edit->text().toStdString(); }
+    void SetText(std::string_view text) override { m_Edit->setText(FromUtf8(text)); }
     void FocusAndSelectAll() override {
-        Edit->setFocus(Qt::OtherFocusReason);
-        Edit->selectAll();
+        m_Edit->setFocus(Qt::OtherFocusReason);
+        m_Edit->selectAll();
     }
 
 private:
-    QLineEdit* Edit;
+    QLineEdit* m_Edit;
 };
 
 // The status log lives in the hidden multi-line edit. The exact text, CR LF
 // line ends included, is kept here, since the edit itself keeps only lines.
 class LayoutPage::LogSink : public StatusSink {
 public:
-    void Attach(QPlainTextEdit* edit) { Edit = edit; }
-    std::string Text() const override { return Content; }
+    void Attach(QPlainTextEdit* edit) { m_Edit = edit; }
+    std::string Text() const override { return m_Content; }
     void SetText(std::string text) override {
-        Content = std::move(text);
-        Edit->setPlainText(QString::fromStdString(Content));
+        m_Content = std::move(text);
+        m_Edit->setPlainText(QString::fromStdString(m_Content));
     }
-    void ScrollToEnd() override { Edit->verticalScrollBar()->setValue(Edit->verticalScrollBar()->maximum()); }
-
-    std::string Content;
+    void ScrollToEnd() override { m_Edit->verticalScrollBar()->setValue(m_Edit->verticalScrollBar()->maximum()); }
+    const std::string& Content() const { return m_Content; }
 
 private:
-    QPlainTextEdit* Edit = nullptr;
+    std::string m_Content;
+    QPlainTextEdit* m_Edit = nullptr;
 };
 
 LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompter, QWidget* parent)
     : QWidget(parent),
-      PageSize(size),
-      Remap(PageRemapKeys()),
-      Platform(platform),
-      OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
-      Prompt(prompter ? *prompter : *OwnPrompter),
-      Sink(std::make_unique<LogSink>()),
-      Log(*Sink) {
+      m_Size(size),
+      m_Editor(PageRemapKeys()),
+      m_Platform(platform),
+      m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
+      m_Prompt(prompter ? *prompter : *m_OwnPrompter),
+      m_Sink(std::make_unique<LogSink>()),
+      m_Log(*m_Sink) {
     QFont page_font = font();
     page_font.setPointSize(8);
     setFont(page_font);
 
-    Remap.SetObserver(this);
+    m_Editor.SetObserver(this);
 }
 
 LayoutPage::~LayoutPage() { EndDragCursor(); }
 
 void LayoutPage::EnsureBuilt() {
-    if (Built) return;
-    Built = true;
+    if (m_Built) return;
+    m_Built = true;
     BuildControls();
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
     ResetIdEdits();
 }
 
-CButtonST* LayoutPage::BeforeKey(int index) {
+KeyButton* LayoutPage::BeforeKey(int index) {
     EnsureBuilt();
-    return BeforeKeys[static_cast<std::size_t>(index)];
+    return m_BeforeKeys[static_cast<std::size_t>(index)];
 }
 
-CButtonST* LayoutPage::AfterKey(int index) {
+KeyButton* LayoutPage::AfterKey(int index) {
     EnsureBuilt();
-    return AfterKeys[static_cast<std::size_t>(index)];
+    return m_AfterKeys[static_cast<std::size_t>(index)];
 }
 
 QLineEdit* LayoutPage::VendorIdEdit() {
     EnsureBuilt();
-    return VendorEdit;
+    return m_VendorEdit;
 }
 
 QLineEdit* LayoutPage::ProductIdEdit() {
     EnsureBuilt();
-    return ProductEdit;
+    return m_ProductEdit;
 }
 
 QPlainTextEdit* LayoutPage::StatusLogEdit() {
     EnsureBuilt();
-    return LogEdit;
+    return m_LogEdit;
 }
 
 void LayoutPage::BuildControls() {
-    const SizeLayout& layout = LayoutOf(PageSize);
+    const SizeLayout& layout = LayoutOf(m_Size);
     std::span<const PageKey> keys = PageKeyTable();
 
     auto make_key = [this, &layout](KeyGroup group, int index) {
         const PageKey& key = PageKeyTable()[static_cast<std::size_t>(index)];
-        auto* button = new CButtonST(this);
+        auto* button = new KeyButton(this);
         button->setText(FromUtf8(key.Caption));
         button->setGeometry(DialogUnitsToPixels(layout.KeyRect(group, index)));
         button->setVisible(layout.IsKeyShown(index));
         button->setFocusPolicy(Qt::StrongFocus);
         if (group == KeyGroup::Before) {
             TagControl(button, key.BeforeId);
-            BeforeKeys[static_cast<std::size_t>(index)] = button;
+            m_BeforeKeys[static_cast<std::size_t>(index)] = button;
         } else {
             TagControl(button, key.AfterId);
-            AfterKeys[static_cast<std::size_t>(index)] = button;
+            m_AfterKeys[static_cast<std::size_t>(index)] = button;
         }
     };
     auto make_box = [this](const GroupBoxFrame& frame) {
@@ -187,15 +187,15 @@ void LayoutPage::BuildControls() {
         case ControlKind::Label: widget = new QLabel(caption, this); break;
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(this);
-            (control.Id == VendorIdEditId ? VendorEdit : ProductEdit) = edit;
+            (control.Id == VendorIdEditId ? m_VendorEdit : m_ProductEdit) = edit;
             widget = edit;
             break;
         }
         case ControlKind::MultiLineEdit: {
-            LogEdit = new QPlainTextEdit(this);
-            LogEdit->setReadOnly(true);
-            LogEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            widget = LogEdit;
+            m_LogEdit = new QPlainTextEdit(this);
+            m_LogEdit->setReadOnly(true);
+            m_LogEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            widget = m_LogEdit;
             break;
         }
         }
@@ -223,15 +223,15 @@ void LayoutPage::BuildControls() {
         button->setVisible(inert.Shown);
     }
 
-    Sink->Attach(LogEdit);
-    VendorField = std::make_unique<IdEdit>(VendorEdit);
-    ProductField = std::make_unique<IdEdit>(ProductEdit);
+    m_Sink->Attach(m_LogEdit);
+    m_VendorField = std::make_unique<IdEdit>(m_VendorEdit);
+    m_ProductField = std::make_unique<IdEdit>(m_ProductEdit);
 
     // The legend pictures of the upper keys, then the raised look for all keys.
     for (const KeyPicture& picture : BeforeKeyPictures()) {
-        CButtonST* key = BeforeKey(picture.KeyIndex);
+        KeyButton* key = BeforeKey(picture.KeyIndex);
         key->SetPictureById(picture.ResourceId);
-        key->SetPictureAlign(CButtonST::PictureAlignment::Overlap);
+        key->SetPictureAlign(KeyButton::PictureAlignment::Overlap);
         key->SetFlatLook(false);
     }
     for (int i = 0; i < RemapKeyCount; ++i) {
@@ -244,8 +244,8 @@ void LayoutPage::BuildControls() {
     connect(Control(ActivateNewMapId), &QAbstractButton::clicked, this, &LayoutPage::ActivateNewMap);
     connect(Control(RestoreStandardMapId), &QAbstractButton::clicked, this, &LayoutPage::RestoreStandardMap);
     connect(Control(WriteDeviceId), &QAbstractButton::clicked, this, &LayoutPage::FindKeyboardOnly);
-    connect(Control(StdSetupId), &QAbstractButton::clicked, this, [this] { Remap.SelectStdLayer(); });
-    connect(Control(FnSetupId), &QAbstractButton::clicked, this, [this] { Remap.SelectFnLayer(); });
+    connect(Control(StdSetupId), &QAbstractButton::clicked, this, [this] { m_Editor.SelectStdLayer(); });
+    connect(Control(FnSetupId), &QAbstractButton::clicked, this, [this] { m_Editor.SelectFnLayer(); });
     connect(Control(CompactKeySetId), &QAbstractButton::clicked, this, [this] { ShowCompactKeySet(true); });
     connect(Control(FullKeySetId), &QAbstractButton::clicked, this, [this] { ShowCompactKeySet(false); });
 
@@ -257,14 +257,14 @@ void LayoutPage::BuildControls() {
 
 QAbstractButton* LayoutPage::Control(int id) {
     EnsureBuilt();
-    return ButtonsById.value(id, nullptr);
+    return m_ButtonsById.value(id, nullptr);
 }
 
-const std::string& LayoutPage::StatusLogText() const { return Sink->Content; }
+const std::string& LayoutPage::StatusLogText() const { return m_Sink->Content(); }
 
 void LayoutPage::ResetIdEdits() {
-    VendorEdit->setText(FromUtf8(DefaultVendorIdText));
-    ProductEdit->setText(FromUtf8(DefaultProductIdText));
+    m_VendorEdit->setText(FromUtf8(DefaultVendorIdText));
+    m_ProductEdit->setText(FromUtf8(DefaultProductIdText));
 }
 
 void LayoutPage::showEvent(QShowEvent* event) {
@@ -275,26 +275,26 @@ void LayoutPage::showEvent(QShowEvent* event) {
 
 void LayoutPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!Built) return;
+    if (!m_Built) return;
     CancelDrag();
     ResetIdEdits();
 }
 
 DeviceContext LayoutPage::Context() {
-    return DeviceContext{Platform, Link, *VendorField, *ProductField, Log, Prompt};
+    return DeviceContext{m_Platform, m_Link, *m_VendorField, *m_ProductField, m_Log, m_Prompt};
 }
 
 void LayoutPage::ActivateNewMap() {
     DeviceContext context = Context();
-    const UploadOutcome outcome = ActivateNewMapOnDevice(context, Remap.TableToUpload());
-    Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+    const UploadOutcome outcome = ActivateNewMapOnDevice(context, m_Editor.TableToUpload());
+    m_Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
 }
 
 void LayoutPage::RestoreStandardMap() {
     DeviceContext context = Context();
     const UploadOutcome outcome =
-        RestoreStandardMapOnDevice(context, [this] { return Remap.ResetStandardLayer(); });
-    Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+        RestoreStandardMapOnDevice(context, [this] { return m_Editor.ResetStandardLayer(); });
+    m_Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
 }
 
 void LayoutPage::FindKeyboardOnly() {
@@ -311,39 +311,39 @@ void LayoutPage::ShowCompactKeySet(bool compact) {
 }
 
 void LayoutPage::AfterKeyChanged(int index) {
-    if (!Built) return;  // EnsureBuilt shows every edit when the keys are made
-    const AfterKeyState& state = Remap.AfterKey(index);
-    CButtonST* key = AfterKey(index);
+    if (!m_Built) return;  // EnsureBuilt shows every edit when the keys are made
+    const AfterKeyState& state = m_Editor.AfterKey(index);
+    KeyButton* key = AfterKey(index);
     const QString caption = QString::fromStdString(state.Caption);
     if (key->text() != caption) key->setText(caption);
     // A loaded key map may also take an edit back: no picture, system colours.
     if (key->PictureId() != state.PictureId) {
         key->SetPictureById(state.PictureId);
-        key->SetPictureAlign(state.PictureId == NoPicture ? CButtonST::PictureAlignment::Horizontal
-                                                          : CButtonST::PictureAlignment::Overlap);
+        key->SetPictureAlign(state.PictureId == NoPicture ? KeyButton::PictureAlignment::Horizontal
+                                                          : KeyButton::PictureAlignment::Overlap);
     }
     QColor colour = key->palette().color(QPalette::Active, QPalette::ButtonText);
     if (state.TextColour != KeyTextColour::SystemDefault) colour = state.TextColour == KeyTextColour::Red ? Red : Black;
-    if (key->GetStateColour(CButtonST::StateColour::TextColourOut) != colour ||
-        key->GetStateColour(CButtonST::StateColour::TextColourIn) != colour) {
-        key->SetStateColour(CButtonST::StateColour::TextColourIn, colour);
-        key->SetStateColour(CButtonST::StateColour::TextColourOut, colour);
+    if (key->GetStateColour(KeyButton::StateColour::TextColourOut) != colour ||
+        key->GetStateColour(KeyButton::StateColour::TextColourIn) != colour) {
+        key->SetStateColour(KeyButton::StateColour::TextColourIn, colour);
+        key->SetStateColour(KeyButton::StateColour::TextColourOut, colour);
     }
 }
 
 int LayoutPage::BeforeIndexOf(const QObject* object) const {
     for (int i = 0; i < RemapKeyCount; ++i) {
-        if (BeforeKeys[static_cast<std::size_t>(i)] == object) return i;
+        if (m_BeforeKeys[static_cast<std::size_t>(i)] == object) return i;
     }
     return -1;
 }
 
 void LayoutPage::PressAt(const QObject* watched) {
     const int index = BeforeIndexOf(watched);
-    const std::optional<int> pushed = Remap.Press(index);
-    if (index >= 0 && !DragCursorShown) {
+    const std::optional<int> pushed = m_Editor.Press(index);
+    if (index >= 0 && !m_DragCursorShown) {
         QApplication::setOverrideCursor(DragCursor());
-        DragCursorShown = true;
+        m_DragCursorShown = true;
     }
     if (pushed) BeforeKey(*pushed)->setDown(true);
 }
@@ -353,7 +353,7 @@ void LayoutPage::ReleaseAt(QPoint global_point) {
     // hits nothing, so a release between two keys never edits both.
     std::vector<int> hits;
     for (int i = 0; i < RemapKeyCount; ++i) {
-        const CButtonST* key = AfterKey(i);
+        const KeyButton* key = AfterKey(i);
         const QPoint top_left = key->mapToGlobal(QPoint(0, 0));
         const int left = top_left.x();
         const int top = top_left.y();
@@ -364,22 +364,22 @@ void LayoutPage::ReleaseAt(QPoint global_point) {
             hits.push_back(i);
         }
     }
-    Remap.Release(hits);
+    m_Editor.Release(hits);
     EndDragCursor();
 }
 
 void LayoutPage::CancelDrag() {
-    if (Remap.IsDragActive()) {
-        BeforeKey(Remap.DragSource())->setDown(false);
-        Remap.CancelDrag();
+    if (m_Editor.IsDragActive()) {
+        BeforeKey(m_Editor.DragSource())->setDown(false);
+        m_Editor.CancelDrag();
     }
     EndDragCursor();
 }
 
 void LayoutPage::EndDragCursor() {
-    if (DragCursorShown) {
+    if (m_DragCursorShown) {
         QApplication::restoreOverrideCursor();
-        DragCursorShown = false;
+        m_DragCursorShown = false;
     }
 }
 
@@ -395,7 +395,7 @@ bool LayoutPage::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::MouseMove:
-        if (std::optional<int> pushed = Remap.PushedDuringMove()) {
+        if (std::optional<int> pushed = m_Editor.PushedDuringMove()) {
             BeforeKey(*pushed)->setDown(true);
             // The held key would lift itself as the pointer leaves it; the
             // drag keeps it pressed until the release.

@@ -12,7 +12,7 @@
 #include "layouts/layout_size.h"
 #include "model/remap_editor.h"
 
-class CButtonST;
+class KeyButton;
 class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,8 +21,8 @@ class QRadioButton;
 class HidPlatform;
 class Prompter;
 
-// One keyboard size: the upper keyboard ("Key Before Remap") to drag from, the
-// lower one ("Key After Remap") to drop onto, the layer radios, the two
+// One keyboard size: the upper keyboard ("Key Before m_Editor") to drag from, the
+// lower one ("Key After m_Editor") to drop onto, the layer radios, the two
 // commands that write into the keyboard, and the hidden device controls.
 class LayoutPage : public QWidget, private RemapObserver {
     Q_OBJECT
@@ -31,17 +31,17 @@ public:
     LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompter, QWidget* parent = nullptr);
     ~LayoutPage() override;
 
-    LayoutSize Size() const { return PageSize; }
-    RemapEditor& Editor() { return Remap; }
-    const RemapEditor& Editor() const { return Remap; }
+    LayoutSize Size() const { return m_Size; }
+    RemapEditor& Editor() { return m_Editor; }
+    const RemapEditor& Editor() const { return m_Editor; }
 
     // The page's widgets are made when it is first shown or first asked for,
     // so that start-up builds only the page the user sees.
     void EnsureBuilt();
-    bool IsBuilt() const { return Built; }
+    bool IsBuilt() const { return m_Built; }
 
-    CButtonST* BeforeKey(int index);
-    CButtonST* AfterKey(int index);
+    KeyButton* BeforeKey(int index);
+    KeyButton* AfterKey(int index);
     QAbstractButton* Control(int id);  // any control of the page by its number
     QLineEdit* VendorIdEdit();
     QLineEdit* ProductIdEdit();
@@ -75,23 +75,23 @@ private:
     void EndDragCursor();
     DeviceContext Context();
 
-    LayoutSize PageSize;
-    RemapEditor Remap;
-    std::array<CButtonST*, RemapKeyCount> BeforeKeys{};
-    std::array<CButtonST*, RemapKeyCount> AfterKeys{};
-    QLineEdit* VendorEdit = nullptr;
-    QLineEdit* ProductEdit = nullptr;
-    QPlainTextEdit* LogEdit = nullptr;
-    bool DragCursorShown = false;
-    bool Built = false;
-    QHash<int, QAbstractButton*> ButtonsById;
+    LayoutSize m_Size;
+    RemapEditor m_Editor;
+    std::array<KeyButton*, RemapKeyCount> m_BeforeKeys{};
+    std::array<KeyButton*, RemapKeyCount> m_AfterKeys{};
+    QLineEdit* m_VendorEdit = nullptr;
+    QLineEdit* m_ProductEdit = nullptr;
+    QPlainTextEdit* m_LogEdit = nullptr;
+    bool m_DragCursorShown = false;
+    bool m_Built = false;
+    QHash<int, QAbstractButton*> m_ButtonsById;
 
-    HidPlatform& Platform;
-    std::unique_ptr<Prompter> OwnPrompter;
-    Prompter& Prompt;
-    std::unique_ptr<IdEdit> VendorField;
-    std::unique_ptr<IdEdit> ProductField;
-    std::unique_ptr<LogSink> Sink;
-    StatusLog Log;
-    DeviceLink Link;
+    HidPlatform& m_Platform;
+    std::unique_ptr<Prompter> m_OwnPrompter;
+    Prompter& m_Prompt;
+    std::unique_ptr<IdEdit> m_VendorField;
+    std::unique_ptr<IdEdit> m_ProductField;
+    std::unique_ptr<LogSink> m_Sink;
+    StatusLog m_Log;
+    DeviceLink m_Link;
 };

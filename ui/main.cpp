@@ -55,6 +55,6 @@ int main(int argc, char* argv[]) {
     } else {
         platform = std::make_unique<HidapiPlatform>();
     }
-    CQuilloApp app;
+    QuilloApp app;
     return app.InitInstance(argc, argv, *platform);
 }

@@ -16,18 +16,16 @@
 #include "ui/fit_text.h"
 #include "ui/program_resources.h"
 
-CQuilloDlg::CQuilloDlg(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser)
+MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser)
     : QDialog(parent),
-      Client(new QWidget(this)),
-      Page108(platform, prompter, Client),
-      Page120(platform, prompter, Client),
-      Page98(platform, prompter, Client),
-      Page87(platform, prompter, Client),
-      Page61(platform, prompter, Client),
-      OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
-      Prompt(prompter ? *prompter : *OwnPrompter),
-      OwnChooser(chooser ? nullptr : std::make_unique<DialogMapFileChooser>()),
-      Chooser(chooser ? *chooser : *OwnChooser) {
+      m_Client(new QWidget(this)),
+      m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
+      m_Prompt(prompter ? *prompter : *m_OwnPrompter),
+      m_OwnChooser(chooser ? nullptr : std::make_unique<DialogMapFileChooser>()),
+      m_Chooser(chooser ? *chooser : *m_OwnChooser) {
+    for (LayoutSize size : SizesInCreationOrder()) {
+        m_Pages[static_cast<std::size_t>(size)] = new LayoutPage(size, platform, prompter, m_Client);
+    }
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(QString::fromUtf8(frame.Caption.data(), static_cast<qsizetype>(frame.Caption.size())));
     setWindowIcon(ProgramIcon());
@@ -38,37 +36,37 @@ CQuilloDlg::CQuilloDlg(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // desktop users look for them.
     auto* menu_bar = new QMenuBar(this);
     QMenu* file = menu_bar->addMenu(QStringLiteral("&File"));
-    QAction* open = file->addAction(QStringLiteral("&Open Map..."), this, &CQuilloDlg::OpenMap);
+    QAction* open = file->addAction(QStringLiteral("&Open Map..."), this, &MainWindow::OpenMap);
     open->setShortcut(QKeySequence::Open);
-    QAction* save = file->addAction(QStringLiteral("&Save Map..."), this, &CQuilloDlg::SaveMap);
+    QAction* save = file->addAction(QStringLiteral("&Save Map..."), this, &MainWindow::SaveMap);
     save->setShortcut(QKeySequence::Save);
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QDialog::reject);
     quit->setShortcut(QKeySequence::Quit);
     QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&About Quillo..."), this, &CQuilloDlg::ShowAbout);
+    help->addAction(QStringLiteral("&About Quillo..."), this, &MainWindow::ShowAbout);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(menu_bar);
-    layout->addWidget(Client);
-    Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
+    layout->addWidget(m_Client);
+    m_Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
 
-    auto* box = new QGroupBox(Client);
+    auto* box = new QGroupBox(m_Client);
     box->setGeometry(DialogUnitsToPixels(frame.SizeBox));
     for (std::size_t i = 0; i < frame.Radios.size(); ++i) {
         const MainWindowRadio& spec = frame.Radios[i];
         auto* radio = new QRadioButton(QString::fromUtf8(spec.Caption.data(), static_cast<qsizetype>(spec.Caption.size())),
-                                       Client);
+                                       m_Client);
         radio->setObjectName(QStringLiteral("control%1").arg(spec.Id));
         radio->setGeometry(DialogUnitsToPixels(spec.Rect));
         radio->setFocusPolicy(Qt::ClickFocus);
         const LayoutSize size = spec.Size;
         connect(radio, &QRadioButton::clicked, this, [this, size] { ShowSize(size); });
-        SizeRadios[static_cast<std::size_t>(size)] = radio;
+        m_SizeRadios[static_cast<std::size_t>(size)] = radio;
     }
     const std::array<QWidget*, LayoutSizeCount> radios = [this] {
         std::array<QWidget*, LayoutSizeCount> widgets{};
-        std::copy(SizeRadios.begin(), SizeRadios.end(), widgets.begin());
+        std::copy(m_SizeRadios.begin(), m_SizeRadios.end(), widgets.begin());
         return widgets;
     }();
     FitCaptionsToWidth(radios);
@@ -80,56 +78,47 @@ CQuilloDlg::CQuilloDlg(HidPlatform& platform, Prompter* prompter, QWidget* paren
         page.setGeometry(frame.PageArea.X, frame.PageArea.Y, frame.PageArea.Width, frame.PageArea.Height);
         page.setVisible(size == StartSize);
     }
-    Shown = StartSize;
+    m_Shown = StartSize;
 }
 
-CQuilloDlg::~CQuilloDlg() = default;
+MainWindow::~MainWindow() = default;
 
-LayoutPage& CQuilloDlg::Page(LayoutSize size) {
-    switch (size) {
-    case LayoutSize::Key120: return Page120;
-    case LayoutSize::Key108: return Page108;
-    case LayoutSize::Key98: return Page98;
-    case LayoutSize::Key87: return Page87;
-    case LayoutSize::Key61: return Page61;
-    }
-    return Page120;
-}
+LayoutPage& MainWindow::Page(LayoutSize size) { return *m_Pages[static_cast<std::size_t>(size)]; }
 
-QRadioButton* CQuilloDlg::SizeRadio(LayoutSize size) const { return SizeRadios[static_cast<std::size_t>(size)]; }
+QRadioButton* MainWindow::SizeRadio(LayoutSize size) const { return m_SizeRadios[static_cast<std::size_t>(size)]; }
 
-void CQuilloDlg::ShowSize(LayoutSize size) {
+void MainWindow::ShowSize(LayoutSize size) {
     for (const SizeInfo& info : SizesInDisplayOrder()) Page(info.Size).setVisible(info.Size == size);
     SizeRadio(size)->setChecked(true);
-    Shown = size;
+    m_Shown = size;
 }
 
-void CQuilloDlg::ShowAbout() {
-    CAboutDlg about(this);
+void MainWindow::ShowAbout() {
+    AboutDialog about(this);
     about.exec();
 }
 
-void CQuilloDlg::SaveMap() {
-    if (const std::optional<QString> path = Chooser.ChooseSavePath(this)) SaveMapTo(QFile::encodeName(*path).toStdString());
+void MainWindow::SaveMap() {
+    if (const std::optional<QString> path = m_Chooser.ChooseSavePath(this)) SaveMapTo(QFile::encodeName(*path).toStdString());
 }
 
-void CQuilloDlg::OpenMap() {
-    if (const std::optional<QString> path = Chooser.ChooseOpenPath(this)) OpenMapFrom(QFile::encodeName(*path).toStdString());
+void MainWindow::OpenMap() {
+    if (const std::optional<QString> path = m_Chooser.ChooseOpenPath(this)) OpenMapFrom(QFile::encodeName(*path).toStdString());
 }
 
-bool CQuilloDlg::SaveMapTo(const std::string& path) {
-    const std::optional<KeyMapError> error = SaveKeyMapFile(path, Page(Shown).Editor());
+bool MainWindow::SaveMapTo(const std::string& path) {
+    const std::optional<KeyMapError> error = SaveKeyMapFile(path, Page(m_Shown).Editor());
     if (!error) return true;
-    Prompt.ShowMessage("The key map was not saved.\n\n" + error->Message() +
+    m_Prompt.ShowMessage("The key map was not saved.\n\n" + error->Message() +
                            "\n\nChoose another folder or file name and try again.",
                        PromptIcon::Warning);
     return false;
 }
 
-bool CQuilloDlg::OpenMapFrom(const std::string& path) {
-    const std::optional<KeyMapError> error = LoadKeyMapFile(path, Page(Shown).Editor());
+bool MainWindow::OpenMapFrom(const std::string& path) {
+    const std::optional<KeyMapError> error = LoadKeyMapFile(path, Page(m_Shown).Editor());
     if (!error) return true;
-    Prompt.ShowMessage("The key map was not opened; the keys on the page are unchanged.\n\n" + error->Message() +
+    m_Prompt.ShowMessage("The key map was not opened; the keys on the page are unchanged.\n\n" + error->Message() +
                            "\n\nCorrect the file or choose another one.",
                        PromptIcon::Warning);
     return false;

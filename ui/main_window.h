@@ -7,7 +7,7 @@
 #include <string>
 
 #include "layouts/layout_size.h"
-#include "ui/layout_pages.h"
+#include "ui/layout_page.h"
 
 class QRadioButton;
 class QWidget;
@@ -17,18 +17,18 @@ class MapFileChooser;
 
 // The main window: the five layout pages, one shown at a time, and the row of
 // size radios under them.
-class CQuilloDlg : public QDialog {
+class MainWindow : public QDialog {
     Q_OBJECT
 public:
     // prompter: where message boxes go; nullptr shows real message boxes.
     // chooser: asks for key-map files; nullptr shows file dialogs.
-    explicit CQuilloDlg(HidPlatform& platform, Prompter* prompter = nullptr, QWidget* parent = nullptr,
+    explicit MainWindow(HidPlatform& platform, Prompter* prompter = nullptr, QWidget* parent = nullptr,
                         MapFileChooser* chooser = nullptr);
-    ~CQuilloDlg() override;
+    ~MainWindow() override;
 
     LayoutPage& Page(LayoutSize size);
     QRadioButton* SizeRadio(LayoutSize size) const;
-    LayoutSize ShownSize() const { return Shown; }
+    LayoutSize ShownSize() const { return m_Shown; }
     void ShowSize(LayoutSize size);
     void ShowAbout();
 
@@ -41,17 +41,14 @@ public:
     bool OpenMapFrom(const std::string& path);
 
 private:
-    QWidget* Client;
-    // Declared, and so built, in the order 108, 120, 98, 87, 61.
-    CDialog1 Page108;
-    CDialog3 Page120;
-    CDialog4 Page98;
-    CDialog5 Page87;
-    CDialog6 Page61;
-    std::array<QRadioButton*, LayoutSizeCount> SizeRadios{};
-    std::unique_ptr<Prompter> OwnPrompter;
-    Prompter& Prompt;
-    std::unique_ptr<MapFileChooser> OwnChooser;
-    MapFileChooser& Chooser;
-    LayoutSize Shown = LayoutSize::Key120;
+    QWidget* m_Client;
+    // Indexed by LayoutSize; made in the order 108, 120, 98, 87, 61 and
+    // owned by m_Client.
+    std::array<LayoutPage*, LayoutSizeCount> m_Pages{};
+    std::array<QRadioButton*, LayoutSizeCount> m_SizeRadios{};
+    std::unique_ptr<Prompter> m_OwnPrompter;
+    Prompter& m_Prompt;
+    std::unique_ptr<MapFileChooser> m_OwnChooser;
+    MapFileChooser& m_Chooser;
+    LayoutSize m_Shown = LayoutSize::Key120;
 };

@@ -22,6 +22,6 @@ std::optional<QString> Ask(QWidget* owner, QString& folder, bool save) {
 
 }  // namespace
 
-std::optional<QString> DialogMapFileChooser::ChooseOpenPath(QWidget* owner) { return Ask(owner, Folder, false); }
+std::optional<QString> DialogMapFileChooser::ChooseOpenPath(QWidget* owner) { return Ask(owner, m_Folder, false); }
 
-std::optional<QString> DialogMapFileChooser::ChooseSavePath(QWidget* owner) { return Ask(owner, Folder, true); }
+std::optional<QString> DialogMapFileChooser::ChooseSavePath(QWidget* owner) { return Ask(owner, m_Folder, true); }

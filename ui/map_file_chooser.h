@@ -23,5 +23,5 @@ public:
     std::optional<QString> ChooseSavePath(QWidget* owner) override;
 
 private:
-    QString Folder;
+    QString m_Folder;
 };

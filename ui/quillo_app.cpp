@@ -5,13 +5,13 @@
 #include "ui/main_window.h"
 #include "ui/program_resources.h"
 
-int CQuilloApp::InitInstance(int& argc, char** argv, HidPlatform& platform) {
+int QuilloApp::InitInstance(int& argc, char** argv, HidPlatform& platform) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillo"));
     InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
-    CQuilloDlg window(platform);
+    MainWindow window(platform);
     window.show();
     return app.exec();
 }

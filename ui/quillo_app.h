@@ -3,7 +3,7 @@
 class HidPlatform;
 
 // Starts the window: the application object of the program.
-class CQuilloApp {
+class QuilloApp {
 public:
     // Runs the main window until it closes; answers the process exit code.
     // platform is where keyboards are found (the system's, or simulated).

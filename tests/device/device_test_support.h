@@ -10,8 +10,7 @@
 #include "device/status_log.h"
 
 // A hidden id edit as the page would have it, recording focus requests.
-class FakeIdField : public IdField {
-public:
+struct FakeIdField : IdField {
     explicit FakeIdField(std::string text) : Content(std::move(text)) {}
     std::string Text() const override { return Content; }
     void SetText(std::string_view text) override { Content = std::string(text); }
@@ -28,8 +27,7 @@ struct ShownMessage {
 };
 
 // What the user would have seen in message boxes.
-class RecordingPrompter : public Prompter {
-public:
+struct RecordingPrompter : Prompter {
     void ShowMessage(std::string_view text, PromptIcon icon) override { Shown.push_back({std::string(text), icon}); }
     std::vector<ShownMessage> Shown;
 };

@@ -16,8 +16,7 @@
 namespace {
 
 // A plain file where a device node is expected.
-class ScratchNode {
-public:
+struct ScratchNode {
     explicit ScratchNode(mode_t mode) {
         char name[] = "/tmp/quillo-hidraw-XXXXXX";
         const int fd = mkstemp(name);

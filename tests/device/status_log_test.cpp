@@ -4,8 +4,7 @@
 
 namespace {
 
-class CountingSink : public MemoryStatusSink {
-public:
+struct CountingSink : MemoryStatusSink {
     void ScrollToEnd() override { ++Scrolls; }
     int Scrolls = 0;
 };

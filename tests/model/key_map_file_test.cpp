@@ -39,8 +39,7 @@ void Perform(RemapEditor& editor, const std::vector<Step>& steps) {
     }
 }
 
-class CountingObserver : public RemapObserver {
-public:
+struct CountingObserver : RemapObserver {
     void AfterKeyChanged(int) override { ++Calls; }
     int Calls = 0;
 };
@@ -263,7 +262,7 @@ TEST(KeyMapFile, SaveReplacesTheFileAndLoadReadsItBack) {
     Perform(editor, {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}});
     ASSERT_FALSE(SaveKeyMapFile(path, editor));
     EXPECT_EQ(ReadFile(path), SaveKeyMap(editor));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path), {}), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
 
     RemapEditor loaded(PageRemapKeys());
     ASSERT_FALSE(LoadKeyMapFile(path, loaded));
@@ -279,9 +278,9 @@ TEST(KeyMapFile, FilesThatCannotBeReadOrWrittenAreReported) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Message(), missing + ": cannot be read: No such file or directory");
 
-    error = LoadKeyMapFile(folder.Path.string(), editor);
+    error = LoadKeyMapFile(folder.Path().string(), editor);
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->Message(), folder.Path.string() + ": is a folder; choose a key-map file");
+    EXPECT_EQ(error->Message(), folder.Path().string() + ": is a folder; choose a key-map file");
 
     const std::string nowhere = folder.File("no/such/folder/map.json");
     error = SaveKeyMapFile(nowhere, editor);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using State = CButtonST::StateColour;
+using State = KeyButton::StateColour;
 
 enum class Look { Rest, Pressed, Focused, Disabled };
 
@@ -293,13 +293,13 @@ class KeyLookTest : public ::testing::TestWithParam<LookCase> {};
 
 TEST_P(KeyLookTest, DrawsAsDescribed) {
     const LookCase& c = GetParam();
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     key.setText(c.Caption);
     key.resize(c.Size);
     key.SetFlatLook(false);
     if (!c.Picture.isNull()) {
-        ASSERT_EQ(key.SetPicture(c.Picture), CButtonST::PictureSet);
-        key.SetPictureAlign(CButtonST::PictureAlignment::Overlap);
+        ASSERT_EQ(key.SetPicture(c.Picture), KeyButton::PictureSet);
+        key.SetPictureAlign(KeyButton::PictureAlignment::Overlap);
     }
     key.SetStateColour(State::BackColourFocus, FocusGround);
     if (c.GroundIn.isValid()) key.SetStateColour(State::BackColourIn, c.GroundIn);

@@ -12,15 +12,15 @@
 
 namespace {
 
-using State = CButtonST::StateColour;
+using State = KeyButton::StateColour;
 
 TEST(KeyButton, StartsFlatWithoutPictureInTheSystemColours) {
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     EXPECT_EQ(key.PictureId(), -1);
     EXPECT_FALSE(key.HasPicture());
     EXPECT_TRUE(key.FlatLook());
     EXPECT_TRUE(key.testAttribute(Qt::WA_Hover));
-    EXPECT_EQ(key.PictureAlign(), CButtonST::PictureAlignment::Horizontal);
+    EXPECT_EQ(key.PictureAlign(), KeyButton::PictureAlignment::Horizontal);
     EXPECT_EQ(key.GetStateColour(State::BackColourIn), TestColours::Face);
     EXPECT_EQ(key.GetStateColour(State::BackColourOut), TestColours::Face);
     EXPECT_EQ(key.GetStateColour(State::BackColourFocus), TestColours::Face);
@@ -31,7 +31,7 @@ TEST(KeyButton, StartsFlatWithoutPictureInTheSystemColours) {
 }
 
 TEST(KeyButton, ColoursAreReadOnceAtConstruction) {
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     QPalette changed = TestPalette();
     changed.setColor(QPalette::Button, QColor(1, 2, 3));
     key.setPalette(changed);
@@ -41,14 +41,14 @@ TEST(KeyButton, ColoursAreReadOnceAtConstruction) {
 }
 
 TEST(KeyButton, NonFlatKeyIgnoresThePointer) {
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     key.SetFlatLook(false);
     EXPECT_FALSE(key.FlatLook());
     EXPECT_FALSE(key.testAttribute(Qt::WA_Hover));
 }
 
 TEST(KeyButton, StateColoursAreKeptApart) {
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     const QColor colours[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
     const State states[] = {State::BackColourIn, State::TextColourIn, State::BackColourOut, State::TextColourOut,
                             State::BackColourFocus};
@@ -68,7 +68,7 @@ class PictureIdTest : public ::testing::TestWithParam<PictureIdCase> {};
 // that had a picture loses it when given a number without one.
 TEST_P(PictureIdTest, KeepsTheNumber) {
     const PictureIdCase& c = GetParam();
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     key.SetPictureById(149);
     ASSERT_TRUE(key.HasPicture());
     key.SetPictureById(c.Id);
@@ -87,21 +87,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, PictureIdTest,
                          [](const ::testing::TestParamInfo<PictureIdCase>& info) { return info.param.Name; });
 
 TEST(KeyButton, PictureByIdHasTheTableSize) {
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     key.SetPictureById(161);
     EXPECT_EQ(key.PictureSize(), QSize(47, 10));
 }
 
 TEST(KeyButton, NullPictureRemovesThePictureButKeepsTheNumber) {
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     key.SetPictureById(149);
-    EXPECT_EQ(key.SetPicture(QImage()), CButtonST::PictureSet);
+    EXPECT_EQ(key.SetPicture(QImage()), KeyButton::PictureSet);
     EXPECT_FALSE(key.HasPicture());
     EXPECT_EQ(key.PictureId(), 149);
 }
 
 TEST(KeyButton, DoubleClickPressesTheKeyAgain) {
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     key.resize(29, 31);
     key.show();
     QSignalSpy pressed(&key, &QAbstractButton::pressed);
@@ -124,8 +124,8 @@ TEST(KeyButton, DoubleClickPressesTheKeyAgain) {
 
 TEST(KeyButton, ClickGivesTheFocus) {
     QWidget& host = TestHost();
-    CButtonST other(&host);
-    CButtonST key(&host);
+    KeyButton other(&host);
+    KeyButton key(&host);
     key.setGeometry(40, 0, 29, 31);
     other.show();
     key.show();
@@ -135,7 +135,7 @@ TEST(KeyButton, ClickGivesTheFocus) {
 }
 
 TEST(KeyButton, PushedStateDrawsPressedUntilReleased) {
-    CButtonST key(&TestHost());
+    KeyButton key(&TestHost());
     key.resize(29, 31);
     key.SetFlatLook(false);
     key.show();

@@ -24,7 +24,7 @@ constexpr int F9Picture = 153;
 const QColor Red(255, 0, 0);
 
 
-QAction* MenuAction(CQuilloDlg& window, const QString& menu_title, const QString& text) {
+QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString& text) {
     for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
         if (menu_action->text() != menu_title) continue;
         for (QAction* action : menu_action->menu()->actions()) {
@@ -35,7 +35,7 @@ QAction* MenuAction(CQuilloDlg& window, const QString& menu_title, const QString
 }
 
 QColor TextColour(LayoutPage& page, int index) {
-    return page.AfterKey(index)->GetStateColour(CButtonST::StateColour::TextColourOut);
+    return page.AfterKey(index)->GetStateColour(KeyButton::StateColour::TextColourOut);
 }
 
 TEST(KeyMapWindow, FileMenuComesBeforeHelpWithTheUsualShortcuts) {

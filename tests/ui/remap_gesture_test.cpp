@@ -97,12 +97,12 @@ TEST_P(RemapGesture, GivesTablesAndKeys) {
     EXPECT_EQ(page.Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
     EXPECT_FALSE(page.Editor().IsDragActive());
     for (const ShownKey& expected : c.Shown) {
-        CButtonST* key = page.AfterKey(expected.Index);
+        KeyButton* key = page.AfterKey(expected.Index);
         SCOPED_TRACE(expected.Index);
         EXPECT_EQ(key->text(), QString::fromUtf8(expected.Caption));
         const QColor red(255, 0, 0);
-        EXPECT_EQ(key->GetStateColour(CButtonST::StateColour::TextColourOut) == red, expected.Red);
-        EXPECT_EQ(key->GetStateColour(CButtonST::StateColour::TextColourIn) == red, expected.Red);
+        EXPECT_EQ(key->GetStateColour(KeyButton::StateColour::TextColourOut) == red, expected.Red);
+        EXPECT_EQ(key->GetStateColour(KeyButton::StateColour::TextColourIn) == red, expected.Red);
         EXPECT_EQ(key->PictureId(), expected.PictureId);
     }
     // Nothing here ever reaches the keyboard.
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RemapGestureWindow, PressedKeyStaysDownWhileDraggedAndLiftsAtRelease) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
-    CButtonST* source = page.BeforeKey(Caps);
+    KeyButton* source = page.BeforeKey(Caps);
     QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
     EXPECT_TRUE(source->isDown());
     EXPECT_TRUE(page.Editor().IsDragActive());
@@ -168,7 +168,7 @@ TEST(RemapGestureWindow, PressedKeyStaysDownWhileDraggedAndLiftsAtRelease) {
 TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
-    CButtonST* source = page.BeforeKey(Caps);
+    KeyButton* source = page.BeforeKey(Caps);
     QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
     QEvent ungrab(QEvent::UngrabMouse);
     QApplication::sendEvent(source, &ungrab);

@@ -60,7 +60,7 @@ QWidget& TestHost() {
     return *Environment->Host;
 }
 
-QImage Render(CButtonST& key) {
+QImage Render(KeyButton& key) {
     QApplication::processEvents();
     return key.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

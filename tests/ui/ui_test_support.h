@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPalette>
 
-class CButtonST;
+class KeyButton;
 class QWidget;
 
 // The button colours every ui test runs with, set as the application palette
@@ -24,4 +24,4 @@ QPalette TestPalette();
 QWidget& TestHost();
 
 // The key as it is drawn now, one pixel per pixel.
-QImage Render(CButtonST& key);
+QImage Render(KeyButton& key);

@@ -33,7 +33,7 @@ TEST(Window, OneRequestFromEndToEnd) {
 
     Drag(page, Caps, Ctrl);
     EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
-    EXPECT_EQ(page.AfterKey(Ctrl)->GetStateColour(CButtonST::StateColour::TextColourOut), QColor(255, 0, 0));
+    EXPECT_EQ(page.AfterKey(Ctrl)->GetStateColour(KeyButton::StateColour::TextColourOut), QColor(255, 0, 0));
 
     Click(page.Control(ActivateId));
 
@@ -86,7 +86,7 @@ TEST(Window, StartState) {
             EXPECT_EQ(page.AfterKey(i)->PictureId(), -1);
             pictured += page.BeforeKey(i)->HasPicture() ? 1 : 0;
             EXPECT_EQ(page.AfterKey(i)->text(), page.BeforeKey(i)->text());
-            EXPECT_NE(page.AfterKey(i)->GetStateColour(CButtonST::StateColour::TextColourOut), QColor(255, 0, 0));
+            EXPECT_NE(page.AfterKey(i)->GetStateColour(KeyButton::StateColour::TextColourOut), QColor(255, 0, 0));
             EXPECT_FALSE(page.BeforeKey(i)->FlatLook());
             EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), layout.IsKeyShown(i));
             EXPECT_EQ(page.AfterKey(i)->isVisibleTo(&page), layout.IsKeyShown(i));
@@ -164,7 +164,7 @@ TEST(Window, RestoreWithFnSelectedResetsAndWritesTheStandardLayer) {
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(page.Editor().FnTable(), fn_table);
     EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Ctrl"));
-    EXPECT_EQ(page.AfterKey(Ctrl)->GetStateColour(CButtonST::StateColour::TextColourOut), QColor(0, 0, 0));
+    EXPECT_EQ(page.AfterKey(Ctrl)->GetStateColour(KeyButton::StateColour::TextColourOut), QColor(0, 0, 0));
     EXPECT_EQ(page.AfterKey(Pause)->PictureId(), 153);  // Fn-layer pictures stay
     EXPECT_FALSE(page.Editor().IsStdLayerSelected());
 

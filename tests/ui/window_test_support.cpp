@@ -6,7 +6,7 @@
 
 #include "ui/key_button.h"
 
-WindowFixture::WindowFixture() : Window(std::make_unique<CQuilloDlg>(Keyboard, &Prompter, nullptr, &Chooser)) {
+WindowFixture::WindowFixture() : Window(std::make_unique<MainWindow>(Keyboard, &Prompter, nullptr, &Chooser)) {
     Window->show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(Window.get());
 }
@@ -21,7 +21,7 @@ LayoutPage& WindowFixture::Show(LayoutSize size) {
 QPoint CentreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
 void DragTo(LayoutPage& page, int before_index, QPoint global_drop) {
-    CButtonST* source = page.BeforeKey(before_index);
+    KeyButton* source = page.BeforeKey(before_index);
     QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
     QTest::mouseMove(source, source->mapFromGlobal(global_drop));
     QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(global_drop));

@@ -15,15 +15,13 @@
 #include "ui/map_file_chooser.h"
 
 // What the user would have seen in message boxes.
-class RecordingPrompter : public Prompter {
-public:
+struct RecordingPrompter : Prompter {
     void ShowMessage(std::string_view text, PromptIcon) override { Messages.emplace_back(text); }
     std::vector<std::string> Messages;
 };
 
 // Answers the file dialogs with the paths a test queued; cancels when none is left.
-class ScriptedChooser : public MapFileChooser {
-public:
+struct ScriptedChooser : MapFileChooser {
     std::optional<QString> ChooseOpenPath(QWidget*) override { return Next(); }
     std::optional<QString> ChooseSavePath(QWidget*) override { return Next(); }
 
@@ -51,7 +49,7 @@ struct WindowFixture {
     SimulatedKeyboard Keyboard{false};
     RecordingPrompter Prompter;
     ScriptedChooser Chooser;
-    std::unique_ptr<CQuilloDlg> Window;
+    std::unique_ptr<MainWindow> Window;
 };
 
 // Global centre of a widget.

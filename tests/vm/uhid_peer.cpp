@@ -10,7 +10,7 @@
 // SIGUSR1      every device vanishes (UHID_DESTROY); the peer stays until SIGTERM
 // SIGTERM      the devices vanish and the peer ends
 //
-// Record lines: "dev=<i> t_us=<time> verdict=<ok|refused|bad:<why>> report=<hex>".
+// m_Record lines: "dev=<i> t_us=<time> verdict=<ok|refused|bad:<why>> report=<hex>".
 // It checks the report on its own terms, without the project's code, as the
 // keyboard's firmware would.
 
@@ -148,7 +148,7 @@ bool ParseOptions(int argc, char** argv, PeerOptions& options) {
 
 class Peer {
 public:
-    Peer(const PeerOptions& options, std::FILE* record) : Options(options), Record(record) {}
+    Peer(const PeerOptions& options, std::FILE* record) : m_Options(options), m_Record(record) {}
 
     // One event from device `index`; false when its fd failed.
     bool Serve(int index, int fd) {
@@ -157,7 +157,7 @@ public:
         if (got <= 0) return false;
         switch (event.type) {
             case UHID_START:
-                ++Started;
+                ++m_Started;
                 break;
             case UHID_SET_REPORT:
                 AnswerSetReport(index, fd, event.u.set_report);
@@ -177,19 +177,19 @@ public:
         return true;
     }
 
-    int StartedDevices() const { return Started; }
+    int StartedDevices() const { return m_Started; }
 
 private:
     void AnswerSetReport(int index, int fd, const uhid_set_report_req& req) {
-        ++Received;
-        const bool refuse = Received == Options.RefuseNumber;
-        const std::string problem = CheckRequest(req, NextChunk[index]);
-        if (problem.empty() && !refuse) NextChunk[index] = ChunkIndex(req.data) + 1;
+        ++m_Received;
+        const bool refuse = m_Received == m_Options.RefuseNumber;
+        const std::string problem = CheckRequest(req, m_NextChunk[index]);
+        if (problem.empty() && !refuse) m_NextChunk[index] = ChunkIndex(req.data) + 1;
         const std::string verdict = refuse ? "refused" : problem.empty() ? "ok" : "bad:" + problem;
         const std::size_t shown = req.size < UHID_DATA_MAX ? req.size : UHID_DATA_MAX;
-        std::fprintf(Record, "dev=%d t_us=%lld verdict=%s report=%s\n", index, NowMicros(), verdict.c_str(),
+        std::fprintf(m_Record, "dev=%d t_us=%lld verdict=%s report=%s\n", index, NowMicros(), verdict.c_str(),
                      Hex(req.data, shown).c_str());
-        std::fflush(Record);
+        std::fflush(m_Record);
         uhid_event reply{};
         reply.type = UHID_SET_REPORT_REPLY;
         reply.u.set_report_reply.id = req.id;
@@ -198,11 +198,11 @@ private:
         WriteEvent(fd, reply);
     }
 
-    const PeerOptions& Options;
-    std::FILE* Record;
-    int Received = 0;
-    int Started = 0;
-    int NextChunk[2] = {0, 0};  // per device: the chunk that may follow chunk 0
+    const PeerOptions& m_Options;
+    std::FILE* m_Record;
+    int m_Received = 0;
+    int m_Started = 0;
+    int m_NextChunk[2] = {0, 0};  // per device: the chunk that may follow chunk 0
 };
 
 }  // namespace

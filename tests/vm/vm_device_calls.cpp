@@ -24,13 +24,12 @@ public:
 // The real backend with two seams: a hook that runs right after the keyboard
 // was opened for writing, before the first report, and a note of the first
 // error a report met, so the test sees how the kernel refused it.
-class HookedPlatform : public HidapiPlatform {
-public:
-    explicit HookedPlatform(AfterWriteOpen hook) : Hook(std::move(hook)) {}
+struct HookedPlatform : HidapiPlatform {
+    explicit HookedPlatform(AfterWriteOpen hook) : m_Hook(std::move(hook)) {}
 
     HidResult<HidHandle> OpenForWrite(const std::string& path) override {
         HidResult<HidHandle> opened = HidapiPlatform::OpenForWrite(path);
-        if (opened.Ok() && Hook) Hook(path);
+        if (opened.Ok() && m_Hook) m_Hook(path);
         return opened;
     }
 
@@ -47,7 +46,7 @@ public:
     HidError FirstWriteError;
 
 private:
-    AfterWriteOpen Hook;
+    AfterWriteOpen m_Hook;
 };
 
 std::string OutcomeName(UploadOutcome outcome) {
