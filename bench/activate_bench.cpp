@@ -2,9 +2,8 @@
 
 #include <chrono>
 
-#include "device/device_link.h"
+#include "commands/headless_session.h"
 #include "device/simulated_keyboard.h"
-#include "device/upload_commands.h"
 
 namespace {
 
@@ -25,23 +24,16 @@ void ActivateNewMap(benchmark::State& state) {
     for (int i = 0; i < 8; ++i) {
         keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
     }
-    DeviceLink link;
-    TextIdField vendor{"C45"};
-    TextIdField product{"7908"};
-    MemoryStatusSink sink;
-    StatusLog log(sink);
     NullPrompter prompter;
-    DeviceContext context{keyboard, link, vendor, product, log, prompter};
+    HeadlessSession session(keyboard, prompter);
     const KeyCodeTable table = FactoryStdTable;
 
     double total_seconds = 0;
     for (auto _ : state) {
         // The page resets its ids on show; keep the log small as in use.
-        vendor.SetText("C45");
-        product.SetText("7908");
-        sink.Content.clear();
+        session.Reset();
         const auto start = std::chrono::steady_clock::now();
-        const UploadOutcome outcome = ActivateNewMapOnDevice(context, table);
+        const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), table);
         total_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (outcome != UploadOutcome::NewMapActivated) state.SkipWithError("upload did not succeed");
     }
@@ -57,16 +49,11 @@ void ActivateNewMapWithoutPauses(benchmark::State& state) {
     for (int i = 0; i < 8; ++i) {
         keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
     }
-    DeviceLink link;
-    TextIdField vendor{"C45"};
-    TextIdField product{"7908"};
-    MemoryStatusSink sink;
-    StatusLog log(sink);
     NullPrompter prompter;
-    DeviceContext context{keyboard, link, vendor, product, log, prompter};
+    HeadlessSession session(keyboard, prompter);
     for (auto _ : state) {
-        sink.Content.clear();
-        benchmark::DoNotOptimize(ActivateNewMapOnDevice(context, FactoryStdTable));
+        session.Reset();
+        benchmark::DoNotOptimize(ActivateNewMapOnDevice(session.Context(), FactoryStdTable));
     }
 }
 BENCHMARK(ActivateNewMapWithoutPauses)->Unit(benchmark::kMicrosecond);

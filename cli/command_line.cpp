@@ -10,11 +10,9 @@
 #include <set>
 #include <tuple>
 
-#include "device/device_link.h"
+#include "commands/headless_session.h"
 #include "device/remap_report.h"
 #include "device/simulated_keyboard.h"
-#include "device/status_log.h"
-#include "device/upload_commands.h"
 #include "layouts/remap_keys.h"
 #include "model/json_reader.h"
 #include "model/key_map_file.h"
@@ -100,22 +98,6 @@ struct Options {
     std::optional<std::string> SimulateLog;
 };
 
-// Everything a device command needs, over the chosen platform.
-struct DeviceSession {
-    DeviceSession(HidPlatform& platform, const Options& options, std::ostream& err)
-        : Platform(platform), VendorEdit(options.VendorText), ProductEdit(options.ProductText), Prompt(err) {}
-
-    DeviceContext Context() { return DeviceContext{Platform, Link, VendorEdit, ProductEdit, Log, Prompt}; }
-
-    HidPlatform& Platform;
-    DeviceLink Link;
-    TextIdField VendorEdit;
-    TextIdField ProductEdit;
-    MemoryStatusSink Sink;
-    StatusLog Log{Sink};
-    StreamPrompter Prompt;
-};
-
 std::string IdsText(const Options& options) {
     return FormatHex4(*ParseHexText(options.VendorText)) + ":" + FormatHex4(*ParseHexText(options.ProductText));
 }
@@ -187,16 +169,9 @@ int RunList(HidPlatform& platform, const Options& options, std::ostream& out, st
     }
     int found = 0;
     bool permission_missing = false;
-    for (std::size_t index = 0; index < listed.Value.Count; ++index) {
-        const HidResult<std::string> path = platform.InterfacePath(listed.Value, index);
-        if (!path.Ok()) continue;
-        const HidResult<HidHandle> query = platform.OpenForQuery(path.Value);
-        if (!query.Ok()) continue;
-        const HidResult<HidIds> ids = platform.ReadIds(query.Value);
-        platform.Close(query.Value);
-        if (!ids.Ok() || ids.Value.VendorId != vendor || ids.Value.ProductId != product) continue;
+    WalkMatchingInterfaces(platform, listed.Value, vendor, product, [&](std::size_t index, const std::string& path) {
         ++found;
-        out << path.Value << "  usage page ";
+        out << path << "  usage page ";
         if (const std::optional<std::uint16_t> page = platform.InterfaceUsagePage(listed.Value, index)) {
             char text[8];
             std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(*page));
@@ -204,14 +179,15 @@ int RunList(HidPlatform& platform, const Options& options, std::ostream& out, st
         } else {
             out << "unknown";
         }
-        const HidError access = platform.ProbeWriteAccess(path.Value);
+        const HidError access = platform.ProbeWriteAccess(path);
         if (!access.Failed()) {
             out << "  writable\n";
         } else {
             out << "  not writable: " << access.Text << '\n';
             if (access.Code == EACCES) permission_missing = true;
         }
-    }
+        return true;
+    });
     platform.FreeList(listed.Value);
     if (found == 0) {
         err << "quillo: no HID interface with the ids " << IdsText(options)
@@ -225,19 +201,19 @@ int RunList(HidPlatform& platform, const Options& options, std::ostream& out, st
 int RunApply(HidPlatform& platform, const Options& options, std::ostream& out, std::ostream& err) {
     const std::optional<KeyCodeTable> table = TableAfterMap(options.Arguments.front(), options.FnLayer, err);
     if (!table) return ExitBadFile;
-    DeviceSession session(platform, options, err);
-    DeviceContext context = session.Context();
+    StreamPrompter prompt(err);
+    HeadlessSession session(platform, prompt, options.VendorText, options.ProductText);
     SendResult sent;
-    const UploadOutcome outcome = ActivateNewMapOnDevice(context, *table, &sent);
-    return OutcomeExit(outcome, session.Link, sent, options, out, err);
+    const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), *table, &sent);
+    return OutcomeExit(outcome, session.Link(), sent, options, out, err);
 }
 
 int RunRestore(HidPlatform& platform, const Options& options, std::ostream& out, std::ostream& err) {
-    DeviceSession session(platform, options, err);
-    DeviceContext context = session.Context();
+    StreamPrompter prompt(err);
+    HeadlessSession session(platform, prompt, options.VendorText, options.ProductText);
     SendResult sent;
-    const UploadOutcome outcome = RestoreStandardMapOnDevice(context, [] { return FactoryStdTable; }, &sent);
-    return OutcomeExit(outcome, session.Link, sent, options, out, err);
+    const UploadOutcome outcome = RestoreStandardMapOnDevice(session.Context(), [] { return FactoryStdTable; }, &sent);
+    return OutcomeExit(outcome, session.Link(), sent, options, out, err);
 }
 
 struct CommandSpec {

@@ -57,7 +57,9 @@ public:
     virtual HidResult<std::string> InterfacePath(HidInterfaceList list, std::size_t index) = 0;
     // Opens a path only to read its ids; no read or write access is taken.
     virtual HidResult<HidHandle> OpenForQuery(const std::string& path) = 0;
-    virtual HidResult<HidIds> ReadIds(HidHandle query) = 0;
+    // The ids of a device open for a query, or open for writing (then as the
+    // opened device tells them).
+    virtual HidResult<HidIds> ReadIds(HidHandle handle) = 0;
     // Opens a path so that feature reports can be set, without taking the
     // device from its other users. EACCES tells a permission problem.
     virtual HidResult<HidHandle> OpenForWrite(const std::string& path) = 0;

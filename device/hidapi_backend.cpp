@@ -32,9 +32,8 @@ int FailureCode(int saved_errno) { return saved_errno != 0 ? saved_errno : EIO; 
 
 // hidapi 0.13 may close its half-open device after registering the error,
 // which leaves "Success" behind; the errno still tells what went wrong.
-HidError Failure(int saved_errno, const wchar_t* hidapi_text) {
+HidError Failure(int saved_errno, std::string text) {
     const int code = FailureCode(saved_errno);
-    std::string text = Utf8(hidapi_text);
     if (text.empty() || text == "Success") text = std::strerror(code);
     return {code, std::move(text)};
 }
@@ -59,6 +58,13 @@ bool KnownNotHidraw(const std::string& path) {
 
 }  // namespace
 
+HidError FeatureReportResult(int written, std::size_t size, int saved_errno, const std::string& hidapi_text) {
+    if (written >= 0 && static_cast<std::size_t>(written) == size) return {};
+    if (written < 0) return Failure(saved_errno, hidapi_text);
+    // The kernel took part of the report: the keyboard did not get a chunk.
+    return {EIO, "short feature report: " + std::to_string(written) + " of " + std::to_string(size) + " bytes"};
+}
+
 // One hid_enumerate snapshot, flattened so it can be addressed by index.
 struct HidapiPlatform::Enumeration {
     hid_device_info* Head = nullptr;
@@ -77,7 +83,7 @@ HidapiPlatform::HidapiPlatform() {
     if (hid_init() == 0) {
         m_Initialised = true;
     } else {
-        m_InitError = Failure(errno, hid_error(nullptr));
+        m_InitError = Failure(errno, Utf8(hid_error(nullptr)));
     }
 }
 
@@ -134,10 +140,18 @@ HidResult<HidHandle> HidapiPlatform::OpenForQuery(const std::string& path) {
     return {{}, {ENOENT, "not among the listed interfaces: " + path}};
 }
 
-HidResult<HidIds> HidapiPlatform::ReadIds(HidHandle query) {
-    const auto found = m_Devices.find(static_cast<std::uint64_t>(query));
+HidResult<HidIds> HidapiPlatform::ReadIds(HidHandle handle) {
+    const auto found = m_Devices.find(static_cast<std::uint64_t>(handle));
     if (found == m_Devices.end()) return {{}, {EBADF, "handle not open"}};
-    return {found->second->Ids, {}};
+    hid_device* device = found->second->Handle;
+    if (device == nullptr) return {found->second->Ids, {}};
+    // An open device answers for itself: hidapi reads the ids of the node
+    // that was opened, not of the one that was listed.
+    errno = 0;
+    const hid_device_info* info = hid_get_device_info(device);
+    const int saved_errno = errno;
+    if (info == nullptr) return {{}, Failure(saved_errno, Utf8(hid_error(device)))};
+    return {{info->vendor_id, info->product_id}, {}};
 }
 
 HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
@@ -147,7 +161,7 @@ HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
     hid_device* handle = hid_open_path(path.c_str());
     const int saved_errno = errno;
     if (handle == nullptr) {
-        HidError error = Failure(saved_errno, hid_error(nullptr));
+        HidError error = Failure(saved_errno, Utf8(hid_error(nullptr)));
         // hidapi formats its message after open(2) failed, which may change
         // errno; ask the kernel again so a missing permission is told apart.
         if (access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) error.Code = EACCES;
@@ -168,8 +182,7 @@ HidError HidapiPlatform::SetFeatureReport(HidHandle write, std::span<const std::
     errno = 0;
     const int written = hid_send_feature_report(handle, report.data(), report.size());
     const int saved_errno = errno;
-    if (written < 0) return Failure(saved_errno, hid_error(handle));
-    return {};
+    return FeatureReportResult(written, report.size(), saved_errno, Utf8(hid_error(handle)));
 }
 
 void HidapiPlatform::Close(HidHandle handle) {

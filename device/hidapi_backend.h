@@ -7,6 +7,10 @@
 
 #include "device/hid_platform.h"
 
+// What a set-feature call that answered `written` for a report of `size`
+// bytes means: only the whole report is a written one.
+HidError FeatureReportResult(int written, std::size_t size, int saved_errno, const std::string& hidapi_text);
+
 // The real platform: hidapi over Linux hidraw. The only code that sees
 // hidapi; everything else goes through HidPlatform.
 class HidapiPlatform : public HidPlatform {
@@ -19,7 +23,7 @@ public:
     HidResult<HidInterfaceList> ListInterfaces() override;
     HidResult<std::string> InterfacePath(HidInterfaceList list, std::size_t index) override;
     HidResult<HidHandle> OpenForQuery(const std::string& path) override;
-    HidResult<HidIds> ReadIds(HidHandle query) override;
+    HidResult<HidIds> ReadIds(HidHandle handle) override;
     HidResult<HidHandle> OpenForWrite(const std::string& path) override;
     HidError SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) override;
     void Close(HidHandle handle) override;

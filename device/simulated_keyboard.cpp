@@ -85,6 +85,9 @@ HidResult<HidIds> SimulatedKeyboard::ReadIds(HidHandle query) {
     if (interface->Path == KeyboardPath && Failing(SimStep::ReadIds)) {
         return {{}, Error(EIO, "simulated: attributes unreadable")};
     }
+    if (interface->Path == KeyboardPath && handle->second.Writable && Failing(SimStep::ReplacedBeforeOpen)) {
+        return {{0x1234, 0x5678}, {}};
+    }
     return {interface->Ids, {}};
 }
 

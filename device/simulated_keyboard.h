@@ -22,6 +22,7 @@ enum class SimStep {
     WriteOpen,         // OpenForWrite of the keyboard fails (EBUSY)
     WriteOpenAccess,   // OpenForWrite of the keyboard fails (EACCES)
     FeatureWrite,      // the k-th SetFeatureReport (1-based) fails (EIO)
+    ReplacedBeforeOpen,  // the node went to another device (1234:5678) between listing and opening
     GoneAfterSearch,   // unplugged once opened for writing: every write fails (ENODEV)
     GoneAfterWrites,   // unplugged after k accepted reports (ENODEV from then on)
 };

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "device/upload_commands.h"
+#include "commands/upload_commands.h"
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "device/device_link.h"
-#include "device/status_log.h"
+#include "commands/upload_commands.h"
+#include "commands/status_log.h"
 #include "layouts/layout_size.h"
 #include "model/remap_editor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/page_controls.h"
+#include "commands/prompter.h"
 
 class QWidget;
 

@@ -11,7 +11,7 @@
 
 #include "device/hidapi_backend.h"
 #include "device/remap_report.h"
-#include "device_test_support.h"
+#include "device/keyboard_search.h"
 
 namespace {
 
@@ -115,16 +115,56 @@ TEST(HidapiPlatform, PermissionDeniedIsToldApart) {
     EXPECT_EQ(status, 0);
 }
 
-TEST(HidapiPlatform, FindKeyboardRunsOverTheRealStack) {
+TEST(HidapiPlatform, OnlyTheWholeReportIsAWrittenOne) {
+    struct Case {
+        int Written;
+        int Errno;
+        int Code;  // 0: written
+        const char* Text;
+    };
+    const Case cases[] = {
+        {65, 0, 0, ""},
+        {64, 0, EIO, "short feature report: 64 of 65 bytes"},
+        {1, 0, EIO, "short feature report: 1 of 65 bytes"},
+        {0, 0, EIO, "short feature report: 0 of 65 bytes"},
+        {66, 0, EIO, "short feature report: 66 of 65 bytes"},
+        {-1, EPIPE, EPIPE, "ioctl (SFEATURE): Broken pipe"},
+        {-1, 0, EIO, "Input/output error"},  // hidapi left no errno: never a success
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Written);
+        const std::string hidapi_text = c.Written < 0 && c.Errno != 0 ? "ioctl (SFEATURE): Broken pipe" : "Success";
+        const HidError error = FeatureReportResult(c.Written, RemapReportSize, c.Errno, hidapi_text);
+        EXPECT_EQ(error.Code, c.Code);
+        EXPECT_EQ(error.Text, c.Text);
+    }
+}
+
+// Counts the steps of a search.
+struct CountingObserver : SearchObserver {
+    void SearchStarted() override { ++Started; }
+    void ListFailed(const HidError&) override { ++ListFailures; }
+    void KeyboardFound() override { ++Found; }
+    void WriteOpened() override { ++Opened; }
+    void WriteOpenFailed(const HidError&) override { ++OpenFailures; }
+    int Started = 0, ListFailures = 0, Found = 0, Opened = 0, OpenFailures = 0;
+};
+
+TEST(HidapiPlatform, KeyboardSearchRunsOverTheRealStack) {
     HidapiPlatform platform;
-    TestPage page;
-    DeviceContext context{platform, page.Link, page.VendorEdit, page.ProductEdit, page.Log, page.Prompt};
-    const bool found = FindKeyboard(context);
-    // Whether a keyboard is attached depends on the machine; the log agrees either way.
-    EXPECT_EQ(page.StatusLines().size(), found ? 3u : 1u);
-    EXPECT_EQ(page.Link.QueryHandle, HidHandle::None);
-    CloseDeviceHandles(platform, page.Link);
-    EXPECT_EQ(page.Link.WriteHandle, HidHandle::None);
+    DeviceLink link;
+    link.VendorId = 0x0C45;
+    link.ProductId = 0x7908;
+    CountingObserver steps;
+    const SearchResult result = SearchKeyboard(platform, link, steps);
+    // Whether a keyboard is attached depends on the machine; the steps agree either way.
+    EXPECT_NE(result, SearchResult::OutOfMemory);
+    EXPECT_EQ(steps.Started, 1);
+    EXPECT_EQ(steps.Found, result == SearchResult::Found ? 1 : 0);
+    EXPECT_EQ(steps.Opened + steps.OpenFailures, steps.Found);
+    EXPECT_EQ(link.WriteHandle != HidHandle::None, steps.Opened == 1);
+    CloseDeviceHandles(platform, link);
+    EXPECT_EQ(link.WriteHandle, HidHandle::None);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/upload_commands.h"
+#include "commands/upload_commands.h"
 
 namespace {
 

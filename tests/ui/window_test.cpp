@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "device/remap_report.h"
-#include "device/upload_commands.h"
+#include "commands/upload_commands.h"
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
 #include "layouts/size_layout.h"
@@ -221,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceFault{"GoneAfterSearch", [](SimulatedKeyboard& k) { k.Fail(SimStep::GoneAfterSearch); },
                     UploadOutcome::WriteFailed}),
     [](const testing::TestParamInfo<DeviceFault>& info) { return std::string(info.param.Name); });
+
+TEST(Window, AnUnavailableDeviceListKeepsItsMessageAndLogsTheCause) {
+    WindowFixture fixture;
+    fixture.Keyboard.Fail(SimStep::List);
+    LayoutPage& page = fixture.Shown();
+    Click(page.Control(ActivateId));
+    EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{NotFound}));
+    EXPECT_NE(page.StatusLogText().find("获取设备列表失败: simulated: the interface list is unavailable ("),
+              std::string::npos)
+        << page.StatusLogText();
+}
 
 TEST(Window, OutOfMemoryDuringSearchShowsBothMessages) {
     WindowFixture fixture;

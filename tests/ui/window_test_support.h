@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/page_controls.h"
+#include "commands/prompter.h"
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
 #include "ui/main_window.h"

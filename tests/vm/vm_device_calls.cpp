@@ -6,10 +6,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "device/device_link.h"
+#include "commands/headless_session.h"
 #include "device/hidapi_backend.h"
-#include "device/status_log.h"
-#include "device/upload_commands.h"
 
 namespace {
 
@@ -81,16 +79,10 @@ std::string UniqOfNode(const std::string& path) {
 
 std::string UploadTable(const KeyCodeTable& table, const AfterWriteOpen& after_write_open) {
     HookedPlatform platform(after_write_open);
-    DeviceLink link;
-    // What the page's show handler puts into its hidden id edits.
-    TextIdField vendor_edit(DefaultVendorIdText);
-    TextIdField product_edit(DefaultProductIdText);
-    MemoryStatusSink status;
-    StatusLog log(status);
     ConsolePrompter prompter;
-    DeviceContext context{platform, link, vendor_edit, product_edit, log, prompter};
-    const UploadOutcome outcome = ActivateNewMapOnDevice(context, table);
-    std::fprintf(stderr, "status log:\n%s", status.Content.c_str());
+    HeadlessSession session(platform, prompter);
+    const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), table);
+    std::fprintf(stderr, "status log:\n%s", session.StatusText().c_str());
     std::fprintf(stderr, "message box: %s\n", std::string(UploadOutcomeMessage(outcome)).c_str());
     std::string answer = OutcomeName(outcome);
     if (platform.FirstWriteError.Failed()) {
@@ -105,18 +97,11 @@ std::string FirstListedSerial() {
     const HidResult<HidInterfaceList> list = platform.ListInterfaces();
     if (!list.Ok()) return {};
     std::string serial;
-    for (std::size_t i = 0; i < list.Value.Count && serial.empty(); ++i) {
-        const HidResult<std::string> path = platform.InterfacePath(list.Value, i);
-        if (!path.Ok()) continue;
-        const HidResult<HidHandle> query = platform.OpenForQuery(path.Value);
-        if (!query.Ok()) continue;
-        const HidResult<HidIds> ids = platform.ReadIds(query.Value);
-        platform.Close(query.Value);
-        if (ids.Ok() && ids.Value.VendorId == ParseHexText(DefaultVendorIdText) &&
-            ids.Value.ProductId == ParseHexText(DefaultProductIdText)) {
-            serial = UniqOfNode(path.Value);
-        }
-    }
+    WalkMatchingInterfaces(platform, list.Value, *ParseHexText(DefaultVendorIdText), *ParseHexText(DefaultProductIdText),
+                           [&serial](std::size_t, const std::string& path) {
+                               serial = UniqOfNode(path);
+                               return serial.empty();
+                           });
     platform.FreeList(list.Value);
     return serial;
 }

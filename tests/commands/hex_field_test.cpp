@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "device_test_support.h"
+#include "commands_test_support.h"
 
 namespace {
 
@@ -47,18 +47,18 @@ TEST(ParseHexField, CasesOfTheIdEdits) {
         SCOPED_TRACE(std::string("text '") + c.Text + "'");
         EXPECT_EQ(ParseHexText(c.Text), c.Value);
 
-        for (IdEdit edit : {IdEdit::Vendor, IdEdit::Product}) {
+        for (bool vendor : {true, false}) {
             TestPage page;
             page.Link.VendorId = 0x1111;
             page.Link.ProductId = 0x2222;
-            FakeIdField& field = edit == IdEdit::Vendor ? page.VendorEdit : page.ProductEdit;
-            const std::uint32_t& stored = edit == IdEdit::Vendor ? page.Link.VendorId : page.Link.ProductId;
+            FakeIdField& field = vendor ? page.VendorEdit : page.ProductEdit;
+            std::uint32_t& stored = vendor ? page.Link.VendorId : page.Link.ProductId;
             const std::uint32_t before = stored;
             const std::string_view message =
-                edit == IdEdit::Vendor ? VendorIdFormatMessage : ProductIdFormatMessage;
+                vendor ? VendorIdFormatMessage : ProductIdFormatMessage;
             field.Content = c.Text;
 
-            const bool accepted = ParseHexField(page.Context, edit, message);
+            const bool accepted = ParseHexField(field, stored, page.Prompt, message);
 
             EXPECT_EQ(accepted, c.Value.has_value());
             EXPECT_EQ(field.Content, c.Shown);
@@ -72,8 +72,8 @@ TEST(ParseHexField, CasesOfTheIdEdits) {
                 EXPECT_EQ(field.FocusRequests, 1);
             }
             // The other edit's id is never touched.
-            EXPECT_EQ(edit == IdEdit::Vendor ? page.Link.ProductId : page.Link.VendorId,
-                      edit == IdEdit::Vendor ? 0x2222u : 0x1111u);
+            EXPECT_EQ(vendor ? page.Link.ProductId : page.Link.VendorId,
+                      vendor ? 0x2222u : 0x1111u);
         }
     }
 }

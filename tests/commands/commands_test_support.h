@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "device/device_link.h"
-#include "device/page_controls.h"
+#include "commands/upload_commands.h"
+#include "commands/prompter.h"
 #include "device/simulated_keyboard.h"
-#include "device/status_log.h"
+#include "commands/status_log.h"
 
 // A hidden id edit as the page would have it, recording focus requests.
 struct FakeIdField : IdField {

@@ -1,4 +1,4 @@
-#include "device/status_log.h"
+#include "commands/status_log.h"
 
 #include <cstdio>
 #include <ctime>

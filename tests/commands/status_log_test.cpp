@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/status_log.h"
+#include "commands/status_log.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <set>
 
-#include "device/upload_commands.h"
-#include "device_test_support.h"
+#include "commands/upload_commands.h"
+#include "commands_test_support.h"
 
 namespace {
 
@@ -92,12 +92,15 @@ const std::vector<std::string_view> WriteBroke = {SearchStartedStatus, KeyboardF
                                                   WriteFailedStatus};
 
 const FaultCase FaultCases[] = {
-    {"list", SimStep::List, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
+    {"list", SimStep::List, 1, UploadOutcome::KeyboardNotFound, 0, false,
+     {SearchStartedStatus, "获取设备列表失败: simulated: the interface list is unavailable"}},
     {"path", SimStep::Path, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
     {"path out of memory", SimStep::PathOutOfMemory, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
     {"query open", SimStep::QueryOpen, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
     {"ids", SimStep::ReadIds, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
     {"write open", SimStep::WriteOpen, 1, UploadOutcome::WriteOpenFailed, 0, false, OpenFailed},
+    {"node reused before the open", SimStep::ReplacedBeforeOpen, 1, UploadOutcome::WriteOpenFailed, 0, false,
+     OpenFailed},
     {"write open, EACCES", SimStep::WriteOpenAccess, 1, UploadOutcome::AccessDenied, 0, false, OpenFailed},
     {"first write", SimStep::FeatureWrite, 1, UploadOutcome::WriteFailed, 2, true, WriteBroke},
     {"second write", SimStep::FeatureWrite, 2, UploadOutcome::WriteFailed, 2, true, WriteBroke},

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "device_test_support.h"
+#include "commands_test_support.h"
 
 namespace {
 
@@ -33,13 +33,16 @@ auto Failing(SimStep step) {
 std::vector<SearchCase> SearchCases() {
     return {
         {"keyboard present", [](SimulatedKeyboard&) {}, true, FoundOpened, true, 0, {KeyboardPath}, {}},
-        {"list fails", Failing(SimStep::List), false, StartOnly, false, 0, {}, {}},
+        {"list fails, with its cause in the log", Failing(SimStep::List), false,
+         {SearchStartedStatus, "获取设备列表失败: simulated: the interface list is unavailable"}, false, 0, {}, {}},
         {"path fails", Failing(SimStep::Path), false, StartOnly, false, 0, {}, {}},
         {"no memory for the path", Failing(SimStep::PathOutOfMemory), false, StartOnly, false, 0, {},
          {{std::string(OutOfMemoryMessage), PromptIcon::None}}},
         {"query open fails", Failing(SimStep::QueryOpen), false, StartOnly, false, 0, {}, {}},
         {"ids unreadable", Failing(SimStep::ReadIds), false, StartOnly, false, 0, {}, {}},
         {"write open fails", Failing(SimStep::WriteOpen), true, FoundNotOpened, false, EBUSY, {}, {}},
+        {"node reused by another device before the open", Failing(SimStep::ReplacedBeforeOpen), true,
+         FoundNotOpened, false, ENODEV, {KeyboardPath}, {}},
         {"write open not permitted", Failing(SimStep::WriteOpenAccess), true, FoundNotOpened, false, EACCES, {},
          {}},
         {"empty list", [](SimulatedKeyboard& k) { k.Unplug(); }, false, StartOnly, false, 0, {}, {}},
@@ -82,7 +85,6 @@ TEST(FindKeyboard, EveryStepAndNeighbourhood) {
         EXPECT_EQ(page.Prompt.Shown, c.Shown);
         // No query handle outlives the search, the list is freed, and only
         // the write handle stays open.
-        EXPECT_EQ(page.Link.QueryHandle, HidHandle::None);
         EXPECT_EQ(page.Keyboard.OpenListCount(), 0);
         EXPECT_EQ(page.Keyboard.OpenHandleCount(), c.WriteOpen ? 1 : 0);
         EXPECT_EQ(page.Keyboard.MisuseCount(), 0);

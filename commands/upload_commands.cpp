@@ -1,27 +1,37 @@
-#include "device/upload_commands.h"
+#include "commands/upload_commands.h"
 
 #include <cerrno>
 
-SendResult SendKeyCodeTable(HidPlatform& platform, HidHandle write_handle, const KeyCodeTable& table) {
-    SendResult result;
-    for (int chunk = 0; chunk < ChunkCount; ++chunk) {
-        const RemapReport report = BuildRemapReport(table, chunk);
-        HidError error;
-        if (write_handle == HidHandle::None) {
-            error = {EBADF, "the keyboard is not open for writing"};
-        } else {
-            error = platform.SetFeatureReport(write_handle, report);
-        }
-        if (error.Failed()) {
-            if (result.FailedWrites == 0) {
-                result.FirstFailedChunk = chunk;
-                result.FirstError = error;
-            }
-            ++result.FailedWrites;
-        }
-        platform.Pause(ReportPause);
+namespace {
+
+// Each step of a search becomes a line of the page's status log.
+class LoggingSearchObserver : public SearchObserver {
+public:
+    explicit LoggingSearchObserver(StatusLog& log) : m_Log(log) {}
+    void SearchStarted() override { m_Log.AppendStatus(SearchStartedStatus); }
+    void ListFailed(const HidError& error) override {
+        m_Log.AppendStatus(std::string(ListFailedStatus) + ": " + error.Text);
     }
-    return result;
+    void KeyboardFound() override { m_Log.AppendStatus(KeyboardFoundStatus); }
+    void WriteOpened() override { m_Log.AppendStatus(WriteOpenedStatus); }
+    void WriteOpenFailed(const HidError&) override { m_Log.AppendStatus(WriteOpenFailedStatus); }
+
+private:
+    StatusLog& m_Log;
+};
+
+}  // namespace
+
+bool FindKeyboard(DeviceContext& context) {
+    // A malformed id has been told to the user already; the search goes on
+    // with the id read last.
+    ParseHexField(context.VendorIdEdit, context.Link.VendorId, context.Prompt, VendorIdFormatMessage);
+    ParseHexField(context.ProductIdEdit, context.Link.ProductId, context.Prompt, ProductIdFormatMessage);
+
+    LoggingSearchObserver observer(context.Log);
+    const SearchResult result = SearchKeyboard(context.Platform, context.Link, observer);
+    if (result == SearchResult::OutOfMemory) context.Prompt.ShowMessage(OutOfMemoryMessage, PromptIcon::None);
+    return result == SearchResult::Found;
 }
 
 std::string_view UploadOutcomeMessage(UploadOutcome outcome) {

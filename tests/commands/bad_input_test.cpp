@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "device/upload_commands.h"
-#include "device_test_support.h"
+#include "commands/upload_commands.h"
+#include "commands_test_support.h"
 
 namespace {
 

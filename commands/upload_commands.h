@@ -1,30 +1,41 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "device/device_link.h"
-#include "device/remap_report.h"
+#include "commands/id_field.h"
+#include "commands/prompter.h"
+#include "commands/status_log.h"
+#include "device/keyboard_search.h"
+#include "device/report_writer.h"
 
-// The keyboard needs this long after each report before it takes the next.
-inline constexpr std::chrono::milliseconds ReportPause{10};
+inline constexpr std::string_view OutOfMemoryMessage = "内存不足!";
 
-// What happened to the three reports of one table.
-struct SendResult {
-    int FailedWrites = 0;  // 0 to 3
-    int FirstFailedChunk = -1;
-    HidError FirstError;
+// Status lines of a search and a write.
+inline constexpr std::string_view SearchStartedStatus = "开始查找设备";
+inline constexpr std::string_view ListFailedStatus = "获取设备列表失败";  // followed by ": " and the cause
+inline constexpr std::string_view KeyboardFoundStatus = "设备已经找到";
+inline constexpr std::string_view WriteOpenedStatus = "写访问打开设备成功";
+inline constexpr std::string_view WriteOpenFailedStatus = "写访问打开设备失败";
+inline constexpr std::string_view WriteFailedStatus = "写入设备失败";
 
-    bool Ok() const { return FailedWrites == 0; }
+// Everything of a page that a command works on, borrowed for the duration of
+// one command.
+struct DeviceContext {
+    HidPlatform& Platform;
+    DeviceLink& Link;
+    IdField& VendorIdEdit;
+    IdField& ProductIdEdit;
+    StatusLog& Log;
+    Prompter& Prompt;
 };
 
-// Writes the three reports of the table through the write handle, chunk 0,
-// 1, 2, pausing after each (the third included). A failed write does not stop
-// the next one. A None handle gives three failed writes (EBADF) without
-// reaching the platform; the pauses still happen.
-SendResult SendKeyCodeTable(HidPlatform& platform, HidHandle write_handle, const KeyCodeTable& table);
+// The page's search: reads both id edits (a malformed id is told and the
+// search goes on with the id read last), searches and logs each step. True
+// when a match was found, whether or not the open for writing succeeded (the
+// write handle tells).
+bool FindKeyboard(DeviceContext& context);
 
 // How a writing command ended; the page turns it into its message box.
 enum class UploadOutcome {
@@ -38,9 +49,6 @@ enum class UploadOutcome {
 
 // The exact text of the outcome's message box (title "Quillo", no icon).
 std::string_view UploadOutcomeMessage(UploadOutcome outcome);
-
-// Status line added when a report could not be written.
-inline constexpr std::string_view WriteFailedStatus = "写入设备失败";
 
 // Device side of "Activate New Map": search, write the chosen layer's table
 // when the keyboard is open for writing, close, tell the outcome. sent, when

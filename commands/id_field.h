@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Prompter;
+
+// The ids the page writes into its hidden edits whenever it is shown or hidden.
+inline constexpr std::string_view DefaultVendorIdText = "C45";
+inline constexpr std::string_view DefaultProductIdText = "7908";
+
+inline constexpr std::string_view VendorIdFormatMessage = "厂商ID(VID)输入格式错误。请重新输入。";
+inline constexpr std::string_view ProductIdFormatMessage = "产品ID(PID)输入格式错误。请重新输入。";
+
+// An id text may take at most this many bytes in the multibyte code page.
+inline constexpr std::size_t MaxIdTextBytes = 4;
+
+// One of the two hidden hexadecimal id edits of a page. Texts are UTF-8.
+class IdField {
+public:
+    virtual ~IdField() = default;
+    virtual std::string Text() const = 0;
+    virtual void SetText(std::string_view text) = 0;
+    // Keyboard focus, whole text selected, caret scrolled into view.
+    virtual void FocusAndSelectAll() = 0;
+};
+
+// An id field that is only its text, for callers that have no page: the
+// command line, benchmarks, test clients.
+class TextIdField : public IdField {
+public:
+    explicit TextIdField(std::string_view text) : m_Text(text) {}
+    std::string Text() const override { return m_Text; }
+    void SetText(std::string_view text) override { m_Text = std::string(text); }
+    void FocusAndSelectAll() override {}
+
+private:
+    std::string m_Text;
+};
+
+// Length of a UTF-8 text counted as the Chinese (GBK) multibyte code page
+// counts it: ASCII takes one byte, every other character two.
+std::size_t CodePageByteCount(std::string_view utf8_text);
+
+// The value of an id text as the hidden edits take it, or nothing when the
+// text is not accepted.
+std::optional<std::uint32_t> ParseHexText(std::string_view text);
+
+// Canonical text of an id: upper-case hexadecimal, at least 4 digits.
+std::string FormatHex4(std::uint32_t value);
+
+// Reads one id edit into stored; on success the edit shows the canonical
+// text, otherwise the user sees the message, the edit gets the focus and
+// stored keeps its value.
+bool ParseHexField(IdField& field, std::uint32_t& stored, Prompter& prompt, std::string_view message);
