@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "commands/headless_session.h"
+#include "quillo_version.h"
 #include "device/remap_report.h"
 #include "device/simulated_keyboard.h"
 #include "layouts/remap_keys.h"

@@ -26,8 +26,6 @@ enum ExitCode : int {
     ExitReportRefused = 7,    // opened, but the keyboard refused a report
 };
 
-inline constexpr const char* ProgramVersion = "1.0";
-
 // How the program was asked to start: the window (no command, at most
 // --simulate) or a command.
 struct StartRequest {

@@ -18,6 +18,7 @@
 #include "layouts/key_pictures.h"
 #include "ui/picture_registry.h"
 #include "ui/key_button.h"
+#include "ui/qt_text.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int main(int argc, char* argv[]) {
     for (const KeyPicture& picture : pictures) {
         for (int column = 0; column < Columns - 1; ++column) {
             KeyButton key(&host);
-            key.setText(QString::fromUtf8(picture.Caption.data(), static_cast<qsizetype>(picture.Caption.size())));
+            key.setText(ToQString(picture.Caption));
             key.SetPictureById(picture.ResourceId);
             key.SetPictureAlign(KeyButton::PictureAlignment::Overlap);
             key.SetFlatLook(false);

@@ -8,6 +8,7 @@
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -19,8 +20,7 @@ int main(int argc, char* argv[]) {
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         window.ShowSize(info.Size);
         QApplication::processEvents();
-        const QString name = folder + QStringLiteral("/quillo-%1.png").arg(QString::fromUtf8(info.Caption.data(),
-                                                                                        static_cast<qsizetype>(info.Caption.size())));
+        const QString name = folder + QStringLiteral("/quillo-%1.png").arg(ToQString(info.Caption));
         if (!window.grab().save(name)) return 1;
     }
     return 0;

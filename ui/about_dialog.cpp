@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "quillo_version.h"
 #include "ui/dialog_units.h"
 #include "ui/program_resources.h"
+#include "ui/qt_text.h"
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Quillo"));
@@ -15,7 +17,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     icon->setGeometry(icon_rect);
     icon->setPixmap(ProgramIcon().pixmap(icon_rect.size()));
 
-    auto* name = new QLabel(QStringLiteral("Quillo, Version 1.0"), this);
+    auto* name = new QLabel(QStringLiteral("Quillo, Version ") + ToQString(ProgramVersion), this);
     name->setTextFormat(Qt::PlainText);
     name->setGeometry(DialogUnitsToPixels(DialogRect{42, 14, 114, 8}));
     auto* line = new QLabel(QStringLiteral("Key remapping for 0C45:7908 keyboards"), this);

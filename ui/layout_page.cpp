@@ -25,6 +25,7 @@
 #include "ui/key_button.h"
 #include "ui/message_prompter.h"
 #include "ui/program_resources.h"
+#include "ui/qt_text.h"
 
 namespace {
 
@@ -42,10 +43,6 @@ constexpr int StatusLogEditId = 1031;
 const QColor Red = QColor::fromRgb(255, 0, 0);
 const QColor Black = QColor::fromRgb(0, 0, 0);
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 void LayoutPage::TagControl(QWidget* widget, int id) {
@@ -57,7 +54,7 @@ class LayoutPage::IdEdit : public IdField {
 public:
     explicit IdEdit(QLineEdit* edit) : m_Edit(edit) {}
     std::string Text() const override { return m_Edit->text().toStdString(); }
-    void SetText(std::string_view text) override { m_Edit->setText(FromUtf8(text)); }
+    void SetText(std::string_view text) override { m_Edit->setText(ToQString(text)); }
     void FocusAndSelectAll() override {
         m_Edit->setFocus(Qt::OtherFocusReason);
         m_Edit->selectAll();
@@ -143,7 +140,7 @@ void LayoutPage::BuildControls() {
     auto make_key = [this, &layout](KeyGroup group, int index) {
         const PageKey& key = PageKeyTable()[static_cast<std::size_t>(index)];
         auto* button = new KeyButton(this);
-        button->setText(FromUtf8(key.Caption));
+        button->setText(ToQString(key.Caption));
         button->setGeometry(DialogUnitsToPixels(layout.KeyRect(group, index)));
         button->setVisible(layout.IsKeyShown(index));
         button->setFocusPolicy(Qt::StrongFocus);
@@ -156,7 +153,7 @@ void LayoutPage::BuildControls() {
         }
     };
     auto make_box = [this](const GroupBoxFrame& frame) {
-        auto* box = new QGroupBox(FromUtf8(frame.Caption), this);
+        auto* box = new QGroupBox(ToQString(frame.Caption), this);
         box->setGeometry(DialogUnitsToPixels(frame.Rect));
         box->show();  // the page may already be on screen when it is built
     };
@@ -174,7 +171,7 @@ void LayoutPage::BuildControls() {
     std::vector<QWidget*> captioned;  // shown radios and labels, fitted together
     auto make_strip_control = [&](const StripControl& control) {
         QWidget* widget = nullptr;
-        const QString caption = FromUtf8(control.Caption);
+        const QString caption = ToQString(control.Caption);
         switch (control.Kind) {
         case ControlKind::PushButton: widget = new QPushButton(caption, this); break;
         case ControlKind::Radio: {
@@ -217,7 +214,7 @@ void LayoutPage::BuildControls() {
     }
     FitCaptionsToWidth(captioned);
     for (const InertButton& inert : layout.InertButtons) {
-        auto* button = new QPushButton(FromUtf8(inert.Caption), this);
+        auto* button = new QPushButton(ToQString(inert.Caption), this);
         TagControl(button, inert.Id);
         button->setGeometry(DialogUnitsToPixels(inert.Rect));
         button->setVisible(inert.Shown);
@@ -263,8 +260,8 @@ QAbstractButton* LayoutPage::Control(int id) {
 const std::string& LayoutPage::StatusLogText() const { return m_Sink->Content(); }
 
 void LayoutPage::ResetIdEdits() {
-    m_VendorEdit->setText(FromUtf8(DefaultVendorIdText));
-    m_ProductEdit->setText(FromUtf8(DefaultProductIdText));
+    m_VendorEdit->setText(ToQString(DefaultVendorIdText));
+    m_ProductEdit->setText(ToQString(DefaultProductIdText));
 }
 
 void LayoutPage::showEvent(QShowEvent* event) {

@@ -15,6 +15,7 @@
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/program_resources.h"
+#include "ui/qt_text.h"
 
 MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser)
     : QDialog(parent),
@@ -27,7 +28,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         m_Pages[static_cast<std::size_t>(size)] = new LayoutPage(size, platform, prompter, m_Client);
     }
     const MainWindowTemplate& frame = MainWindowLayout();
-    setWindowTitle(QString::fromUtf8(frame.Caption.data(), static_cast<qsizetype>(frame.Caption.size())));
+    setWindowTitle(ToQString(frame.Caption));
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
@@ -55,7 +56,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     box->setGeometry(DialogUnitsToPixels(frame.SizeBox));
     for (std::size_t i = 0; i < frame.Radios.size(); ++i) {
         const MainWindowRadio& spec = frame.Radios[i];
-        auto* radio = new QRadioButton(QString::fromUtf8(spec.Caption.data(), static_cast<qsizetype>(spec.Caption.size())),
+        auto* radio = new QRadioButton(ToQString(spec.Caption),
                                        m_Client);
         radio->setObjectName(QStringLiteral("control%1").arg(spec.Id));
         radio->setGeometry(DialogUnitsToPixels(spec.Rect));

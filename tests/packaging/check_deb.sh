@@ -5,7 +5,7 @@
 # scripts there. Needs root and Debian's archive; when either is missing it
 # fails and says why, it never passes without having installed the package.
 #
-#   check_deb.sh BUILD_DIR CACHE_DIR
+#   check_deb.sh BUILD_DIR CACHE_DIR VERSION
 #
 # The first run makes the base system with debootstrap and keeps it as a
 # tarball in CACHE_DIR, with the packages apt fetches for the install, so
@@ -14,6 +14,7 @@ set -eu
 
 build=$(cd "$1" && pwd)
 cache=$2
+expected_version="quillo $3"
 mirror=${QUILLO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 suite=bookworm
 
@@ -123,7 +124,7 @@ step "running quillo"
 version=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quillo --version 2>/tmp/version.err) \
     || { cat /tmp/version.err >&2; fail "quillo --version failed"; }
 echo "quillo --version: $version"
-[ "$version" = "quillo 1.0" ] || fail "quillo --version printed '$version', not 'quillo 1.0'"
+[ "$version" = "$expected_version" ] || fail "quillo --version printed '$version', not '$expected_version'"
 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quillo reports >/tmp/reports.out 2>/tmp/reports.err \
     || { cat /tmp/reports.err >&2; fail "quillo reports failed"; }
 [ "$(grep -cE '^[0-9a-f]{130}$' /tmp/reports.out)" -eq 3 ] && [ "$(wc -l </tmp/reports.out)" -eq 3 ] \

@@ -57,7 +57,7 @@ TEST(UserDocs, ReadmeAndManPageShowTheRuleThePackageShips) {
     const std::vector<std::string> rules = ShippedRuleLines();
     ASSERT_EQ(rules.size(), 1u);
     const std::string readme = ReadSourceFile("README.md");
-    const std::string man_page = ReadSourceFile("packaging/quillo.1");
+    const std::string man_page = ReadSourceFile("packaging/quillo.1.in");
     EXPECT_NE(readme.find("\n" + rules[0] + "\n"), std::string::npos) << "README shows another rule";
     EXPECT_NE(man_page.find("\n" + rules[0] + "\n"), std::string::npos) << "quillo.1 shows another rule";
 }
