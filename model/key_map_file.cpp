@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::string_view FnCaption = "Fn";
 
-bool IsKeypad(const RemapKeyDef& key) {
-    return key.BeforeId >= BeforeKeypadFirstId && key.BeforeId <= BeforeKeypadLastId;
-}
-
 std::string LayerField(std::string_view layer, std::string_view target) {
     return std::string(layer) + "[" + QuoteForMessage(target) + "]";
 }
@@ -86,7 +82,7 @@ std::string KeyMapError::Message() const {
 
 std::string KeyMapLabel(std::span<const RemapKeyDef, RemapKeyCount> keys, int index) {
     const RemapKeyDef& key = keys[static_cast<std::size_t>(index)];
-    std::string label = IsKeypad(key) ? std::string(KeypadPrefix) : std::string();
+    std::string label = key.Keypad ? std::string(KeypadPrefix) : std::string();
     label.append(key.Caption);
     return label;
 }
@@ -221,7 +217,7 @@ std::string SaveKeyMap(const RemapEditor& editor) {
         bool first = true;
         for (int target = 0; target < RemapKeyCount; ++target) {
             const RemapKeyDef& key = keys[static_cast<std::size_t>(target)];
-            const MatrixSlot to = SlotOfAfterKey(key.AfterId, key.Caption);
+            const MatrixSlot to = SlotOfKey(key.Caption, key.Keypad);
             if (to == NoSlot) continue;
             const auto to_slot = static_cast<std::size_t>(to);
             if (table[to_slot] == factory[to_slot]) continue;
@@ -232,7 +228,7 @@ std::string SaveKeyMap(const RemapEditor& editor) {
             for (int source = 0; source < RemapKeyCount; ++source) {
                 const RemapKeyDef& from = keys[static_cast<std::size_t>(source)];
                 if (fn && from.PictureId == NoPicture) continue;
-                const MatrixSlot slot = SlotOfBeforeKey(from.BeforeId, from.Caption);
+                const MatrixSlot slot = SlotOfKey(from.Caption, from.Keypad);
                 if (slot == NoSlot || factory[static_cast<std::size_t>(slot)] != table[to_slot]) continue;
                 const bool looks_right = fn ? from.PictureId == shown.PictureId : from.Caption == shown.Caption;
                 if (chosen < 0 || looks_right) chosen = source;
