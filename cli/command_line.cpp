@@ -16,7 +16,7 @@
 #include "device/status_log.h"
 #include "device/upload_commands.h"
 #include "layouts/remap_keys.h"
-#include "model/json_reader.h"
+#include "model/utf8.h"
 #include "model/key_map_file.h"
 
 namespace {

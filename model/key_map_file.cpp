@@ -11,6 +11,7 @@
 
 #include "model/json_reader.h"
 #include "model/key_name_index.h"
+#include "model/utf8.h"
 
 namespace {
 
