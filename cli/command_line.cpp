@@ -15,7 +15,7 @@
 #include "device/remap_report.h"
 #include "device/simulated_keyboard.h"
 #include "layouts/remap_keys.h"
-#include "model/json_reader.h"
+#include "model/utf8.h"
 #include "model/key_map_file.h"
 
 namespace {

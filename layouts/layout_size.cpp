@@ -3,12 +3,12 @@
 namespace {
 
 constexpr std::array<SizeInfo, LayoutSizeCount> Sizes{{
-    // size               caption    radio  page class   template
-    {LayoutSize::Key120, "120Key", 1034, "CDialog3", 131},
-    {LayoutSize::Key108, "108Key", 1220, "CDialog1", 129},
-    {LayoutSize::Key98, "98Key", 1221, "CDialog4", 132},
-    {LayoutSize::Key87, "87Key", 1222, "CDialog5", 133},
-    {LayoutSize::Key61, "61Key", 1223, "CDialog6", 134},
+    // size               caption    page class   template
+    {LayoutSize::Key120, "120Key", "CDialog3", 131},
+    {LayoutSize::Key108, "108Key", "CDialog1", 129},
+    {LayoutSize::Key98, "98Key", "CDialog4", 132},
+    {LayoutSize::Key87, "87Key", "CDialog5", 133},
+    {LayoutSize::Key61, "61Key", "CDialog6", 134},
 }};
 
 constexpr std::array<LayoutSize, LayoutSizeCount> CreationOrder{
@@ -35,19 +35,5 @@ constexpr MainWindowTemplate MainWindow{
 std::span<const SizeInfo> SizesInDisplayOrder() { return Sizes; }
 
 std::span<const LayoutSize> SizesInCreationOrder() { return CreationOrder; }
-
-const SizeInfo& InfoOf(LayoutSize size) {
-    for (const SizeInfo& info : Sizes) {
-        if (info.Size == size) return info;
-    }
-    return Sizes.front();  // unreachable: every enumerator has a row
-}
-
-std::optional<LayoutSize> SizeOfMainRadio(int control_id) {
-    for (const SizeInfo& info : Sizes) {
-        if (info.MainRadioId == control_id) return info.Size;
-    }
-    return std::nullopt;
-}
 
 const MainWindowTemplate& MainWindowLayout() { return MainWindow; }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -21,7 +20,6 @@ constexpr bool SetHas(SizeSet set, LayoutSize size) { return (set & SizeBit(size
 struct SizeInfo {
     LayoutSize Size;
     std::string_view Caption;    // caption of the main window's radio
-    int MainRadioId;             // control number of that radio
     std::string_view PageClass;  // page class bound to the template
     int TemplateId;
 };
@@ -31,11 +29,6 @@ std::span<const SizeInfo> SizesInDisplayOrder();
 
 // The order in which the main window creates the pages: 108, 120, 98, 87, 61.
 std::span<const LayoutSize> SizesInCreationOrder();
-
-const SizeInfo& InfoOf(LayoutSize size);
-
-// The size a main-window radio selects; nothing for any other id.
-std::optional<LayoutSize> SizeOfMainRadio(int control_id);
 
 // The page shown at start.
 inline constexpr LayoutSize StartSize = LayoutSize::Key120;

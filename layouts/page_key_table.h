@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "layouts/layout_size.h"
-#include "model/key_matrix.h"
 
 inline constexpr int PageKeyCount = 104;
 
@@ -17,17 +16,14 @@ struct PageKey {
     int BeforeId;              // control id in the before group
     int AfterId;               // control id in the after group
     std::string_view Caption;  // UTF-8, the caption of both keys at creation
-    MatrixSlot Slot;
     SizeSet HiddenOn;          // sizes whose template hides the key
+    bool Keypad;               // on the numeric keypad, apart from its main-block namesakes
 
     constexpr bool IsHiddenOn(LayoutSize size) const { return SetHas(HiddenOn, size); }
 };
 
 // The 104 key positions in index order.
 std::span<const PageKey> PageKeyTable();
-
-const std::array<int, PageKeyCount>& BeforeKeyIds();
-const std::array<int, PageKeyCount>& AfterKeyIds();
 
 enum class KeyGroup { Before, After };
 
@@ -39,16 +35,6 @@ struct KeyOfControl {
 // The key a control id belongs to; nothing for any id outside both arrays.
 std::optional<KeyOfControl> KeyOfControlId(int control_id);
 
-// An inclusive run of key indices, as the hidden sets are written.
-struct IndexRange {
-    int First;
-    int Last;
-};
-
-// Key indices the template of a size hides, as runs.
-std::span<const IndexRange> HiddenRangesOf(LayoutSize size);
-
 // The 43 indices that a page's hidden "61 Key" radio hides and its "104 Key"
 // radio shows again.
-std::span<const IndexRange> CompactSetRanges();
 bool InCompactSet(int key_index);

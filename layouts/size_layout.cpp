@@ -96,20 +96,6 @@ SizeLayout Assemble(LayoutSize size) {
     return layout;
 }
 
-}  // namespace
-
-int SizeLayout::ShownKeyCount() const {
-    return static_cast<int>(std::count(KeyShown.begin(), KeyShown.end(), true));
-}
-
-int SizeLayout::ShownInertCount(KeyGroup group) const {
-    return static_cast<int>(std::count_if(InertButtons.begin(), InertButtons.end(), [group](const InertButton& b) {
-        return b.Group == group && b.Shown;
-    }));
-}
-
-namespace {
-
 template <LayoutSize Size>
 const SizeLayout& AssembledOnce() {
     static const SizeLayout layout = Assemble(Size);

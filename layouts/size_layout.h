@@ -56,8 +56,6 @@ struct SizeLayout {
         return group == KeyGroup::Before ? BeforeKeyRects[static_cast<std::size_t>(key_index)]
                                          : AfterKeyRects[static_cast<std::size_t>(key_index)];
     }
-    int ShownKeyCount() const;
-    int ShownInertCount(KeyGroup group) const;
 };
 
 // The layout of a size, assembled once from the tables and never changed.

@@ -11,45 +11,6 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-// Length of the well-formed UTF-8 sequence at text[i] (Unicode 3.9 table:
-// no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::uint32_t* code_point) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    const unsigned char b0 = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    std::uint32_t c = 0;
-    if (b0 < 0x80u) {
-        *code_point = b0;
-        return 1;
-    } else if (b0 >= 0xC2u && b0 <= 0xDFu) {
-        length = 2;
-        c = b0 & 0x1Fu;
-    } else if (b0 >= 0xE0u && b0 <= 0xEFu) {
-        length = 3;
-        c = b0 & 0x0Fu;
-        if (b0 == 0xE0u) low = 0xA0;
-        if (b0 == 0xEDu) high = 0x9F;
-    } else if (b0 >= 0xF0u && b0 <= 0xF4u) {
-        length = 4;
-        c = b0 & 0x07u;
-        if (b0 == 0xF0u) low = 0x90;
-        if (b0 == 0xF4u) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char b = byte(k);
-        const unsigned char lo = k == 1 ? low : 0x80;
-        const unsigned char hi = k == 1 ? high : 0xBF;
-        if (b < lo || b > hi) return 0;
-        c = (c << 6) | (b & 0x3Fu);
-    }
-    *code_point = c;
-    return length;
-}
-
 class Parser {
 public:
     explicit Parser(std::string_view text) : m_Text(text) {}
@@ -268,7 +229,7 @@ private:
                 continue;
             }
             std::uint32_t code_point = 0;
-            const std::size_t length = Utf8SequenceLength(m_Text, m_Pos, &code_point);
+            const std::size_t length = DecodeUtf8(m_Text, m_Pos, code_point);
             if (length == 0) return Fail("the file is not valid UTF-8");
             out.append(m_Text.substr(m_Pos, length));
             m_Pos += length;
@@ -317,29 +278,6 @@ private:
     JsonError m_Error;
 };
 
-void AppendEscape(std::string& out, std::uint32_t unit) {
-    char code[16];
-    std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(unit));
-    out += code;
-}
-
-// Escapes what JSON requires: quote, backslash, control characters.
-bool AppendRequiredEscape(std::string& out, unsigned char c) {
-    switch (c) {
-    case '"': out += "\\\""; return true;
-    case '\\': out += "\\\\"; return true;
-    case '\n': out += "\\n"; return true;
-    case '\r': out += "\\r"; return true;
-    case '\t': out += "\\t"; return true;
-    default: break;
-    }
-    if (c < 0x20u || c == 0x7Fu) {
-        AppendEscape(out, c);
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 JsonParseResult ParseJson(std::string_view text) { return Parser(text).Run(); }
@@ -356,45 +294,10 @@ std::string_view JsonKindName(JsonValue::Kind kind) {
     return "a value";
 }
 
-std::string QuoteForMessage(std::string_view text, std::size_t max_chars) {
-    std::string out = "\"";
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (chars == max_chars) {
-            out += "...";
-            break;
-        }
-        ++chars;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80u) {
-            if (!AppendRequiredEscape(out, c)) out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        std::uint32_t code_point = 0;
-        const std::size_t length = Utf8SequenceLength(text, i, &code_point);
-        if (length == 0) {
-            AppendEscape(out, 0xFFFDu);  // a stray byte
-            ++i;
-            continue;
-        }
-        if (code_point >= 0x10000u) {
-            const std::uint32_t v = code_point - 0x10000u;
-            AppendEscape(out, 0xD800u + (v >> 10));
-            AppendEscape(out, 0xDC00u + (v & 0x3FFu));
-        } else {
-            AppendEscape(out, code_point);
-        }
-        i += length;
-    }
-    out += '"';
-    return out;
-}
-
 std::string JsonStringLiteral(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
-        if (!AppendRequiredEscape(out, static_cast<unsigned char>(c))) out += c;
+        if (!AppendJsonEscape(out, static_cast<unsigned char>(c))) out += c;
     }
     out += '"';
     return out;

@@ -49,12 +49,6 @@ JsonParseResult ParseJson(std::string_view text);
 // Name of a value's kind for messages: "a string", "an object", ...
 std::string_view JsonKindName(JsonValue::Kind kind);
 
-// A text as a JSON string literal, quotes included, with every control
-// character and every non-ASCII character escaped, so that any text read
-// from a file is safe to show on a terminal. Longer texts are cut at
-// max_chars and marked with "...".
-std::string QuoteForMessage(std::string_view text, std::size_t max_chars = 40);
-
 // A text as a JSON string literal for writing: only what JSON requires is
 // escaped; UTF-8 stays as it is.
 std::string JsonStringLiteral(std::string_view text);

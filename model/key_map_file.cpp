@@ -7,18 +7,81 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <random>
 
 #include "model/json_reader.h"
 #include "model/key_name_index.h"
+#include "model/utf8.h"
 
 namespace {
 
-constexpr std::string_view FnCaption = "Fn";
+// Owns one open file descriptor.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_Fd(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : m_Fd(other.m_Fd) { other.m_Fd = -1; }
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
 
-bool IsKeypad(const RemapKeyDef& key) {
-    return key.BeforeId >= BeforeKeypadFirstId && key.BeforeId <= BeforeKeypadLastId;
+    int Get() const { return m_Fd; }
+    // 0, or -1 with errno set; closing twice does nothing.
+    int Close() {
+        const int fd = m_Fd;
+        m_Fd = -1;
+        return fd < 0 ? 0 : close(fd);
+    }
+
+private:
+    int m_Fd;
+};
+
+// Follows symbolic links from path to the name that is finally written, which
+// need not exist yet (a dangling link names a file to create). Saving must
+// write through a link, not replace it with a plain file.
+std::filesystem::path FinalLinkTarget(const std::filesystem::path& path, int& error) {
+    constexpr int MaxLinks = 40;  // the kernel's own limit before ELOOP
+    std::filesystem::path current = path;
+    for (int followed = 0; followed <= MaxLinks; ++followed) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = readlink(current.c_str(), link.data(), link.size());
+        if (length < 0) {
+            error = errno;
+            return current;
+        }
+        if (static_cast<std::size_t>(length) == link.size()) continue;  // grew meanwhile: read it again
+        link.resize(static_cast<std::size_t>(length));
+        const std::filesystem::path next(link);
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    error = ELOOP;
+    return current;
 }
+
+// Creates an empty file of a fresh name in folder, mode 0666 less the umask.
+// The name is short and unrelated to the target's, so that any legal target
+// name works.
+FileDescriptor CreateTemporary(const std::filesystem::path& folder, std::string& name, int& error) {
+    constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string leaf = ".quillo-";
+        for (int k = 0; k < 6; ++k) leaf += Letters[pick(random)];
+        name = (folder / leaf).string();
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return FileDescriptor(fd);
+        if (errno != EEXIST) break;
+    }
+    error = errno;
+    return FileDescriptor(-1);
+}
+
+constexpr std::string_view FnCaption = "Fn";
 
 std::string LayerField(std::string_view layer, std::string_view target) {
     return std::string(layer) + "[" + QuoteForMessage(target) + "]";
@@ -86,7 +149,7 @@ std::string KeyMapError::Message() const {
 
 std::string KeyMapLabel(std::span<const RemapKeyDef, RemapKeyCount> keys, int index) {
     const RemapKeyDef& key = keys[static_cast<std::size_t>(index)];
-    std::string label = IsKeypad(key) ? std::string(KeypadPrefix) : std::string();
+    std::string label = key.Keypad ? std::string(KeypadPrefix) : std::string();
     label.append(key.Caption);
     return label;
 }
@@ -195,20 +258,31 @@ std::optional<KeyMapError> LoadKeyMap(std::string_view text, std::string_view fi
 }
 
 std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& editor) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        return KeyMapError{path, "", "is a folder; choose a key-map file"};
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int saved = errno;
-        return KeyMapError{path, "", std::string("cannot be read: ") + std::strerror(saved != 0 ? saved : EIO)};
+    auto unreadable = [&](int code) {
+        return KeyMapError{path, "", std::string("cannot be read: ") + std::strerror(code != 0 ? code : EIO)};
+    };
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) return unreadable(errno);
+    struct stat info {};
+    if (fstat(file.Get(), &info) != 0) return unreadable(errno);
+    if (S_ISDIR(info.st_mode)) return KeyMapError{path, "", "is a folder; choose a key-map file"};
+    if (!S_ISREG(info.st_mode)) {
+        return KeyMapError{path, "", "is not a regular file (a pipe, device or socket); choose a key-map file"};
     }
     // One byte more than allowed tells an oversized file without reading it all.
     std::string text(MaxKeyMapFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return KeyMapError{path, "", "cannot be read: input/output error"};
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t n = read(file.Get(), text.data() + filled, text.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return unreadable(errno);
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    text.resize(filled);
     return LoadKeyMap(text, path, editor);
 }
 
@@ -221,18 +295,26 @@ std::string SaveKeyMap(const RemapEditor& editor) {
         bool first = true;
         for (int target = 0; target < RemapKeyCount; ++target) {
             const RemapKeyDef& key = keys[static_cast<std::size_t>(target)];
-            const MatrixSlot to = SlotOfAfterKey(key.AfterId, key.Caption);
+            const MatrixSlot to = SlotOfKey(key.Caption, key.Keypad);
             if (to == NoSlot) continue;
             const auto to_slot = static_cast<std::size_t>(to);
-            if (table[to_slot] == factory[to_slot]) continue;
+            const AfterKeyState& shown = editor.AfterKey(target);
+            // A drop may give a key the code it already had ("A" onto "A"); the
+            // page still shows it as an edit, so the file keeps it. Red text on a
+            // key with an Fn picture may come from the Fn drop alone, so only
+            // a key without one counts as edited by its colour.
+            const bool shows_edit =
+                fn ? shown.PictureId != NoPicture
+                   : shown.Caption != key.Caption ||
+                         (shown.TextColour == KeyTextColour::Red && shown.PictureId == NoPicture);
+            if (table[to_slot] == factory[to_slot] && !shows_edit) continue;
             // Every source whose factory code is this entry replays to it;
             // the one the key shows keeps the look as well.
-            const AfterKeyState& shown = editor.AfterKey(target);
             int chosen = -1;
             for (int source = 0; source < RemapKeyCount; ++source) {
                 const RemapKeyDef& from = keys[static_cast<std::size_t>(source)];
                 if (fn && from.PictureId == NoPicture) continue;
-                const MatrixSlot slot = SlotOfBeforeKey(from.BeforeId, from.Caption);
+                const MatrixSlot slot = SlotOfKey(from.Caption, from.Keypad);
                 if (slot == NoSlot || factory[static_cast<std::size_t>(slot)] != table[to_slot]) continue;
                 const bool looks_right = fn ? from.PictureId == shown.PictureId : from.Caption == shown.Caption;
                 if (chosen < 0 || looks_right) chosen = source;
@@ -254,23 +336,26 @@ std::optional<KeyMapError> SaveKeyMapFile(const std::string& path, const RemapEd
     auto failure = [&](int code) {
         return KeyMapError{path, "", std::string("cannot be written: ") + std::strerror(code != 0 ? code : EIO)};
     };
-    const std::filesystem::path target(path);
-    if (target.filename().empty()) return KeyMapError{path, "", "names a folder; give a file name"};
+    if (std::filesystem::path(path).filename().empty()) return KeyMapError{path, "", "names a folder; give a file name"};
+    int error = 0;
+    const std::filesystem::path target = FinalLinkTarget(path, error);
+    if (error != 0) return failure(error);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return failure(errno);
 
-    // mkstemp makes the file private; a saved map gets the mode any new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    // A file that is replaced keeps its permissions; a new one gets the umask's.
+    std::optional<mode_t> kept_mode;
+    struct stat existing {};
+    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) kept_mode = existing.st_mode & 07777;
+
+    std::string temporary;
+    FileDescriptor file = CreateTemporary(folder, temporary, error);
+    if (file.Get() < 0) return failure(error);
+    if (kept_mode && fchmod(file.Get(), *kept_mode) != 0) error = errno;
 
     const std::string text = SaveKeyMap(editor);
     std::size_t written = 0;
-    int error = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+    while (error == 0 && written < text.size()) {
+        const ssize_t n = write(file.Get(), text.data() + written, text.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errno;
@@ -278,12 +363,16 @@ std::optional<KeyMapError> SaveKeyMapFile(const std::string& path, const RemapEd
         }
         written += static_cast<std::size_t>(n);
     }
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error == 0 && fsync(file.Get()) != 0) error = errno;
+    if (file.Close() != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         unlink(temporary.c_str());
         return failure(error);
     }
+    // The rename lives in the folder: sync it too, or a crash may bring back the old file.
+    const FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder one may write but not read cannot be opened; the rename stands all the same.
+    if (directory.Get() >= 0 && fsync(directory.Get()) != 0 && errno != EINVAL) return failure(errno);
     return std::nullopt;
 }

@@ -63,14 +63,19 @@ std::optional<KeyMapError> ApplyKeyMap(const KeyMap& map, std::string_view file_
 // ParseKeyMap, then ApplyKeyMap.
 std::optional<KeyMapError> LoadKeyMap(std::string_view text, std::string_view file_name, RemapEditor& editor);
 
-// Reads the file at path (at most MaxKeyMapFileBytes) and loads it.
+// Reads the file at path (at most MaxKeyMapFileBytes) and loads it. Only a
+// regular file is read; a folder, pipe, device or socket is refused unread.
 std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& editor);
 
 // The edits of both layers as a key-map file: every lower key whose table
-// entry differs from the factory table, with a source that gives it that code
-// (the one the key shows, where several would).
+// entry differs from the factory table or that shows an edit of the layer (a
+// caption other than its own or red text without an Fn picture; an Fn
+// picture), with a source that gives it that code (the one the key shows,
+// where several would).
 std::string SaveKeyMap(const RemapEditor& editor);
 
 // Writes SaveKeyMap to path through a temporary file in the same folder, so an
-// existing file is replaced whole or left as it was.
+// existing file is replaced whole or left as it was. A symbolic link is
+// followed to the file it finally names (which may not exist yet); a replaced
+// file keeps its permission bits, a new one gets 0666 less the umask.
 std::optional<KeyMapError> SaveKeyMapFile(const std::string& path, const RemapEditor& editor);

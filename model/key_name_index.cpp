@@ -42,21 +42,6 @@ constexpr std::array<ExtraCaption, 2> ExtraCaptions{{
     {":", SlotAt(10, 3)},   // 83
 }};
 
-MatrixSlot SlotOfCaption(bool keypad, std::string_view caption) {
-    const KeyNameIndex& index = KeyNameIndex::Shared();
-    if (keypad) {
-        std::string label(KeypadPrefix);
-        label.append(caption);
-        return index.Lookup(label);
-    }
-    MatrixSlot slot = index.Lookup(caption);
-    if (slot != NoSlot) return slot;
-    for (const ExtraCaption& extra : ExtraCaptions) {
-        if (extra.Caption == caption) return extra.Slot;
-    }
-    return NoSlot;
-}
-
 }  // namespace
 
 KeyNameIndex::KeyNameIndex() {
@@ -80,10 +65,17 @@ const KeyNameIndex& KeyNameIndex::Shared() {
     return index;
 }
 
-MatrixSlot SlotOfBeforeKey(int control_id, std::string_view caption) {
-    return SlotOfCaption(control_id >= BeforeKeypadFirstId && control_id <= BeforeKeypadLastId, caption);
-}
-
-MatrixSlot SlotOfAfterKey(int control_id, std::string_view caption) {
-    return SlotOfCaption(control_id >= AfterKeypadFirstId && control_id <= AfterKeypadLastId, caption);
+MatrixSlot SlotOfKey(std::string_view caption, bool keypad) {
+    const KeyNameIndex& index = KeyNameIndex::Shared();
+    if (keypad) {
+        std::string label(KeypadPrefix);
+        label.append(caption);
+        return index.Lookup(label);
+    }
+    MatrixSlot slot = index.Lookup(caption);
+    if (slot != NoSlot) return slot;
+    for (const ExtraCaption& extra : ExtraCaptions) {
+        if (extra.Caption == caption) return extra.Slot;
+    }
+    return NoSlot;
 }

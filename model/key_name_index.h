@@ -25,15 +25,10 @@ private:
     std::vector<std::pair<std::string, MatrixSlot>> m_Entries;  // sorted by label
 };
 
-inline constexpr int BeforeKeypadFirstId = 1107;
-inline constexpr int BeforeKeypadLastId = 1122;
-inline constexpr int AfterKeypadFirstId = 1195;
-inline constexpr int AfterKeypadLastId = 1210;
 inline constexpr std::string_view KeypadPrefix = "PAD";
 
-// Slot of an on-screen key of the "Key Before Remap" or "Key After Remap" group.
-// Keypad ids look up "PAD" + caption; every other id looks up the caption as is.
-// The captions "\" and ":" are not dictionary labels; they resolve to the
+// Slot of an on-screen key, upper or lower alike. A keypad key looks up
+// "PAD" + caption; every other key looks up the caption as is. The captions
+// "\" and ":" are not dictionary labels; off the keypad they resolve to the
 // backslash slot (106) and the semicolon slot (83) that no label reaches.
-MatrixSlot SlotOfBeforeKey(int control_id, std::string_view caption);
-MatrixSlot SlotOfAfterKey(int control_id, std::string_view caption);
+MatrixSlot SlotOfKey(std::string_view caption, bool keypad);

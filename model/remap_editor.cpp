@@ -1,10 +1,23 @@
 #include "model/remap_editor.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "model/key_name_index.h"
 
 namespace {
 
 constexpr std::string_view FnCaption = "Fn";
+
+// Checked in release builds too: a bad index from the window must never reach
+// the arrays.
+std::size_t CheckedIndex(int index) {
+    if (index < 0 || index >= RemapKeyCount) {
+        throw std::out_of_range("key index " + std::to_string(index) + " outside 0 to " +
+                                std::to_string(RemapKeyCount - 1));
+    }
+    return static_cast<std::size_t>(index);
+}
 
 }  // namespace
 
@@ -34,8 +47,8 @@ void RemapEditor::Release(std::span<const int> hit_after_indices) {
 }
 
 DropResult RemapEditor::Drop(int source_index, int target_index) {
-    const RemapKeyDef& source = m_Keys[static_cast<std::size_t>(source_index)];
-    const RemapKeyDef& target = m_Keys[static_cast<std::size_t>(target_index)];
+    const RemapKeyDef& source = m_Keys[CheckedIndex(source_index)];
+    const RemapKeyDef& target = m_Keys[CheckedIndex(target_index)];
     AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(target_index)];
 
     if (shown.Caption == FnCaption) return DropResult::RefusedFnTarget;
@@ -43,8 +56,8 @@ DropResult RemapEditor::Drop(int source_index, int target_index) {
 
     // A drop that names no matrix position is refused whole, so that the screen
     // never shows an edit that the table does not carry.
-    const MatrixSlot from = SlotOfBeforeKey(source.BeforeId, source.Caption);
-    const MatrixSlot to = SlotOfAfterKey(target.AfterId, target.Caption);
+    const MatrixSlot from = SlotOfKey(source.Caption, source.Keypad);
+    const MatrixSlot to = SlotOfKey(target.Caption, target.Keypad);
     if (from == NoSlot || to == NoSlot) return DropResult::NoSlot;
 
     const auto from_slot = static_cast<std::size_t>(from);
@@ -60,6 +73,18 @@ DropResult RemapEditor::Drop(int source_index, int target_index) {
     Changed(target_index);
     return DropResult::Applied;
 }
+
+const AfterKeyState& RemapEditor::AfterKey(int index) const { return m_AfterKeys[CheckedIndex(index)]; }
+
+std::string_view RemapEditor::AfterCaption(int index) const { return m_Keys[CheckedIndex(index)].Caption; }
+
+std::string_view RemapEditor::BeforeCaption(int index) const { return m_Keys[CheckedIndex(index)].Caption; }
+
+int RemapEditor::BeforePictureId(int index) const { return m_Keys[CheckedIndex(index)].PictureId; }
+
+int RemapEditor::BeforeKeyId(int index) const { return m_Keys[CheckedIndex(index)].BeforeId; }
+
+int RemapEditor::AfterKeyId(int index) const { return m_Keys[CheckedIndex(index)].AfterId; }
 
 const KeyCodeTable& RemapEditor::ResetStandardLayer() {
     for (int i = 0; i < RemapKeyCount; ++i) {

@@ -13,12 +13,15 @@ inline constexpr int RemapKeyCount = 104;  // key pairs on every layout page
 inline constexpr int NoPicture = -1;
 
 // One key position as a page is built: its two control ids, the caption both
-// keys carry at creation, and the legend picture of the upper key (or none).
+// keys carry at creation, the legend picture of the upper key (or none), and
+// whether it sits on the numeric keypad (whose keys share captions with the
+// main block but not matrix positions).
 struct RemapKeyDef {
     int BeforeId;
     int AfterId;
     std::string_view Caption;
     int PictureId;
+    bool Keypad;
 };
 
 enum class KeyTextColour { SystemDefault, Red, Black };
@@ -70,6 +73,9 @@ public:
     // The mouse grab was lost: a drag never outlives its press.
     void CancelDrag() { m_DragActive = 0; }
 
+    // Both indices must lie in 0 to RemapKeyCount - 1; any other value is a
+    // programming error and throws std::out_of_range, as do the index
+    // accessors below.
     DropResult Drop(int source_index, int target_index);
 
     // "Activate New Map" sends this table unchanged.
@@ -80,12 +86,12 @@ public:
 
     const KeyCodeTable& StdTable() const { return m_StdWorkTable; }
     const KeyCodeTable& FnTable() const { return m_FnWorkTable; }
-    const AfterKeyState& AfterKey(int index) const { return m_AfterKeys[static_cast<std::size_t>(index)]; }
-    std::string_view AfterCaption(int index) const { return m_Keys[static_cast<std::size_t>(index)].Caption; }
-    std::string_view BeforeCaption(int index) const { return m_Keys[static_cast<std::size_t>(index)].Caption; }
-    int BeforePictureId(int index) const { return m_Keys[static_cast<std::size_t>(index)].PictureId; }
-    int BeforeKeyId(int index) const { return m_Keys[static_cast<std::size_t>(index)].BeforeId; }
-    int AfterKeyId(int index) const { return m_Keys[static_cast<std::size_t>(index)].AfterId; }
+    const AfterKeyState& AfterKey(int index) const;
+    std::string_view AfterCaption(int index) const;
+    std::string_view BeforeCaption(int index) const;
+    int BeforePictureId(int index) const;
+    int BeforeKeyId(int index) const;
+    int AfterKeyId(int index) const;
 
     // The key positions the editor was made over.
     std::span<const RemapKeyDef, RemapKeyCount> KeyDefs() const { return m_Keys; }

@@ -26,11 +26,9 @@ TEST(LayoutSizes, DisplayOrderWithRadiosClassesAndTemplates) {
         SCOPED_TRACE(expected[i].Caption);
         EXPECT_EQ(info.Size, expected[i].Size);
         EXPECT_EQ(info.Caption, expected[i].Caption);
-        EXPECT_EQ(info.MainRadioId, expected[i].Radio);
+        EXPECT_EQ(MainWindowLayout().Radios[i].Id, expected[i].Radio);
         EXPECT_EQ(info.PageClass, expected[i].PageClass);
         EXPECT_EQ(info.TemplateId, expected[i].Template);
-        EXPECT_EQ(&InfoOf(expected[i].Size), &info);
-        EXPECT_EQ(SizeOfMainRadio(expected[i].Radio), expected[i].Size);
     }
 }
 
@@ -39,10 +37,6 @@ TEST(LayoutSizes, PagesAreCreatedFrom108FirstButTheStartPageIs120) {
     EXPECT_EQ(order, (std::vector<LayoutSize>{LayoutSize::Key108, LayoutSize::Key120, LayoutSize::Key98,
                                               LayoutSize::Key87, LayoutSize::Key61}));
     EXPECT_EQ(StartSize, LayoutSize::Key120);
-}
-
-TEST(LayoutSizes, OtherIdsSelectNoSize) {
-    for (int id : {0, 1001, 1033, 1035, 1219, 1224, 1211}) EXPECT_FALSE(SizeOfMainRadio(id).has_value()) << id;
 }
 
 TEST(LayoutSizes, SizeSetsHoldOneBitPerSize) {
@@ -68,7 +62,6 @@ TEST(MainWindowTemplate, RadiosSitInTheirBoxInDisplayOrder) {
         const MainWindowRadio& radio = window.Radios[i];
         const SizeInfo& info = SizesInDisplayOrder()[i];
         SCOPED_TRACE(info.Caption);
-        EXPECT_EQ(radio.Id, info.MainRadioId);
         EXPECT_EQ(radio.Caption, info.Caption);
         EXPECT_EQ(radio.Size, info.Size);
         EXPECT_EQ(radio.Rect, rects[i]);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layouts/size_layout.h"
+#include "tests/layouts/size_caption.h"
 
 namespace {
 
@@ -51,21 +52,25 @@ TEST(SizeLayout, ShownKeysAndInertButtonsPerGroup) {
     const int with_inert[] = {120, 108, 98, 87, 61};
     for (std::size_t s = 0; s < std::size(AllSizes); ++s) {
         const SizeLayout& layout = LayoutOf(AllSizes[s]);
-        SCOPED_TRACE(InfoOf(AllSizes[s]).Caption);
+        SCOPED_TRACE(SizeCaption(AllSizes[s]));
         EXPECT_EQ(layout.Size, AllSizes[s]);
-        EXPECT_EQ(layout.ShownKeyCount(), keys[s]);
+        EXPECT_EQ(std::count(layout.KeyShown.begin(), layout.KeyShown.end(), true), keys[s]);
         for (KeyGroup group : {KeyGroup::Before, KeyGroup::After}) {
             int shown = 0;
-            for (const Button& b : ButtonsOf(layout)) shown += (b.Group == group && b.Shown) ? 1 : 0;
+            int shown_inert = 0;
+            for (const Button& b : ButtonsOf(layout)) {
+                shown += (b.Group == group && b.Shown) ? 1 : 0;
+                shown_inert += (b.Group == group && b.Shown && !b.IsKey) ? 1 : 0;
+            }
             EXPECT_EQ(shown, with_inert[s]);
-            EXPECT_EQ(layout.ShownInertCount(group), with_inert[s] - keys[s]);
+            EXPECT_EQ(shown_inert, with_inert[s] - keys[s]);
         }
     }
 }
 
 TEST(SizeLayout, ShownButtonsNeverOverlapInUnitsOrPixels) {
     for (LayoutSize size : AllSizes) {
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         std::vector<Button> shown;
         for (const Button& b : ButtonsOf(LayoutOf(size))) {
             if (b.Shown) shown.push_back(b);
@@ -85,7 +90,7 @@ TEST(SizeLayout, ShownButtonsNeverOverlapInUnitsOrPixels) {
 TEST(SizeLayout, ShownButtonsLieInsideTheirGroupBox) {
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         EXPECT_EQ(layout.BeforeBox.Caption, "Key Before Remap");
         EXPECT_EQ(layout.AfterBox.Caption, "Key After Remap");
         EXPECT_FALSE(Overlaps(layout.BeforeBox.Rect, layout.AfterBox.Rect));
@@ -100,7 +105,7 @@ TEST(SizeLayout, ShownButtonsLieInsideTheirGroupBox) {
 TEST(SizeLayout, HiddenKeysOverlapOneAnotherOnlyOn98Key) {
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         int overlapping_pairs = 0;
         for (KeyGroup group : {KeyGroup::Before, KeyGroup::After}) {
             for (int i = 0; i < PageKeyCount; ++i) {
@@ -121,7 +126,7 @@ TEST(SizeLayout, HiddenKeysOverlapOneAnotherOnlyOn98Key) {
 TEST(SizeLayout, IdsAreUniqueOnEveryPage) {
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         std::set<int> ids;
         std::size_t count = 0;
         for (const Button& b : ButtonsOf(layout)) {
@@ -140,7 +145,7 @@ TEST(SizeLayout, IdsAreUniqueOnEveryPage) {
 TEST(SizeLayout, PageFramesAndTheFixedPointsOf120Key) {
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         bool wide = size == LayoutSize::Key120;
         EXPECT_EQ(layout.PageWidth, wide ? 679 : 624);
         EXPECT_EQ(layout.PageHeight, 365);
@@ -177,7 +182,7 @@ TEST(SizeLayout, AfterRowsLie161To163UnitsBelowTheBeforeRows) {
     const std::set<std::pair<LayoutSize, int>> lower_by_160 = {{LayoutSize::Key98, 99}, {LayoutSize::Key98, 100}};
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         for (const PageKey& key : PageKeyTable()) {
             if (!layout.IsKeyShown(key.Index)) continue;
             int drop = layout.KeyRect(KeyGroup::After, key.Index).Y - layout.KeyRect(KeyGroup::Before, key.Index).Y;
@@ -212,7 +217,7 @@ TEST(SizeLayout, KeypadZeroIs49WideExceptOn98Key) {
     constexpr int Zero = 97;
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         bool narrow = size == LayoutSize::Key98;
         EXPECT_EQ(layout.KeyRect(KeyGroup::Before, Zero).Width, narrow ? 21 : 49);
         EXPECT_EQ(layout.KeyRect(KeyGroup::After, Zero).Width, narrow ? 20 : 49);
@@ -238,7 +243,7 @@ TEST(SizeLayout, InertButtonsCarryTheCaptionsOfTheirSize) {
     const std::string_view pf[] = {"PF11", "PF12", "PF1", "PF2", "PF3", "PF4", "PF5", "PF6", "PF7", "PF8", "PF9", "PF10"};
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         bool has_pf = size == LayoutSize::Key120;
         ASSERT_EQ(layout.InertButtons.size(), has_pf ? 32u : 8u);
         bool media_shown = size != LayoutSize::Key87 && size != LayoutSize::Key61;
@@ -301,7 +306,7 @@ TEST(SizeLayout, CommandStripWithItsTwoPerSizeExceptions) {
     };
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
-        SCOPED_TRACE(InfoOf(size).Caption);
+        SCOPED_TRACE(SizeCaption(size));
         ASSERT_EQ(layout.CommandStrip.size(), std::size(strip));
         for (std::size_t i = 0; i < std::size(strip); ++i) {
             const StripControl& control = layout.CommandStrip[i];

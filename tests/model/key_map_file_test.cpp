@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layouts/remap_keys.h"
@@ -65,8 +73,14 @@ TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndLooks) {
     EXPECT_EQ(loaded.FnTable(), edited.FnTable()) << text;
     for (int i = 0; i < RemapKeyCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(loaded.AfterKey(i).Caption, edited.AfterKey(i).Caption);
-        EXPECT_EQ(loaded.AfterKey(i).PictureId, edited.AfterKey(i).PictureId);
+        const AfterKeyState& shown = edited.AfterKey(i);
+        EXPECT_EQ(loaded.AfterKey(i).Caption, shown.Caption);
+        EXPECT_EQ(loaded.AfterKey(i).PictureId, shown.PictureId);
+        // A key with an Fn picture always comes back red: "Restore Standard
+        // Map" turns it black, which a file does not record.
+        if (shown.PictureId == NoPicture) {
+            EXPECT_EQ(loaded.AfterKey(i).TextColour == KeyTextColour::Red, shown.TextColour == KeyTextColour::Red);
+        }
     }
     // Saving the loaded editor gives the same file.
     EXPECT_EQ(SaveKeyMap(loaded), text);
@@ -85,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {{Layer::Std, "\\", ":"}, {Layer::Std, ":", "\u00B7"}, {Layer::Std, "\u00B7", "\\"}}},
         RoundTripCase{"FnSourceLocksItsTarget", {{Layer::Std, "Fn", "A"}, {Layer::Std, "Caps", "A"}}},
         RoundTripCase{"DropOntoItselfChangesNoTable", {{Layer::Std, "Esc", "Esc"}}},
+        RoundTripCase{"KeypadDropOntoItself", {{Layer::Std, "PAD7", "PAD7"}}},
+        RoundTripCase{"DropBackGivesTheFactoryCodeInRed", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Std, "Ctrl", "Ctrl"}}},
+        RoundTripCase{"FnDropOntoItselfShowsThePicture", {{Layer::Fn, "F9", "F9"}}},
+        RoundTripCase{"FnFactoryCodeUnderAStdEdit", {{Layer::Std, "Caps", "F9"}, {Layer::Fn, "F9", "F9"}}},
+        RoundTripCase{"FnDropBackKeepsThePicture", {{Layer::Fn, "F10", "F9"}, {Layer::Fn, "F9", "F9"}}},
         RoundTripCase{"FnLayer", {{Layer::Fn, "F9", "Pause"}, {Layer::Fn, "Space", "Right Ctrl"}}},
         RoundTripCase{"FnLayerOverwriteAndChain",
                       {{Layer::Fn, "F9", "Pause"}, {Layer::Fn, "F10", "Pause"}, {Layer::Fn, "F1", "F9"}}},
@@ -295,5 +314,190 @@ TEST(KeyMapFile, FilesThatCannotBeReadOrWrittenAreReported) {
     EXPECT_EQ(error->Reason, "the file is larger than 64 KiB, far more than any key map; it was not read");
     EXPECT_EQ(editor.StdTable(), FactoryStdTable);
 }
+
+// Anything but a regular file is refused from its file type alone: nothing
+// is read, so a pipe without a writer or an endless device cannot block.
+struct SpecialFile {
+    const char* Name;
+    std::function<std::string(const ScratchFolder&)> Make;  // answers the path
+};
+
+const SpecialFile SpecialFiles[] = {
+    {"PipeWithoutWriter",
+     [](const ScratchFolder& folder) {
+         const std::string path = folder.File("pipe.json");
+         if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+         return path;
+     }},
+    {"EndlessDevice", [](const ScratchFolder&) { return std::string("/dev/zero"); }},
+    {"LinkToADevice",
+     [](const ScratchFolder& folder) {
+         const std::string path = folder.File("zero.json");
+         std::filesystem::create_symlink("/dev/zero", path);
+         return path;
+     }},
+};
+
+class KeyMapSpecialFile : public testing::TestWithParam<SpecialFile> {};
+
+TEST_P(KeyMapSpecialFile, IsRefusedWithoutReading) {
+    ScratchFolder folder;
+    const std::string path = GetParam().Make(folder);
+    RemapEditor editor(PageRemapKeys());
+    const std::optional<KeyMapError> error = LoadKeyMapFile(path, editor);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), path + ": is not a regular file (a pipe, device or socket); choose a key-map file");
+    EXPECT_EQ(editor.StdTable(), FactoryStdTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeyMapSpecialFile, testing::ValuesIn(SpecialFiles),
+                         [](const testing::TestParamInfo<SpecialFile>& info) { return std::string(info.param.Name); });
+
+RemapEditor EditedEditor() {
+    RemapEditor editor(PageRemapKeys());
+    Perform(editor, {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}});
+    return editor;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Saving through a link writes the file the link chain ends at and leaves
+// every link as it was; a link to a missing file creates that file.
+struct LinkCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Links;  // name -> what it points at, "@" the folder
+    std::string SaveAs;
+    std::string Written;
+    bool Existed;  // the final file is there before the save
+};
+
+class KeyMapSaveThroughLink : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(KeyMapSaveThroughLink, WritesTheTargetAndKeepsTheLinks) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.Path() / "maps");
+    const LinkCase& c = GetParam();
+    if (c.Existed) folder.Write(c.Written, "old contents");
+    for (const auto& [name, points_at] : c.Links) {
+        std::string target = points_at;
+        if (target.rfind("@", 0) == 0) target = folder.Path().string() + target.substr(1);
+        std::filesystem::create_symlink(target, folder.Path() / name);
+    }
+    const RemapEditor editor = EditedEditor();
+    const std::optional<KeyMapError> error = SaveKeyMapFile(folder.File(c.SaveAs), editor);
+    ASSERT_FALSE(error) << error->Message();
+    EXPECT_EQ(ReadFile(folder.File(c.Written)), SaveKeyMap(editor));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / c.Written));
+    for (const auto& link : c.Links) EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / link.first)) << link.first;
+    for (const std::string& sub : {std::string(), std::string("maps")}) {
+        for (const std::string& name : NamesIn(folder.Path() / sub)) {
+            EXPECT_NE(name.rfind(".", 0), 0u) << "temporary file left: " << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, KeyMapSaveThroughLink,
+    testing::Values(LinkCase{"Relative", {{"link.json", "map.json"}}, "link.json", "map.json", true},
+                    LinkCase{"IntoAnotherFolder", {{"link.json", "maps/map.json"}}, "link.json", "maps/map.json", true},
+                    LinkCase{"Absolute", {{"link.json", "@/maps/map.json"}}, "link.json", "maps/map.json", true},
+                    LinkCase{"Chain",
+                             {{"maps/second.json", "map.json"}, {"link.json", "maps/second.json"}},
+                             "link.json", "maps/map.json", true},
+                    LinkCase{"Dangling", {{"link.json", "maps/new.json"}}, "link.json", "maps/new.json", false}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.Name); });
+
+TEST(KeyMapFile, SaveRefusesALinkLoop) {
+    ScratchFolder folder;
+    std::filesystem::create_symlink("b.json", folder.Path() / "a.json");
+    std::filesystem::create_symlink("a.json", folder.Path() / "b.json");
+    const std::optional<KeyMapError> error = SaveKeyMapFile(folder.File("a.json"), EditedEditor());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), folder.File("a.json") + ": cannot be written: " + std::strerror(ELOOP));
+    EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"a.json", "b.json"}));
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// A replaced file keeps its permission bits; a new one gets 0666 less the umask.
+struct ModeCase {
+    const char* Name;
+    std::optional<mode_t> Before;
+};
+
+class KeyMapSaveMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(KeyMapSaveMode, KeepsTheOldModeOrFollowsTheUmask) {
+    ScratchFolder folder;
+    const std::string path = folder.File("map.json");
+    if (GetParam().Before) {
+        folder.Write("map.json", "old contents");
+        ASSERT_EQ(chmod(path.c_str(), *GetParam().Before), 0);
+    }
+    ASSERT_FALSE(SaveKeyMapFile(path, EditedEditor()));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    const mode_t expected = GetParam().Before ? *GetParam().Before : static_cast<mode_t>(0666 & ~CurrentUmask());
+    EXPECT_EQ(info.st_mode & 07777, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeyMapSaveMode,
+                         testing::Values(ModeCase{"Private", 0600}, ModeCase{"GroupReadable", 0640},
+                                         ModeCase{"ReadOnlyForAll", 0444}, ModeCase{"NewFile", std::nullopt}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.Name); });
+
+TEST(KeyMapFile, SaveTakesTheLongestLegalFileName) {
+    ScratchFolder folder;
+    const std::string name = std::string(250, 'm') + ".json";
+    ASSERT_EQ(name.size(), 255u);
+    const RemapEditor editor = EditedEditor();
+    const std::optional<KeyMapError> error = SaveKeyMapFile(folder.File(name), editor);
+    ASSERT_FALSE(error) << error->Message();
+    EXPECT_EQ(ReadFile(folder.File(name)), SaveKeyMap(editor));
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{name});
+}
+
+// A folder that takes no new file fails the save and is left as it was,
+// also when a link elsewhere leads into it.
+struct ReadOnlyCase {
+    const char* Name;
+    bool ThroughLink;
+};
+
+class KeyMapSaveReadOnly : public testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(KeyMapSaveReadOnly, FailsAndLeavesNoTemporaryFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, which writes into read-only folders regardless";
+    ScratchFolder folder;
+    const std::filesystem::path locked = folder.Path() / "locked";
+    std::filesystem::create_directory(locked);
+    const std::string target = (locked / "map.json").string();
+    folder.Write("locked/map.json", "old contents");
+    std::filesystem::create_symlink(target, folder.Path() / "link.json");
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+
+    const std::string path = GetParam().ThroughLink ? folder.File("link.json") : target;
+    const std::optional<KeyMapError> error = SaveKeyMapFile(path, EditedEditor());
+    chmod(locked.c_str(), 0755);  // so that the scratch folder can go
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), path + ": cannot be written: Permission denied");
+    EXPECT_EQ(ReadFile(target), "old contents");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link.json"));
+    EXPECT_EQ(NamesIn(locked), std::vector<std::string>{"map.json"});
+    EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"link.json", "locked"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, KeyMapSaveReadOnly,
+                         testing::Values(ReadOnlyCase{"Direct", false}, ReadOnlyCase{"ThroughLink", true}),
+                         [](const testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

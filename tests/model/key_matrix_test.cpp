@@ -96,48 +96,41 @@ TEST(KeyNameIndexTest, HoldsExactly103DistinctLabelsOnDistinctSlots) {
 
 struct LookupCase {
     const char* Name;
-    bool Before;  // which group's keypad range applies
-    int ControlId;
     const char* Caption;
+    bool Keypad;
     MatrixSlot Expected;
 };
 
 class SlotLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(SlotLookup, ResolvesAsTheKeyboardExpects) {
-    const LookupCase& c = GetParam();
-    MatrixSlot slot = c.Before ? SlotOfBeforeKey(c.ControlId, c.Caption) : SlotOfAfterKey(c.ControlId, c.Caption);
-    EXPECT_EQ(slot, c.Expected);
+    EXPECT_EQ(SlotOfKey(GetParam().Caption, GetParam().Keypad), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotLookup,
     testing::Values(
-        LookupCase{"KeypadSevenBefore", true, 1110, "7", 138},
-        LookupCase{"MainSevenBefore", true, 1042, "7", 57},
-        LookupCase{"KeypadNineAfter", false, 1200, "9", 154},
-        LookupCase{"KeypadEnterBefore", true, 1122, "Enter", 165},
-        LookupCase{"KeypadEnterAfter", false, 1210, "Enter", 165},
-        LookupCase{"MainEnterBefore", true, 1085, "Enter", 107},
-        LookupCase{"MainEnterAfter", false, 1173, "Enter", 107},
-        LookupCase{"BeforeKeypadIdInAfterGroupIsMainBlock", false, 1122, "Enter", 107},
-        LookupCase{"KeypadRangeFirstBefore", true, 1107, "/", 145},
-        LookupCase{"BelowKeypadRangeBefore", true, 1106, "/", 84},
-        LookupCase{"KeypadRangeFirstAfter", false, 1195, "/", 145},
-        LookupCase{"BelowKeypadRangeAfter", false, 1194, "/", 84},
-        LookupCase{"NumLkBefore", true, 1070, "NumLk", 137},
-        LookupCase{"NumLkAfter", false, 1158, "NumLk", 137},
-        LookupCase{"NumLkWithKeypadIdMisses", true, 1110, "NumLk", NoSlot},
-        LookupCase{"CaseMatters", true, 1085, "enter", NoSlot},
-        LookupCase{"SpaceMatters", true, 1051, "PageUp", NoSlot},
-        LookupCase{"SemicolonLabel", true, 1083, ";", 83},
-        LookupCase{"MiddleDot", true, 1035, "\u00B7", 1},
-        LookupCase{"BackslashCaption", true, 1072, "\\", 106},
-        LookupCase{"BackslashCaptionAfter", false, 1160, "\\", 106},
-        LookupCase{"ColonCaption", true, 1083, ":", 83},
-        LookupCase{"ColonCaptionAfter", false, 1171, ":", 83},
-        LookupCase{"BackslashOnKeypadMisses", true, 1110, "\\", NoSlot},
-        LookupCase{"EmptyCaption", true, 1001, "", NoSlot}),
+        LookupCase{"KeypadSeven", "7", true, 138},
+        LookupCase{"MainSeven", "7", false, 57},
+        LookupCase{"KeypadNine", "9", true, 154},
+        LookupCase{"KeypadEnter", "Enter", true, 165},
+        LookupCase{"MainEnter", "Enter", false, 107},
+        LookupCase{"KeypadSlash", "/", true, 145},
+        LookupCase{"MainSlash", "/", false, 84},
+        LookupCase{"NumLkOutsideTheKeypad", "NumLk", false, 137},
+        LookupCase{"NumLkOnTheKeypadMisses", "NumLk", true, NoSlot},
+        LookupCase{"PrefixedCaptionOnTheKeypadMisses", "PAD7", true, NoSlot},
+        LookupCase{"CaseMatters", "enter", false, NoSlot},
+        LookupCase{"KeypadCaseMatters", "enter", true, NoSlot},
+        LookupCase{"SpaceMatters", "PageUp", false, NoSlot},
+        LookupCase{"SemicolonLabel", ";", false, 83},
+        LookupCase{"MiddleDot", "\u00B7", false, 1},
+        LookupCase{"BackslashCaption", "\\", false, 106},
+        LookupCase{"ColonCaption", ":", false, 83},
+        LookupCase{"BackslashOnKeypadMisses", "\\", true, NoSlot},
+        LookupCase{"ColonOnKeypadMisses", ":", true, NoSlot},
+        LookupCase{"EmptyCaption", "", false, NoSlot},
+        LookupCase{"EmptyCaptionOnKeypad", "", true, NoSlot}),
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.Name); });
 
 TEST(KeyNameIndexTest, PlainDictionaryKeepsBackslashAndColonOut) {
