@@ -29,7 +29,6 @@ std::optional<int> RemapEditor::Press(int before_index) {
     if (before_index >= 0 && before_index < RemapKeyCount) {
         m_DragActive = 1;
         m_DragSourceIndex = before_index;
-        m_DragSourceId = m_Keys[static_cast<std::size_t>(before_index)].BeforeId;
     }
     return PushedDuringMove();
 }
@@ -75,16 +74,6 @@ DropResult RemapEditor::Drop(int source_index, int target_index) {
 }
 
 const AfterKeyState& RemapEditor::AfterKey(int index) const { return m_AfterKeys[CheckedIndex(index)]; }
-
-std::string_view RemapEditor::AfterCaption(int index) const { return m_Keys[CheckedIndex(index)].Caption; }
-
-std::string_view RemapEditor::BeforeCaption(int index) const { return m_Keys[CheckedIndex(index)].Caption; }
-
-int RemapEditor::BeforePictureId(int index) const { return m_Keys[CheckedIndex(index)].PictureId; }
-
-int RemapEditor::BeforeKeyId(int index) const { return m_Keys[CheckedIndex(index)].BeforeId; }
-
-int RemapEditor::AfterKeyId(int index) const { return m_Keys[CheckedIndex(index)].AfterId; }
 
 const KeyCodeTable& RemapEditor::ResetStandardLayer() {
     for (int i = 0; i < RemapKeyCount; ++i) {

@@ -87,11 +87,6 @@ public:
     const KeyCodeTable& StdTable() const { return m_StdWorkTable; }
     const KeyCodeTable& FnTable() const { return m_FnWorkTable; }
     const AfterKeyState& AfterKey(int index) const;
-    std::string_view AfterCaption(int index) const;
-    std::string_view BeforeCaption(int index) const;
-    int BeforePictureId(int index) const;
-    int BeforeKeyId(int index) const;
-    int AfterKeyId(int index) const;
 
     // The key positions the editor was made over.
     std::span<const RemapKeyDef, RemapKeyCount> KeyDefs() const { return m_Keys; }
@@ -102,7 +97,6 @@ public:
 
     bool IsDragActive() const { return m_DragActive != 0; }
     int DragSource() const { return m_DragSourceIndex; }
-    int DragSourceControlId() const { return m_DragSourceId; }
 
 private:
     void Changed(int index);
@@ -113,7 +107,6 @@ private:
     std::array<AfterKeyState, RemapKeyCount> m_AfterKeys;
     std::uint8_t m_StdLayerSelected = 1;
     std::uint8_t m_DragActive = 0;
-    int m_DragSourceId = 0;
     int m_DragSourceIndex = 0;
     RemapObserver* m_Observer = nullptr;
 };

@@ -24,11 +24,6 @@ const IndexEntry IndexEntries[] = {
          editor.Drop(1, index);
      }},
     {"AfterKey", [](RemapEditor& editor, int index) { (void)editor.AfterKey(index); }},
-    {"AfterCaption", [](RemapEditor& editor, int index) { (void)editor.AfterCaption(index); }},
-    {"BeforeCaption", [](RemapEditor& editor, int index) { (void)editor.BeforeCaption(index); }},
-    {"BeforePictureId", [](RemapEditor& editor, int index) { (void)editor.BeforePictureId(index); }},
-    {"BeforeKeyId", [](RemapEditor& editor, int index) { (void)editor.BeforeKeyId(index); }},
-    {"AfterKeyId", [](RemapEditor& editor, int index) { (void)editor.AfterKeyId(index); }},
 };
 
 class RemapEditorIndex : public testing::TestWithParam<IndexEntry> {};
