@@ -12,6 +12,13 @@ public:
     void ShowMessage(std::string_view, PromptIcon) override {}
 };
 
+// A machine with a few other HID devices around the keyboard.
+void AddOtherDevices(SimulatedKeyboard& keyboard) {
+    for (int i = 0; i < 8; ++i) {
+        keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
+    }
+}
+
 // The three 10 ms pauses no upload can be faster than.
 constexpr double PacingFloorSeconds = 0.030;
 
@@ -20,10 +27,7 @@ constexpr double PacingFloorSeconds = 0.030;
 // the pacing floor.
 void ActivateNewMap(benchmark::State& state) {
     SimulatedKeyboard keyboard(/*real_pause=*/true);
-    // A machine with a few other HID devices around the keyboard.
-    for (int i = 0; i < 8; ++i) {
-        keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
-    }
+    AddOtherDevices(keyboard);
     NullPrompter prompter;
     HeadlessSession session(keyboard, prompter);
     const KeyCodeTable table = FactoryStdTable;
@@ -46,9 +50,7 @@ BENCHMARK(ActivateNewMap)->Unit(benchmark::kMillisecond)->Iterations(100);
 // The same without the pauses: what search, build, write and close cost.
 void ActivateNewMapWithoutPauses(benchmark::State& state) {
     SimulatedKeyboard keyboard(/*real_pause=*/false);
-    for (int i = 0; i < 8; ++i) {
-        keyboard.AddInterfaceBefore({"/dev/hidraw" + std::to_string(i), {0x046D, static_cast<std::uint16_t>(i)}});
-    }
+    AddOtherDevices(keyboard);
     NullPrompter prompter;
     HeadlessSession session(keyboard, prompter);
     for (auto _ : state) {
