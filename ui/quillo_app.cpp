@@ -45,11 +45,11 @@ public:
     ~DisplayOpening() {
         qInstallMessageHandler(m_Previous);
         // The messages of a start that went well go where they always do.
-        for (const Message& message : s_Messages) {
+        for (const Message& message : m_Messages) {
             const QMessageLogContext context(nullptr, 0, nullptr, message.Category.c_str());
             if (m_Previous != nullptr) m_Previous(message.Type, context, message.Text);
         }
-        s_Messages.clear();
+        m_Messages.clear();
     }
     DisplayOpening(const DisplayOpening&) = delete;
     DisplayOpening& operator=(const DisplayOpening&) = delete;
@@ -63,12 +63,12 @@ private:
 
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (type != QtFatalMsg) {
-            s_Messages.push_back({type, context.category != nullptr ? context.category : "", text});
+            m_Messages.push_back({type, context.category != nullptr ? context.category : "", text});
             return;
         }
         std::string said = "quillo: the display could not be opened (" + DisplaySettings() + ").\n";
         said += HowToStart;
-        for (const Message& message : s_Messages) {
+        for (const Message& message : m_Messages) {
             said += "Qt said: ";
             if (!message.Category.empty() && message.Category != "default") said += message.Category + ": ";
             said += message.Text.toStdString() + "\n";
@@ -79,7 +79,7 @@ private:
     }
 
     QtMessageHandler m_Previous = nullptr;
-    static inline std::vector<Message> s_Messages;
+    static inline std::vector<Message> m_Messages;
 };
 
 }  // namespace
