@@ -2,14 +2,15 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <ostream>
-#include <set>
 #include <tuple>
 
+#include "cli/id_argument.h"
+#include "cli/table_log.h"
 #include "commands/headless_session.h"
 #include "quillo_version.h"
 #include "device/remap_report.h"
@@ -27,26 +28,21 @@ constexpr std::string_view UdevFix =
     "in /usr/lib/udev/rules.d), then replug the keyboard or run:\n"
     "  sudo udevadm control --reload-rules && sudo udevadm trigger\n";
 
-constexpr std::string_view HelpText =
+constexpr std::string_view HelpHead =
     "Usage: quillo [--simulate[=LOG]]              start the window\n"
     "       quillo COMMAND [OPTIONS]\n"
     "\n"
     "Remaps the keys of the USB keyboard 0C45:7908. Without a command the window starts.\n"
     "\n"
-    "Commands:\n"
-    "  list                  the HID interfaces with the keyboard's ids: path, usage page and\n"
-    "                        whether this user can write to it (with the fix when not)\n"
-    "  reports               print the three feature reports of a layer's table, one line of\n"
-    "                        130 hexadecimal digits each (factory table, or after --map)\n"
-    "  apply FILE            write a layer's table after the key-map FILE into the keyboard,\n"
-    "                        like \"Activate New Map\"\n"
-    "  restore               write the factory standard table, like \"Restore Standard Map\"\n"
+    "Commands:\n";
+
+constexpr std::string_view HelpTail =
     "\n"
     "Options:\n"
     "  --layer std|fn        the layer of reports and apply (default std)\n"
     "  --map FILE            reports: the table after this key-map file\n"
-    "  --vid HEX, --pid HEX  other vendor and product ids (default C45 and 7908; at most four\n"
-    "                        characters, e.g. 0C45 or 0x1)\n"
+    "  --vid HEX, --pid HEX  other vendor and product ids (default C45 and 7908; one to four\n"
+    "                        hexadecimal digits, optionally after 0x, e.g. 0C45 or 0x1)\n"
     "  --simulate[=LOG]      a simulated keyboard instead of the system's devices; each table it\n"
     "                        receives is logged as \"table: \" and 336 hex digits to LOG or stderr\n"
     "  -h, --help            this text\n"
@@ -60,7 +56,11 @@ constexpr std::string_view HelpText =
     "  4  no keyboard: no HID interface with the ids\n"
     "  5  permission denied: this user may not write to the keyboard (install the udev rule)\n"
     "  6  the keyboard could not be opened for writing for another reason\n"
-    "  7  the keyboard refused a report; it may hold part of the table\n";
+    "  7  the keyboard refused a report; it may hold part of the table\n"
+    "  8  the output or the log could not be written\n";
+
+// Where the descriptions of the command list begin.
+constexpr std::size_t HelpColumn = 24;
 
 std::string Hex(const std::uint8_t* bytes, std::size_t size) {
     static constexpr char Digits[] = "0123456789abcdef";
@@ -72,6 +72,8 @@ std::string Hex(const std::uint8_t* bytes, std::size_t size) {
     }
     return text;
 }
+
+std::uint16_t DefaultId(std::string_view text) { return static_cast<std::uint16_t>(*ParseHexText(text)); }
 
 // Message boxes of the device link become lines on stderr.
 class StreamPrompter : public Prompter {
@@ -88,22 +90,27 @@ int Usage(std::ostream& err, const std::string& problem) {
     return ExitUsage;
 }
 
-struct Options {
-    std::string Command;
+struct CommandOptions {
     std::vector<std::string> Arguments;  // after the command
     bool FnLayer = false;
     std::optional<std::string> Map;
-    std::string VendorText{DefaultVendorIdText};
-    std::string ProductText{DefaultProductIdText};
-    bool Simulate = false;
-    std::optional<std::string> SimulateLog;
+    std::uint16_t Vendor = DefaultId(DefaultVendorIdText);
+    std::uint16_t Product = DefaultId(DefaultProductIdText);
 };
 
-std::string IdsText(const Options& options) {
-    return FormatHex4(*ParseHexText(options.VendorText)) + ":" + FormatHex4(*ParseHexText(options.ProductText));
+// What a command runs with; Keyboards is null for a command that uses none.
+struct CommandInput {
+    const CommandOptions& Options;
+    HidPlatform* Keyboards;
+    std::ostream& Out;
+    std::ostream& Err;
+};
+
+std::string IdsText(const CommandOptions& options) {
+    return FormatHex4(options.Vendor) + ":" + FormatHex4(options.Product);
 }
 
-int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult& sent, const Options& options,
+int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult& sent, const CommandOptions& options,
                 std::ostream& out, std::ostream& err) {
     switch (outcome) {
     case UploadOutcome::NewMapActivated:
@@ -149,19 +156,21 @@ std::optional<KeyCodeTable> TableAfterMap(const std::optional<std::string>& map_
     return fn_layer ? editor.FnTable() : editor.StdTable();
 }
 
-int RunReports(const Options& options, std::ostream& out, std::ostream& err) {
-    const std::optional<KeyCodeTable> table = TableAfterMap(options.Map, options.FnLayer, err);
+int RunReports(const CommandInput& input) {
+    const std::optional<KeyCodeTable> table = TableAfterMap(input.Options.Map, input.Options.FnLayer, input.Err);
     if (!table) return ExitBadFile;
     for (int chunk = 0; chunk < ChunkCount; ++chunk) {
         const RemapReport report = BuildRemapReport(*table, chunk);
-        out << Hex(report.data(), report.size()) << '\n';
+        input.Out << Hex(report.data(), report.size()) << '\n';
     }
     return ExitSuccess;
 }
 
-int RunList(HidPlatform& platform, const Options& options, std::ostream& out, std::ostream& err) {
-    const std::uint32_t vendor = *ParseHexText(options.VendorText);
-    const std::uint32_t product = *ParseHexText(options.ProductText);
+int RunList(const CommandInput& input) {
+    HidPlatform& platform = *input.Keyboards;
+    const CommandOptions& options = input.Options;
+    std::ostream& out = input.Out;
+    std::ostream& err = input.Err;
     const HidResult<HidInterfaceList> listed = platform.ListInterfaces();
     if (!listed.Ok()) {
         err << "quillo: the HID devices could not be listed: " << listed.Error.Text
@@ -170,7 +179,7 @@ int RunList(HidPlatform& platform, const Options& options, std::ostream& out, st
     }
     int found = 0;
     bool permission_missing = false;
-    WalkMatchingInterfaces(platform, listed.Value, vendor, product, [&](std::size_t index, const std::string& path) {
+    WalkMatchingInterfaces(platform, listed.Value, options.Vendor, options.Product, [&](std::size_t index, const std::string& path) {
         ++found;
         out << path << "  usage page ";
         if (const std::optional<std::uint16_t> page = platform.InterfaceUsagePage(listed.Value, index)) {
@@ -199,99 +208,109 @@ int RunList(HidPlatform& platform, const Options& options, std::ostream& out, st
     return ExitSuccess;
 }
 
-int RunApply(HidPlatform& platform, const Options& options, std::ostream& out, std::ostream& err) {
-    const std::optional<KeyCodeTable> table = TableAfterMap(options.Arguments.front(), options.FnLayer, err);
+int RunApply(const CommandInput& input) {
+    const CommandOptions& options = input.Options;
+    const std::optional<KeyCodeTable> table = TableAfterMap(options.Arguments.front(), options.FnLayer, input.Err);
     if (!table) return ExitBadFile;
-    StreamPrompter prompt(err);
-    HeadlessSession session(platform, prompt, options.VendorText, options.ProductText);
+    StreamPrompter prompt(input.Err);
+    HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
     SendResult sent;
     const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), *table, &sent);
-    return OutcomeExit(outcome, session.Link(), sent, options, out, err);
+    return OutcomeExit(outcome, session.Link(), sent, options, input.Out, input.Err);
 }
 
-int RunRestore(HidPlatform& platform, const Options& options, std::ostream& out, std::ostream& err) {
-    StreamPrompter prompt(err);
-    HeadlessSession session(platform, prompt, options.VendorText, options.ProductText);
+int RunRestore(const CommandInput& input) {
+    const CommandOptions& options = input.Options;
+    StreamPrompter prompt(input.Err);
+    HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
     SendResult sent;
     const UploadOutcome outcome = RestoreStandardMapOnDevice(session.Context(), [] { return FactoryStdTable; }, &sent);
-    return OutcomeExit(outcome, session.Link(), sent, options, out, err);
+    return OutcomeExit(outcome, session.Link(), sent, options, input.Out, input.Err);
 }
 
-struct CommandSpec {
+// The commands: dispatch and the command list of --help both follow this table.
+struct Command {
     std::string_view Name;
-    int Arguments;  // after the command
-    std::string_view ArgumentName;
-    std::set<std::string_view> Allowed;
+    std::string_view Argument;  // the one argument it takes, or none
+    std::vector<std::string_view> Options;  // besides --simulate, --help and --version
+    std::string_view Help;  // broken into lines as --help shows it
+    bool UsesKeyboards;     // the system's or the simulated ones
+    int (*Run)(const CommandInput& input);
 };
 
-const std::vector<CommandSpec>& Commands() {
-    static const std::vector<CommandSpec> commands{
-        {"list", 0, "", {"vid", "pid"}},
-        {"reports", 0, "", {"layer", "map"}},
-        {"apply", 1, "FILE", {"layer", "vid", "pid"}},
-        {"restore", 0, "", {"vid", "pid"}},
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands{
+        {"list", "", {"vid", "pid"},
+         "the HID interfaces with the keyboard's ids: path, usage page and\n"
+         "whether this user can write to it (with the fix when not)",
+         true, RunList},
+        {"reports", "", {"layer", "map"},
+         "print the three feature reports of a layer's table, one line of\n"
+         "130 hexadecimal digits each (factory table, or after --map)",
+         false, RunReports},
+        {"apply", "FILE", {"layer", "vid", "pid"},
+         "write a layer's table after the key-map FILE into the keyboard,\n"
+         "like \"Activate New Map\"",
+         true, RunApply},
+        {"restore", "", {"vid", "pid"}, "write the factory standard table, like \"Restore Standard Map\"", true,
+         RunRestore},
     };
     return commands;
 }
 
-}  // namespace
-
-StartRequest ClassifyArguments(const std::vector<std::string>& arguments) {
-    StartRequest request;
-    request.Window = true;
-    for (const std::string& argument : arguments) {
-        if (argument == SimulateOption) {
-            request.Simulate = true;
-        } else if (argument.rfind(std::string(SimulateOption) + "=", 0) == 0 &&
-                   argument.size() > SimulateOption.size() + 1) {
-            request.Simulate = true;
-            request.SimulateLog = argument.substr(SimulateOption.size() + 1);
-        } else {
-            request.Window = false;
+std::string HelpText() {
+    std::string text(HelpHead);
+    for (const Command& command : Commands()) {
+        std::string label = "  " + std::string(command.Name);
+        if (!command.Argument.empty()) label += " " + std::string(command.Argument);
+        std::string_view help = command.Help;
+        while (!help.empty()) {
+            const std::size_t end = help.find('\n');
+            label.resize(HelpColumn, ' ');
+            text += label;
+            text += help.substr(0, end);
+            text += '\n';
+            help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+            label.clear();
         }
     }
-    return request;
+    text += HelpTail;
+    return text;
 }
 
-std::string TableLogLine(const KeyCodeTable& table) { return "table: " + Hex(table.data(), table.size()); }
-
-std::optional<std::string> AttachTableLog(SimulatedKeyboard& keyboard, const std::optional<std::string>& log_path,
-                                          std::ostream& err) {
-    if (!log_path) {
-        keyboard.SetTableListener([&err](const KeyCodeTable& table) { err << TableLogLine(table) << '\n' << std::flush; });
-        return std::nullopt;
+// The keyboards of a command, and the log of what the simulated one receives.
+int RunWithKeyboards(const Command& command, const CommandOptions& options, const StartRequest& request,
+                     const CommandPlatforms& platforms, std::ostream& out, std::ostream& err) {
+    if (!request.Simulate) {
+        const std::unique_ptr<HidPlatform> system = platforms.System();
+        return command.Run({options, system.get(), out, err});
     }
-    auto file = std::make_shared<std::ofstream>(*log_path, std::ios::app | std::ios::binary);
-    if (!*file) {
-        const int saved = errno;
-        return "the log file " + *log_path + " cannot be opened for writing: " +
-               std::strerror(saved != 0 ? saved : EIO);
+    std::unique_ptr<TableLog> log;
+    if (request.SimulateLog) {
+        if (std::optional<std::string> problem = TableLog::CheckPath(*request.SimulateLog)) {
+            err << "quillo: " << *problem << '\n';
+            return ExitBadFile;
+        }
+        log = std::make_unique<TableLog>(*request.SimulateLog);
+    } else {
+        log = std::make_unique<TableLog>(err);
     }
-    keyboard.SetTableListener([file](const KeyCodeTable& table) { *file << TableLogLine(table) << '\n' << std::flush; });
-    return std::nullopt;
+    std::unique_ptr<SimulatedKeyboard> keyboard = platforms.Simulated();
+    AttachTableLog(*keyboard, *log);
+    int exit = command.Run({options, keyboard.get(), out, err});
+    keyboard.reset();
+    if (std::optional<std::string> problem = log->Finish()) {
+        err << "quillo: " << *problem << '\n';
+        if (exit == ExitSuccess) exit = ExitOutputFailed;
+    }
+    return exit;
 }
 
-int RunCommand(const QStringList& arguments, const CommandPlatforms& platforms, std::ostream& out,
+int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, std::ostream& out,
                std::ostream& err) {
-    Options options;
-    // --simulate takes an optional value, which the parser cannot express.
-    QStringList rest;
-    bool options_ended = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const std::string argument = arguments[i].toStdString();
-        if (i > 0 && !options_ended && argument == SimulateOption) {
-            options.Simulate = true;
-            continue;
-        }
-        if (i > 0 && !options_ended && argument.rfind(std::string(SimulateOption) + "=", 0) == 0) {
-            options.Simulate = true;
-            options.SimulateLog = argument.substr(SimulateOption.size() + 1);
-            if (options.SimulateLog->empty()) return Usage(err, "--simulate= needs a file name after the '='");
-            continue;
-        }
-        if (argument == "--") options_ended = true;
-        rest.append(arguments[i]);
-    }
+    if (request.Mistake) return Usage(err, *request.Mistake);
+    QStringList arguments{QStringLiteral("quillo")};
+    for (const std::string& argument : request.CommandArguments) arguments.append(QString::fromStdString(argument));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -302,9 +321,9 @@ int RunCommand(const QStringList& arguments, const CommandPlatforms& platforms, 
     const QCommandLineOption vid(QStringLiteral("vid"), QString(), QStringLiteral("HEX"));
     const QCommandLineOption pid(QStringLiteral("pid"), QString(), QStringLiteral("HEX"));
     parser.addOptions({help, version, layer, map, vid, pid});
-    if (!parser.parse(rest)) return Usage(err, parser.errorText().toStdString());
+    if (!parser.parse(arguments)) return Usage(err, parser.errorText().toStdString());
     if (parser.isSet(help)) {
-        out << HelpText;
+        out << HelpText();
         return ExitSuccess;
     }
     if (parser.isSet(version)) {
@@ -314,23 +333,23 @@ int RunCommand(const QStringList& arguments, const CommandPlatforms& platforms, 
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return Usage(err, "no command given");
-    options.Command = positional.front().toStdString();
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& command : Commands()) {
-        if (command.Name == options.Command) spec = &command;
+    const std::string name = positional.front().toStdString();
+    const Command* command = nullptr;
+    for (const Command& candidate : Commands()) {
+        if (candidate.Name == name) command = &candidate;
     }
-    if (spec == nullptr) return Usage(err, "unknown command " + QuoteForMessage(options.Command));
+    if (command == nullptr) return Usage(err, "unknown command " + QuoteForMessage(name));
+    CommandOptions options;
     for (qsizetype i = 1; i < positional.size(); ++i) options.Arguments.push_back(positional[i].toStdString());
-    if (static_cast<int>(options.Arguments.size()) < spec->Arguments) {
-        return Usage(err, options.Command + " needs " + std::string(spec->ArgumentName));
+    const std::size_t wanted = command->Argument.empty() ? 0 : 1;
+    if (options.Arguments.size() < wanted) return Usage(err, name + " needs " + std::string(command->Argument));
+    if (options.Arguments.size() > wanted) {
+        return Usage(err, name + ": unexpected argument " + QuoteForMessage(options.Arguments.back()));
     }
-    if (static_cast<int>(options.Arguments.size()) > spec->Arguments) {
-        return Usage(err, options.Command + ": unexpected argument " + QuoteForMessage(options.Arguments.back()));
-    }
-    for (const QString& name : parser.optionNames()) {
-        const std::string option = name.toStdString();
-        if (spec->Allowed.count(option) == 0) {
-            return Usage(err, options.Command + " takes no --" + option);
+    for (const QString& option_name : parser.optionNames()) {
+        const std::string option = option_name.toStdString();
+        if (std::find(command->Options.begin(), command->Options.end(), option) == command->Options.end()) {
+            return Usage(err, name + " takes no --" + option);
         }
     }
     for (const QCommandLineOption* single : {&layer, &map, &vid, &pid}) {
@@ -347,30 +366,59 @@ int RunCommand(const QStringList& arguments, const CommandPlatforms& platforms, 
         options.FnLayer = value == QLatin1String("fn");
     }
     if (parser.isSet(map)) options.Map = parser.value(map).toStdString();
-    for (const auto& [option, text, what] : {std::tuple{&vid, &options.VendorText, "vendor id"},
-                                             std::tuple{&pid, &options.ProductText, "product id"}}) {
+    for (const auto& [option, id, what] : {std::tuple{&vid, &options.Vendor, "vendor id"},
+                                           std::tuple{&pid, &options.Product, "product id"}}) {
         if (!parser.isSet(*option)) continue;
-        *text = parser.value(*option).toStdString();
-        if (!ParseHexText(*text)) {
-            return Usage(err, std::string("invalid ") + what + " " + QuoteForMessage(*text) +
-                                  ": give a hexadecimal number of at most four characters, e.g. 0C45");
+        const std::string text = parser.value(*option).toStdString();
+        const std::optional<std::uint16_t> value = ParseIdArgument(text);
+        if (!value) {
+            return Usage(err, std::string("invalid ") + what + " " + QuoteForMessage(text) +
+                                  ": give one to four hexadecimal digits, optionally after 0x, e.g. 0C45");
         }
+        *id = *value;
     }
 
-    if (options.Command == "reports") return RunReports(options, out, err);
+    if (!command->UsesKeyboards) return command->Run({options, nullptr, out, err});
+    return RunWithKeyboards(*command, options, request, platforms, out, err);
+}
 
-    std::unique_ptr<HidPlatform> platform;
-    if (options.Simulate) {
-        std::unique_ptr<SimulatedKeyboard> keyboard = platforms.Simulated();
-        if (std::optional<std::string> problem = AttachTableLog(*keyboard, options.SimulateLog, err)) {
-            err << "quillo: " << *problem << '\n';
-            return ExitBadFile;
+}  // namespace
+
+StartRequest ClassifyArguments(const std::vector<std::string>& arguments) {
+    StartRequest request;
+    const std::string simulate_with_log = std::string(SimulateOption) + "=";
+    bool options_ended = false;
+    for (const std::string& argument : arguments) {
+        if (!options_ended && argument == SimulateOption) {
+            request.Simulate = true;
+            continue;
         }
-        platform = std::move(keyboard);
-    } else {
-        platform = platforms.System();
+        if (!options_ended && argument.starts_with(simulate_with_log)) {
+            if (argument.size() == simulate_with_log.size()) {
+                if (!request.Mistake) request.Mistake = "--simulate= needs a file name after the '='";
+                continue;
+            }
+            request.Simulate = true;
+            request.SimulateLog = argument.substr(simulate_with_log.size());
+            continue;
+        }
+        if (argument == "--") options_ended = true;
+        request.CommandArguments.push_back(argument);
     }
-    if (options.Command == "list") return RunList(*platform, options, out, err);
-    if (options.Command == "apply") return RunApply(*platform, options, out, err);
-    return RunRestore(*platform, options, out, err);
+    request.Window = request.CommandArguments.empty() && !request.Mistake;
+    return request;
+}
+
+int RunCommand(const StartRequest& request, const CommandPlatforms& platforms, std::ostream& out,
+               std::ostream& err) {
+    int exit = RunRequest(request, platforms, out, err);
+    // Output still in a buffer has not arrived anywhere yet.
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int error = errno != 0 ? errno : EIO;
+        err << "quillo: the output could not be written: " << std::strerror(error) << '\n' << std::flush;
+        if (exit == ExitSuccess) exit = ExitOutputFailed;
+    }
+    return exit;
 }

@@ -2,19 +2,137 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/table_log.h"
+#include "device/simulated_keyboard.h"
 #include "quillo_version.h"
 #include "ui/main_window.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
 
-int QuilloApp::InitInstance(int& argc, char** argv, HidPlatform& platform) {
-    QApplication app(argc, argv);
+namespace {
+
+constexpr const char* HowToStart =
+    "Start Quillo from a desktop session, or under a virtual X server:\n"
+    "  xvfb-run -a quillo\n"
+    "The commands work without a display: quillo --help lists them.\n";
+
+// The variables that choose the display, as they are set.
+std::string DisplaySettings() {
+    std::string text;
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        if (!text.empty()) text += ", ";
+        text += std::string(name) + "=" + value;
+    }
+    return text;
+}
+
+// Qt's messages while the application object is made. Qt ends with qFatal
+// when no platform plugin starts; its text blames the installation, so the
+// handler says what is wrong instead and leaves before Qt aborts.
+class DisplayOpening {
+public:
+    DisplayOpening() { m_Previous = qInstallMessageHandler(&DisplayOpening::Handle); }
+    ~DisplayOpening() {
+        qInstallMessageHandler(m_Previous);
+        // The messages of a start that went well go where they always do.
+        for (const Message& message : m_Messages) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.Category.c_str());
+            if (m_Previous != nullptr) m_Previous(message.Type, context, message.Text);
+        }
+        m_Messages.clear();
+    }
+    DisplayOpening(const DisplayOpening&) = delete;
+    DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+private:
+    struct Message {
+        QtMsgType Type;
+        std::string Category;
+        QString Text;
+    };
+
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtFatalMsg) {
+            m_Messages.push_back({type, context.category != nullptr ? context.category : "", text});
+            return;
+        }
+        std::string said = "quillo: the display could not be opened (" + DisplaySettings() + ").\n";
+        said += HowToStart;
+        for (const Message& message : m_Messages) {
+            said += "Qt said: ";
+            if (!message.Category.empty() && message.Category != "default") said += message.Category + ": ";
+            said += message.Text.toStdString() + "\n";
+        }
+        std::fputs(said.c_str(), stderr);
+        // The half-made application must not run its destructors.
+        std::_Exit(ExitNoDisplay);
+    }
+
+    QtMessageHandler m_Previous = nullptr;
+    static inline std::vector<Message> m_Messages;
+};
+
+}  // namespace
+
+int QuilloApp::InitInstance(int& argc, char** argv, const StartRequest& request, const CommandPlatforms& platforms) {
+    if (DisplaySettings().empty()) {
+        std::fputs("quillo: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n", stderr);
+        std::fputs(HowToStart, stderr);
+        return ExitNoDisplay;
+    }
+    std::unique_ptr<QApplication> app;
+    {
+        const DisplayOpening opening;
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setApplicationName(QStringLiteral("quillo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillo"));
     QApplication::setApplicationVersion(ToQString(ProgramVersion));
+
+    // The log comes after the display, so a window that cannot open leaves none.
+    std::unique_ptr<TableLog> log;
+    std::unique_ptr<HidPlatform> platform;
+    if (request.Simulate) {
+        if (request.SimulateLog) {
+            if (std::optional<std::string> problem = TableLog::CheckPath(*request.SimulateLog)) {
+                std::cerr << "quillo: " << *problem << '\n';
+                return ExitBadFile;
+            }
+            log = std::make_unique<TableLog>(*request.SimulateLog);
+        } else {
+            log = std::make_unique<TableLog>(std::cerr);
+        }
+        std::unique_ptr<SimulatedKeyboard> keyboard = platforms.Simulated();
+        AttachTableLog(*keyboard, *log);
+        platform = std::move(keyboard);
+    } else {
+        platform = platforms.System();
+    }
+
     InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
-    MainWindow window(platform);
-    window.show();
-    return app.exec();
+    int exit = ExitSuccess;
+    {
+        MainWindow window(*platform);
+        window.show();
+        exit = QApplication::exec();
+    }
+    platform.reset();
+    if (log) {
+        if (std::optional<std::string> problem = log->Finish()) {
+            std::cerr << "quillo: " << *problem << '\n';
+            if (exit == ExitSuccess) exit = ExitOutputFailed;
+        }
+    }
+    return exit;
 }

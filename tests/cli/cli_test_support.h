@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/simulated_keyboard.h"
@@ -22,3 +23,19 @@ struct CommandRun {
 // Runs `quillo ARGS` in process; --simulate gets a keyboard that setup may
 // give faults, the system platform is an unplugged keyboard.
 CommandRun RunQuillo(const QStringList& args, const std::function<void(SimulatedKeyboard&)>& setup = {});
+
+// Where the built program's standard output or error goes.
+enum class Stream { Captured, Full, Closed };
+
+struct ProgramRun {
+    bool Crashed = false;
+    int Exit = -1;
+    std::string Out;  // when captured
+    std::string Err;  // when captured
+};
+
+// Runs the built program with arguments; environment names set to "" are
+// removed from the caller's environment, the others set.
+ProgramRun RunProgram(const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& environment = {},
+                      Stream out = Stream::Captured, Stream err = Stream::Captured);

@@ -3,10 +3,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "cli/command_line.h"
 #include "cli_test_support.h"
+#include "commands/id_field.h"
+#include "model/json_reader.h"
 
 namespace {
 
@@ -259,11 +263,12 @@ TEST(Usage, MistakesEndWithExitCodeTwoAndAHint) {
         {{"reports", "--layer"}, "quillo: Missing value after '--layer'."},
         {{"reports", "--layer", "fn", "--layer", "std"}, "quillo: --layer is given more than once"},
         {{"list", "--vid", "12345"},
-         "quillo: invalid vendor id \"12345\": give a hexadecimal number of at most four characters, e.g. 0C45"},
-        {{"list", "--vid", "0xc45"},
-         "quillo: invalid vendor id \"0xc45\": give a hexadecimal number of at most four characters, e.g. 0C45"},
+         "quillo: invalid vendor id \"12345\": give one to four hexadecimal digits, optionally after 0x, e.g. 0C45"},
+        {{"list", "--vid", "0x12345"},
+         "quillo: invalid vendor id \"0x12345\": give one to four hexadecimal digits, optionally after 0x, e.g. "
+         "0C45"},
         {{"restore", "--pid", "G1"},
-         "quillo: invalid product id \"G1\": give a hexadecimal number of at most four characters, e.g. 0C45"},
+         "quillo: invalid product id \"G1\": give one to four hexadecimal digits, optionally after 0x, e.g. 0C45"},
         {{"list", "--map", "m.json"}, "quillo: list takes no --map"},
         {{"restore", "--layer", "fn"}, "quillo: restore takes no --layer"},
         {{"reports", "--vid", "c45"}, "quillo: reports takes no --vid"},
@@ -277,6 +282,91 @@ TEST(Usage, MistakesEndWithExitCodeTwoAndAHint) {
         EXPECT_EQ(run.Exit, ExitUsage);
         EXPECT_EQ(Lines(run.Err), (Strings{c.Said, "Try 'quillo --help' for the commands and options."}));
         EXPECT_EQ(run.Out, "");
+    }
+}
+
+TEST(IdArguments, OneToFourHexDigitsWithAnOptionalPrefix) {
+    struct Case {
+        std::string Text;
+        std::optional<std::uint32_t> Value;  // none: refused
+    };
+    const std::vector<Case> cases{
+        {"7908", 0x7908},  {"1", 0x1},         {"0", 0x0},         {"0x1", 0x1},        {"0X7908", 0x7908},
+        {"0xc45", 0xC45},  {"0x0C45", 0xC45},  {"fFfF", 0xFFFF},   {"0000", 0x0},
+        {"", std::nullopt},       {"-1", std::nullopt},      {"+1", std::nullopt},     {"c45g", std::nullopt},
+        {" c45", std::nullopt},   {"c45 ", std::nullopt},    {"0x", std::nullopt},     {"0X", std::nullopt},
+        {"12345", std::nullopt},  {"0x12345", std::nullopt}, {"x1", std::nullopt},     {"0x-1", std::nullopt},
+        {"0xx1", std::nullopt},   {"G1", std::nullopt},      {"\xef\xbc\x91", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("--pid \"" + c.Text + "\"");
+        // The message of an unplugged keyboard tells which id was taken.
+        const CommandRun run = RunQuillo(Args({"restore", "--simulate", "--pid", c.Text}),
+                                         [](SimulatedKeyboard& k) { k.Unplug(); });
+        if (c.Value) {
+            EXPECT_EQ(run.Exit, ExitNoKeyboard) << run.Err;
+            EXPECT_EQ(Lines(run.Err).at(0).rfind("quillo: no keyboard with the ids 0C45:" + FormatHex4(*c.Value) +
+                                                     " was found.",
+                                                 0),
+                      0u)
+                << run.Err;
+        } else {
+            EXPECT_EQ(run.Exit, ExitUsage);
+            EXPECT_EQ(Lines(run.Err),
+                      (Strings{"quillo: invalid product id " + QuoteForMessage(c.Text) +
+                                   ": give one to four hexadecimal digits, optionally after 0x, e.g. 0C45",
+                               "Try 'quillo --help' for the commands and options."}));
+        }
+    }
+}
+
+TEST(SimulateLog, IsMadeOnlyWhenATableArrivesAndRefusedEarlyWhenItCannotBe) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;  // "MAP" a good map, "BAD" a refused one
+        std::string Log;                // in the test's folder
+        bool NoKeyboard;
+        int Exit;
+        std::string ErrStart;
+        bool LogMade;
+    };
+    const std::vector<Case> cases{
+        {"RefusedMap", {"apply", "BAD"}, "new.log", false, ExitBadFile, "quillo: ", false},
+        {"NoKeyboard", {"restore"}, "new.log", true, ExitNoKeyboard, "quillo: no keyboard", false},
+        {"ListLogsNothing", {"list"}, "new.log", false, ExitSuccess, "", false},
+        {"Applied", {"apply", "MAP"}, "new.log", false, ExitSuccess, "", true},
+        {"MissingFolder", {"restore"}, "missing/new.log", false, ExitBadFile,
+         "quillo: the log file FOLDER/missing/new.log cannot be opened for writing: " +
+             std::string(std::strerror(ENOENT)),
+         false},
+        {"AFolder", {"apply", "MAP"}, "", false, ExitBadFile,
+         "quillo: the log file FOLDER/ cannot be opened for writing: " + std::string(std::strerror(EISDIR)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScratchFolder folder;
+        const std::string log = folder.File(c.Log);
+        QStringList args;
+        for (const std::string& arg : c.Args) {
+            if (arg == "MAP") {
+                args.append(QString::fromStdString(folder.Write("map.json", ExampleMap)));
+            } else if (arg == "BAD") {
+                args.append(QString::fromStdString(folder.Write("bad.json", "{\"format\": ")));
+            } else {
+                args.append(QString::fromStdString(arg));
+            }
+        }
+        args.append(QString::fromStdString("--simulate=" + log));
+        const CommandRun run = RunQuillo(args, [&c](SimulatedKeyboard& k) {
+            if (c.NoKeyboard) k.Unplug();
+        });
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err;
+        std::string said = c.ErrStart;
+        if (const std::size_t at = said.find("FOLDER"); at != std::string::npos) {
+            said.replace(at, 6, folder.Path().string());
+        }
+        EXPECT_EQ(run.Err.rfind(said, 0), 0u) << run.Err;
+        EXPECT_EQ(std::filesystem::exists(log), c.LogMade);
     }
 }
 

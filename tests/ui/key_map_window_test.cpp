@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "cli/table_log.h"
 #include "tests/scratch_folder.h"
 #include "ui/key_button.h"
 #include "ui/layout_page.h"
@@ -92,10 +93,8 @@ TEST(KeyMapWindow, SavedMapAppliedFromTheCommandLineGivesTheWindowsTables) {
     for (const char* layer : {"std", "fn"}) {
         std::ostringstream out;
         std::ostringstream err;
-        const QStringList args{QStringLiteral("quillo"), QStringLiteral("apply"), QString::fromStdString(path),
-                               QStringLiteral("--layer"), QString::fromLatin1(layer),
-                               QString::fromStdString("--simulate=" + log)};
-        EXPECT_EQ(RunCommand(args, platforms, out, err), ExitSuccess) << err.str();
+        const StartRequest request = ClassifyArguments({"apply", path, "--layer", layer, "--simulate=" + log});
+        EXPECT_EQ(RunCommand(request, platforms, out, err), ExitSuccess) << err.str();
     }
     EXPECT_EQ(ReadFile(log), TableLogLine(fixture.Keyboard.Tables()[0]) + "\n" +
                                  TableLogLine(fixture.Keyboard.Tables()[1]) + "\n");

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdio>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "model/key_matrix.h"
+
+class SimulatedKeyboard;
+
+// "table: " and the 168 bytes as 336 lowercase hexadecimal digits.
+std::string TableLogLine(const KeyCodeTable& table);
+
+// The lines of the tables a simulated keyboard receives, appended to a file
+// or written to a stream (stderr for --simulate without a file). The file is
+// made only when the first table arrives, so a command that sends nothing
+// leaves no file behind.
+class TableLog {
+public:
+    explicit TableLog(std::string path);
+    explicit TableLog(std::ostream& stream);
+    ~TableLog();
+    TableLog(const TableLog&) = delete;
+    TableLog& operator=(const TableLog&) = delete;
+
+    // Why a log at path could not be appended to, as far as that can be told
+    // without making the file; nothing when it looks usable.
+    static std::optional<std::string> CheckPath(const std::string& path);
+
+    void Write(const KeyCodeTable& table);
+    // Closes the file; says so when a line did not reach the log.
+    std::optional<std::string> Finish();
+
+private:
+    void Fail(int error);
+
+    std::optional<std::string> m_Path;
+    std::ostream* m_Stream = nullptr;
+    std::FILE* m_File = nullptr;
+    std::optional<int> m_Error;  // errno of the first failure
+};
+
+// Makes the keyboard write each complete table it receives to log, which
+// must outlive the keyboard's sending.
+void AttachTableLog(SimulatedKeyboard& keyboard, TableLog& log);

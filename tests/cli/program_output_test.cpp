@@ -1,0 +1,111 @@
+// The built program when its output, its log or its display cannot be had.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "cli/command_line.h"
+#include "cli_test_support.h"
+
+namespace {
+
+constexpr const char* ExampleMap = R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}})";
+
+const std::string NoSpace = std::strerror(ENOSPC);
+const std::string Closed = std::strerror(EBADF);
+
+struct LostOutputCase {
+    const char* Name;
+    std::vector<std::string> Args;  // "MAP" and "LOG" stand for files of the test
+    Stream Out;
+    Stream Err;
+    std::string Said;  // all of stderr when it is captured
+};
+
+void PrintTo(const LostOutputCase& c, std::ostream* os) { *os << c.Name; }
+
+class LostOutput : public testing::TestWithParam<LostOutputCase> {};
+
+TEST_P(LostOutput, FailsWithExitCodeEightAndSaysWhy) {
+    ScratchFolder folder;
+    const std::string map = folder.Write("map.json", ExampleMap);
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().Args) {
+        if (arg == "MAP") {
+            args.push_back(map);
+        } else if (arg == "--simulate=LOG") {
+            args.push_back("--simulate=" + folder.File("tables.log"));
+        } else {
+            args.push_back(arg);
+        }
+    }
+    const ProgramRun run = RunProgram(args, {}, GetParam().Out, GetParam().Err);
+    ASSERT_FALSE(run.Crashed);
+    EXPECT_EQ(run.Exit, ExitOutputFailed);
+    if (GetParam().Err == Stream::Captured) {
+        EXPECT_EQ(run.Err, GetParam().Said);
+    }
+}
+
+const std::string FullOutput = "quillo: the output could not be written: " + NoSpace + "\n";
+const std::string ClosedOutput = "quillo: the output could not be written: " + Closed + "\n";
+const std::string FullLog = "quillo: the log file /dev/full could not be written: " + NoSpace + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LostOutput,
+    testing::Values(
+        LostOutputCase{"ReportsFull", {"reports"}, Stream::Full, Stream::Captured, FullOutput},
+        LostOutputCase{"ReportsClosed", {"reports", "--layer", "fn"}, Stream::Closed, Stream::Captured, ClosedOutput},
+        LostOutputCase{"ListFull", {"list", "--simulate=LOG"}, Stream::Full, Stream::Captured, FullOutput},
+        LostOutputCase{"ApplyFull", {"apply", "MAP", "--simulate=LOG"}, Stream::Full, Stream::Captured, FullOutput},
+        LostOutputCase{"RestoreClosed", {"restore", "--simulate=LOG"}, Stream::Closed, Stream::Captured,
+                       ClosedOutput},
+        LostOutputCase{"HelpFull", {"--help"}, Stream::Full, Stream::Captured, FullOutput},
+        LostOutputCase{"VersionClosed", {"--version"}, Stream::Closed, Stream::Captured, ClosedOutput},
+        LostOutputCase{"ApplyLogFull", {"apply", "MAP", "--simulate=/dev/full"}, Stream::Captured, Stream::Captured,
+                       FullLog},
+        LostOutputCase{"RestoreLogFull", {"restore", "--simulate=/dev/full"}, Stream::Captured, Stream::Captured,
+                       FullLog},
+        // With stderr gone too only the exit code can tell.
+        LostOutputCase{"ReportsFullStderrClosed", {"reports"}, Stream::Full, Stream::Closed, ""},
+        LostOutputCase{"TablesToClosedStderr", {"restore", "--simulate"}, Stream::Captured, Stream::Closed, ""},
+        LostOutputCase{"TablesToFullStderr", {"apply", "MAP", "--simulate"}, Stream::Captured, Stream::Full, ""}),
+    [](const testing::TestParamInfo<LostOutputCase>& info) { return std::string(info.param.Name); });
+
+struct DisplayCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Environment;
+    std::string Named;  // what the message says was tried
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.Name; }
+
+class UnreachableDisplay : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(UnreachableDisplay, EndsWithExitCodeOneAndAPlainMessageBeforeAnyLog) {
+    ScratchFolder folder;
+    const std::string log = folder.File("tables.log");
+    std::vector<std::pair<std::string, std::string>> environment{
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+    for (const auto& variable : GetParam().Environment) environment.push_back(variable);
+    const ProgramRun run = RunProgram({"--simulate=" + log}, environment);
+    ASSERT_FALSE(run.Crashed) << run.Err;
+    EXPECT_EQ(run.Exit, ExitNoDisplay);
+    EXPECT_EQ(Lines(run.Err).at(0), "quillo: the display could not be opened (" + GetParam().Named + ").") << run.Err;
+    EXPECT_NE(run.Err.find("  xvfb-run -a quillo\n"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("Reinstalling"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, UnreachableDisplay,
+    testing::Values(
+        // Nothing listens on display 97 of this machine.
+        DisplayCase{"DeadX", {{"DISPLAY", ":97"}}, "DISPLAY=:97"},
+        DisplayCase{"DeadWayland", {{"WAYLAND_DISPLAY", "quillo-test-nowhere"}}, "WAYLAND_DISPLAY=quillo-test-nowhere"},
+        DisplayCase{"UnknownPlatform", {{"QT_QPA_PLATFORM", "nosuch"}}, "QT_QPA_PLATFORM=nosuch"},
+        DisplayCase{"UnknownPlatformOverX", {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "nosuch"}},
+                    "QT_QPA_PLATFORM=nosuch, DISPLAY=:97"}),
+    [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
