@@ -10,7 +10,7 @@
 #include "cli/command_line.h"
 #include "cli_test_support.h"
 #include "commands/id_field.h"
-#include "model/json_reader.h"
+#include "model/utf8.h"
 
 namespace {
 
