@@ -62,17 +62,6 @@ constexpr std::string_view HelpTail =
 // Where the descriptions of the command list begin.
 constexpr std::size_t HelpColumn = 24;
 
-std::string Hex(const std::uint8_t* bytes, std::size_t size) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        text += Digits[bytes[i] >> 4];
-        text += Digits[bytes[i] & 0x0Fu];
-    }
-    return text;
-}
-
 std::uint16_t DefaultId(std::string_view text) { return static_cast<std::uint16_t>(*ParseHexText(text)); }
 
 // Message boxes of the device link become lines on stderr.
@@ -161,7 +150,7 @@ int RunReports(const CommandInput& input) {
     if (!table) return ExitBadFile;
     for (int chunk = 0; chunk < ChunkCount; ++chunk) {
         const RemapReport report = BuildRemapReport(*table, chunk);
-        input.Out << Hex(report.data(), report.size()) << '\n';
+        input.Out << LowerHex(report) << '\n';
     }
     return ExitSuccess;
 }

@@ -12,22 +12,22 @@
 
 namespace {
 
-std::string Hex(const std::uint8_t* bytes, std::size_t size) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        text += Digits[bytes[i] >> 4];
-        text += Digits[bytes[i] & 0x0Fu];
-    }
-    return text;
-}
-
 std::string ErrorText(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 }  // namespace
 
-std::string TableLogLine(const KeyCodeTable& table) { return "table: " + Hex(table.data(), table.size()); }
+std::string LowerHex(std::span<const std::uint8_t> bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        text += Digits[byte >> 4];
+        text += Digits[byte & 0x0Fu];
+    }
+    return text;
+}
+
+std::string TableLogLine(const KeyCodeTable& table) { return "table: " + LowerHex(table); }
 
 TableLog::TableLog(std::string path) : m_Path(std::move(path)) {}
 

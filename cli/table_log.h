@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "model/key_matrix.h"
 
 class SimulatedKeyboard;
+
+// Bytes as lowercase hexadecimal digits, two per byte.
+std::string LowerHex(std::span<const std::uint8_t> bytes);
 
 // "table: " and the 168 bytes as 336 lowercase hexadecimal digits.
 std::string TableLogLine(const KeyCodeTable& table);

@@ -9,16 +9,9 @@
 
 #include "cli/command_line.h"
 #include "cli_test_support.h"
+#include "tests/source_file.h"
 
 namespace {
-
-std::string SourceFile(const std::string& relative_path) {
-    std::ifstream in(std::string(QUILLO_SOURCE_DIR) + "/" + relative_path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << relative_path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The codes of the lines after heading that match entry, up to the next
 // line that matches end.
@@ -41,9 +34,9 @@ TEST(ExitCodes, HelpReadmeAndManPageListTheSame) {
     for (int code = ExitSuccess; code <= ExitOutputFailed; ++code) all.insert(code);
     const CommandRun help = RunQuillo({QStringLiteral("--help")});
     EXPECT_EQ(Codes(help.Out, "Exit codes:", std::regex("^  ([0-9]+)  "), std::regex("^$")), all);
-    EXPECT_EQ(Codes(SourceFile("README.md"), "| code | meaning |", std::regex("^\\| ([0-9]+) \\|"), std::regex("^$")),
+    EXPECT_EQ(Codes(ReadSourceFile("README.md"), "| code | meaning |", std::regex("^\\| ([0-9]+) \\|"), std::regex("^$")),
               all);
-    EXPECT_EQ(Codes(SourceFile("packaging/quillo.1.in"), ".SH EXIT STATUS", std::regex("^\\.B ([0-9]+)$"),
+    EXPECT_EQ(Codes(ReadSourceFile("packaging/quillo.1.in"), ".SH EXIT STATUS", std::regex("^\\.B ([0-9]+)$"),
                     std::regex("^\\.SH")),
               all);
 }

@@ -9,16 +9,9 @@
 #include <vector>
 
 #include "commands/upload_commands.h"
+#include "tests/source_file.h"
 
 namespace {
-
-std::string ReadSourceFile(const std::string& relative_path) {
-    std::ifstream in(std::string(QUILLO_SOURCE_DIR) + "/" + relative_path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << relative_path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The rule lines of the shipped rule file, without comments and blank lines.
 std::vector<std::string> ShippedRuleLines() {
