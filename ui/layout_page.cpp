@@ -240,13 +240,16 @@ void LayoutPage::BuildControls() {
         if (control.Id != ActivateNewMapId && control.Id != RestoreStandardMapId) make_strip_control(control);
     }
     FitCaptionsToWidth(captioned);
+    std::vector<QPushButton*> shown_inert;  // fitted together, like the radios
     for (const InertButton& inert : layout.InertButtons) {
         auto* button = new QPushButton(ToQString(inert.Caption), this);
         NeverDefault(button);
         TagControl(button, inert.Id);
         button->setGeometry(DialogUnitsToPixels(inert.Rect));
         button->setVisible(inert.Shown);
+        if (inert.Shown) shown_inert.push_back(button);
     }
+    FitButtonCaptionsToWidth(shown_inert);
 
     m_Sink->Attach(m_LogEdit);
     m_VendorField = std::make_unique<IdEdit>(m_VendorEdit);
