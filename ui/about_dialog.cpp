@@ -3,14 +3,22 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <array>
+
 #include "quillo_version.h"
 #include "ui/dialog_units.h"
+#include "ui/fit_text.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Quillo"));
     setFixedSize(DialogUnitsToPixels(DialogRect{0, 0, 170, 62}).size());
+    // Laid out in units of the 8-point dialog font, like the pages; the
+    // desktop's font at its own size would run past the texts' places.
+    QFont box_font = font();
+    box_font.setPointSize(8);
+    setFont(box_font);
 
     auto* icon = new QLabel(this);
     const QRect icon_rect = DialogUnitsToPixels(DialogRect{14, 14, 21, 20});
@@ -20,9 +28,12 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* name = new QLabel(QStringLiteral("Quillo, Version ") + ToQString(ProgramVersion), this);
     name->setTextFormat(Qt::PlainText);
     name->setGeometry(DialogUnitsToPixels(DialogRect{42, 14, 114, 8}));
-    auto* line = new QLabel(QStringLiteral("Key remapping for 0C45:7908 keyboards"), this);
+    auto* line = new QLabel(QStringLiteral("Key remapper for 0C45:7908"), this);
     line->setTextFormat(Qt::PlainText);
     line->setGeometry(DialogUnitsToPixels(DialogRect{42, 26, 114, 8}));
+    // A wider family than the box was drawn for (or a long version) still fits.
+    const std::array<QWidget*, 2> texts{name, line};
+    FitCaptionsToWidth(texts);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(DialogUnitsToPixels(DialogRect{113, 41, 50, 14}));

@@ -1,6 +1,9 @@
 #include "ui/fit_text.h"
 
 #include <QFontMetricsF>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -31,6 +34,16 @@ bool AllFit(std::span<QWidget* const> controls) {
                        [](const QWidget* control) { return control->sizeHint().width() <= control->width(); });
 }
 
+// The part of a push button the style draws its caption in.
+int ButtonCaptionWidth(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+    if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+}
+
 }  // namespace
 
 void FitCaptionsToWidth(std::span<QWidget* const> controls) {
@@ -48,4 +61,30 @@ void FitCaptionsToWidth(std::span<QWidget* const> controls) {
         if (AllFit(controls) || size - Step < SmallestPointSize) return;
         size -= Step;
     }
+}
+
+void FitButtonCaptionsToWidth(std::span<QPushButton* const> buttons) {
+    if (buttons.empty()) return;
+    double size = buttons.front()->font().pointSizeF();
+    for (const QPushButton* button : buttons) {
+        const std::optional<QFont> fitting = FontFittingWidth(button->font(), button->text(), ButtonCaptionWidth(button));
+        size = std::min(size, fitting ? fitting->pointSizeF() : SmallestPointSize);
+    }
+    for (QPushButton* button : buttons) {
+        if (button->font().pointSizeF() == size) continue;
+        QFont font = button->font();
+        font.setPointSizeF(size);
+        button->setFont(font);
+    }
+}
+
+std::optional<QFont> FontFittingWidth(const QFont& font, const QString& text, int width) {
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width) return font;
+    QFont smaller = font;
+    for (double size = std::floor(font.pointSizeF() / Step) * Step; size >= SmallestPointSize; size -= Step) {
+        if (size >= font.pointSizeF()) continue;
+        smaller.setPointSizeF(size);
+        if (QFontMetricsF(smaller).horizontalAdvance(text) <= width) return smaller;
+    }
+    return std::nullopt;
 }

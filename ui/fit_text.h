@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QFont>
+
+#include <optional>
 #include <span>
 
+class QPushButton;
+class QString;
 class QWidget;
 
 // The layouts were drawn for a narrow 8-point dialog font; where the desktop's
@@ -10,3 +15,13 @@ class QWidget;
 // template gives it instead of being cut off. The controls of one group share
 // one font: the largest that lets every caption of the group fit.
 void FitCaptionsToWidth(std::span<QWidget* const> controls);
+
+// Push buttons in the style's own look (the inert keys): as above, with the
+// room the style leaves for the caption inside the button's frame, which a
+// button's size hint does not tell (styles widen dialog buttons to a minimum).
+void FitButtonCaptionsToWidth(std::span<QPushButton* const> buttons);
+
+// The font at the largest size, from its own down to 6 points in half-point
+// steps, at which text fits on one line in width pixels; nothing when even 6
+// points do not.
+std::optional<QFont> FontFittingWidth(const QFont& font, const QString& text, int width);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVector>
 
+#include "ui/fit_text.h"
 #include "ui/picture_registry.h"
 
 namespace {
@@ -151,6 +152,12 @@ QSize KeyButton::sizeHint() const {
     return QSize(29, 31).expandedTo(QSize(fontMetrics().horizontalAdvance(text()) + 8, 31));
 }
 
+QFont KeyButton::CaptionFont() const {
+    // A caption that no size down to 6 points keeps on one line (a long
+    // caption dropped onto a small key) wraps at the key's own size instead.
+    return FontFittingWidth(font(), text(), width() - 2 * BorderWidth).value_or(font());
+}
+
 void KeyButton::mouseDoubleClickEvent(QMouseEvent* event) {
     // A fast second click presses the key again instead of being lost.
     QAbstractButton::mousePressEvent(event);
@@ -187,7 +194,10 @@ void KeyButton::paintEvent(QPaintEvent* /*event*/) {
         if (pressed) at += QPoint(1, 1);
         DrawPicture(painter, at, disabled);
     }
-    if (!text().isEmpty()) DrawCaption(painter, c, pressed, disabled);
+    if (!text().isEmpty()) {
+        painter.setFont(CaptionFont());
+        DrawCaption(painter, c, pressed, disabled);
+    }
     if (focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), ground);
 }
 

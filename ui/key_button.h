@@ -23,7 +23,8 @@
 // all from the Active colour group.
 //
 // The caption uses the application font at 8 points, the size the keyboard
-// pages are laid out for.
+// pages are laid out for, stepped down (not below 6 points) where the caption
+// would otherwise not fit on one line inside the border.
 class KeyButton : public QAbstractButton {
     Q_OBJECT
 
@@ -40,6 +41,9 @@ public:
 
     // Colour of a picture's pixels that let the key show through.
     static constexpr QRgb TransparentColour = 0xFFFF00FF;
+
+    // Pixels of the raised border on each side; the caption stays inside it.
+    static constexpr int BorderWidth = 2;
 
     explicit KeyButton(QWidget* parent = nullptr);
     ~KeyButton() override;
@@ -63,6 +67,10 @@ public:
 
     void SetStateColour(StateColour which, QColor colour, bool repaint = true);
     QColor GetStateColour(StateColour which) const;
+
+    // The font the caption is drawn in: the key's font, or a smaller size of
+    // it that keeps the caption on one line inside the border.
+    QFont CaptionFont() const;
 
     QSize sizeHint() const override;
 

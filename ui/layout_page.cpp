@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "commands/upload_commands.h"
@@ -42,6 +44,24 @@ constexpr int StatusLogEditId = 1031;
 
 const QColor Red = QColor::fromRgb(255, 0, 0);
 const QColor Black = QColor::fromRgb(0, 0, 0);
+
+// A wrong key index is a caller's mistake; it must not read past the key
+// arrays, in release builds neither.
+std::size_t CheckedKeyIndex(int index) {
+    if (index < 0 || index >= RemapKeyCount) {
+        throw std::out_of_range("key index " + std::to_string(index) + " outside 0 to " +
+                                std::to_string(RemapKeyCount - 1));
+    }
+    return static_cast<std::size_t>(index);
+}
+
+// A dialog makes its push buttons default buttons, which Return and keypad
+// Enter press from anywhere in the window; no command of a page may run, or
+// write to the keyboard, by a stray Return.
+void NeverDefault(QPushButton* button) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+}
 
 }  // namespace
 
@@ -109,13 +129,15 @@ void LayoutPage::EnsureBuilt() {
 }
 
 KeyButton* LayoutPage::BeforeKey(int index) {
+    const std::size_t checked = CheckedKeyIndex(index);
     EnsureBuilt();
-    return m_BeforeKeys[static_cast<std::size_t>(index)];
+    return m_BeforeKeys[checked];
 }
 
 KeyButton* LayoutPage::AfterKey(int index) {
+    const std::size_t checked = CheckedKeyIndex(index);
     EnsureBuilt();
-    return m_AfterKeys[static_cast<std::size_t>(index)];
+    return m_AfterKeys[checked];
 }
 
 QLineEdit* LayoutPage::VendorIdEdit() {
@@ -173,7 +195,12 @@ void LayoutPage::BuildControls() {
         QWidget* widget = nullptr;
         const QString caption = ToQString(control.Caption);
         switch (control.Kind) {
-        case ControlKind::PushButton: widget = new QPushButton(caption, this); break;
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(caption, this);
+            NeverDefault(button);
+            widget = button;
+            break;
+        }
         case ControlKind::Radio: {
             auto* radio = new QRadioButton(caption, this);
             (control.Id == StdSetupId || control.Id == FnSetupId ? layer_group : key_set_group)->addButton(radio);
@@ -213,12 +240,16 @@ void LayoutPage::BuildControls() {
         if (control.Id != ActivateNewMapId && control.Id != RestoreStandardMapId) make_strip_control(control);
     }
     FitCaptionsToWidth(captioned);
+    std::vector<QPushButton*> shown_inert;  // fitted together, like the radios
     for (const InertButton& inert : layout.InertButtons) {
         auto* button = new QPushButton(ToQString(inert.Caption), this);
+        NeverDefault(button);
         TagControl(button, inert.Id);
         button->setGeometry(DialogUnitsToPixels(inert.Rect));
         button->setVisible(inert.Shown);
+        if (inert.Shown) shown_inert.push_back(button);
     }
+    FitButtonCaptionsToWidth(shown_inert);
 
     m_Sink->Attach(m_LogEdit);
     m_VendorField = std::make_unique<IdEdit>(m_VendorEdit);
@@ -278,6 +309,9 @@ void LayoutPage::hideEvent(QHideEvent* event) {
 }
 
 DeviceContext LayoutPage::Context() {
+    // A command may reach a page that was never shown; the id edits and the
+    // log it works with are made when the page is built.
+    EnsureBuilt();
     return DeviceContext{m_Platform, m_Link, *m_VendorField, *m_ProductField, m_Log, m_Prompt};
 }
 

@@ -40,6 +40,7 @@ public:
     void EnsureBuilt();
     bool IsBuilt() const { return m_Built; }
 
+    // index: 0 to RemapKeyCount - 1, else std::out_of_range.
     KeyButton* BeforeKey(int index);
     KeyButton* AfterKey(int index);
     QAbstractButton* Control(int id);  // any control of the page by its number
@@ -48,7 +49,8 @@ public:
     QPlainTextEdit* StatusLogEdit();
     const std::string& StatusLogText() const;
 
-    // The page's commands (buttons 1211, 1212 and the hidden 1219).
+    // The page's commands (buttons 1211, 1212 and the hidden 1219); they
+    // build the page first if it was never shown.
     void ActivateNewMap();
     void RestoreStandardMap();
     void FindKeyboardOnly();

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
 
 #include "device/remap_report.h"
 #include "commands/upload_commands.h"
@@ -249,6 +255,104 @@ TEST(Window, MalformedIdFieldWarnsAndTheSearchGoesOn) {
     EXPECT_EQ(fixture.Prompter.Messages,
               (std::vector<std::string>{"厂商ID(VID)输入格式错误。请重新输入。", NotFound}));
     EXPECT_EQ(page.VendorIdEdit()->text(), QStringLiteral("G1"));
+}
+
+// The window is a dialog, but Return and keypad Enter are no shortcut for
+// "Activate New Map" or any other command: after a drag the dragged key has
+// the focus, and a stray Return there must not write to the keyboard.
+TEST(Window, ReturnAndEnterWriteNothing) {
+    struct Target {
+        const char* Name;
+        std::function<QWidget*(WindowFixture&, LayoutPage&)> Pick;
+    };
+    const std::vector<Target> targets = {
+        {"the dragged key", [](WindowFixture&, LayoutPage& page) { return page.BeforeKey(Caps); }},
+        {"a layer radio", [](WindowFixture&, LayoutPage& page) { return page.Control(FnId); }},
+        {"a size radio", [](WindowFixture& f, LayoutPage&) { return f.Window->SizeRadio(LayoutSize::Key120); }},
+        {"the page", [](WindowFixture&, LayoutPage& page) { return &page; }},
+    };
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {{Qt::Key_Return, Qt::NoModifier},
+                                                                         {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.Name);
+        WindowFixture fixture;
+        fixture.Window->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(fixture.Window.get());
+        LayoutPage& page = fixture.Shown();
+        Drag(page, Caps, Ctrl);
+        ASSERT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+        EXPECT_EQ(QApplication::focusWidget(), page.BeforeKey(Caps));
+        QWidget* widget = target.Pick(fixture, page);
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(widget, key, modifiers);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(fixture.Keyboard.Reports().empty());
+        EXPECT_TRUE(fixture.Keyboard.Tables().empty());
+        EXPECT_TRUE(fixture.Prompter.Messages.empty());
+        EXPECT_TRUE(fixture.Window->isVisible());
+    }
+}
+
+TEST(Window, NoPushButtonOfAPageIsADefaultButton) {
+    WindowFixture fixture;
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        LayoutPage& page = fixture.Show(info.Size);
+        const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
+        EXPECT_FALSE(buttons.isEmpty());
+        for (const QPushButton* button : buttons) {
+            EXPECT_FALSE(button->isDefault()) << info.Caption << " " << button->text().toStdString();
+            EXPECT_FALSE(button->autoDefault()) << info.Caption << " " << button->text().toStdString();
+        }
+    }
+}
+
+// Pages are built when first shown; a command on a page nobody has looked at
+// yet builds it first and then runs as usual.
+TEST(Window, CommandsOnAPageNeverShown) {
+    struct Command {
+        const char* Name;
+        void (LayoutPage::*Run)();
+        std::vector<std::string> Messages;
+        std::vector<KeyCodeTable> Tables;
+    };
+    const std::vector<Command> commands = {
+        {"ActivateNewMap", &LayoutPage::ActivateNewMap, {Activated}, {FactoryStdTable}},
+        {"RestoreStandardMap", &LayoutPage::RestoreStandardMap, {Restored}, {FactoryStdTable}},
+        {"FindKeyboardOnly", &LayoutPage::FindKeyboardOnly, {}, {}},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.Name);
+        WindowFixture fixture;
+        LayoutPage& page = fixture.Window->Page(LayoutSize::Key61);
+        ASSERT_FALSE(page.IsBuilt());
+        (page.*command.Run)();
+        EXPECT_TRUE(page.IsBuilt());
+        EXPECT_FALSE(page.isVisible());
+        EXPECT_EQ(fixture.Prompter.Messages, command.Messages);
+        EXPECT_EQ(fixture.Keyboard.Tables(), command.Tables);
+        EXPECT_NE(page.StatusLogText().find("设备已经找到"), std::string::npos) << page.StatusLogText();
+        // The search alone keeps the keyboard it found open in the page's link.
+        if (!command.Tables.empty()) {
+            EXPECT_EQ(fixture.Keyboard.OpenHandleCount(), 0);
+        }
+    }
+}
+
+// A key index outside the key set is a programming error; it throws instead
+// of reading past the key arrays, before anything is built.
+TEST(Window, KeyIndexOutsideTheKeySetThrows) {
+    SimulatedKeyboard keyboard(false);
+    RecordingPrompter prompter;
+    LayoutPage page(LayoutSize::Key108, keyboard, &prompter);
+    for (const int index : {-1, RemapKeyCount, RemapKeyCount + 1, std::numeric_limits<int>::min(),
+                            std::numeric_limits<int>::max()}) {
+        EXPECT_THROW(page.BeforeKey(index), std::out_of_range) << index;
+        EXPECT_THROW(page.AfterKey(index), std::out_of_range) << index;
+    }
+    EXPECT_FALSE(page.IsBuilt());
+    EXPECT_EQ(page.BeforeKey(0)->text(), QStringLiteral("Esc"));
+    EXPECT_NE(page.AfterKey(RemapKeyCount - 1), nullptr);
 }
 
 }  // namespace
