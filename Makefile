@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ pkg-config git \
             qt6-base-dev libgl-dev libhidapi-dev libudev-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \
-            xvfb xauth \
+            xvfb xauth fonts-dejavu-core fonts-noto-core \
             qemu-system-x86 busybox-static \
             desktop-file-utils appstream groff-base man-db \
             dpkg-dev debootstrap
