@@ -150,11 +150,6 @@ QLineEdit* LayoutPage::ProductIdEdit() {
     return m_ProductEdit;
 }
 
-QPlainTextEdit* LayoutPage::StatusLogEdit() {
-    EnsureBuilt();
-    return m_LogEdit;
-}
-
 void LayoutPage::BuildControls() {
     const SizeLayout& layout = LayoutOf(m_Size);
     std::span<const PageKey> keys = PageKeyTable();

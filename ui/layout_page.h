@@ -46,7 +46,6 @@ public:
     QAbstractButton* Control(int id);  // any control of the page by its number
     QLineEdit* VendorIdEdit();
     QLineEdit* ProductIdEdit();
-    QPlainTextEdit* StatusLogEdit();
     const std::string& StatusLogText() const;
 
     // The page's commands (buttons 1211, 1212 and the hidden 1219); they
