@@ -13,7 +13,7 @@ std::span<const RemapKeyDef, RemapKeyCount> PageRemapKeys() {
         for (const PageKey& key : PageKeyTable()) {
             const KeyPicture* picture = PictureOfBeforeKey(key.Index);
             defs[static_cast<std::size_t>(key.Index)] =
-                RemapKeyDef{key.BeforeId, key.AfterId, key.Caption, picture ? picture->ResourceId : NoPicture, key.Keypad};
+                RemapKeyDef{key.Caption, picture ? picture->ResourceId : NoPicture, key.Keypad};
         }
         return defs;
     }();

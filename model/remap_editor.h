@@ -12,13 +12,11 @@
 inline constexpr int RemapKeyCount = 104;  // key pairs on every layout page
 inline constexpr int NoPicture = -1;
 
-// One key position as a page is built: its two control ids, the caption both
-// keys carry at creation, the legend picture of the upper key (or none), and
-// whether it sits on the numeric keypad (whose keys share captions with the
-// main block but not matrix positions).
+// One key position as a page is built: the caption both keys carry at
+// creation, the legend picture of the upper key (or none), and whether it sits
+// on the numeric keypad (whose keys share captions with the main block but not
+// matrix positions).
 struct RemapKeyDef {
-    int BeforeId;
-    int AfterId;
     std::string_view Caption;
     int PictureId;
     bool Keypad;

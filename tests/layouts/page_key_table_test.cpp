@@ -125,8 +125,6 @@ TEST(PageKeyTable, KeypadIsIndices85To100InBothIdRanges) {
         EXPECT_EQ(key.AfterId >= 1195 && key.AfterId <= 1210, keypad);
         const RemapKeyDef& def = PageRemapKeys()[static_cast<std::size_t>(key.Index)];
         EXPECT_EQ(def.Keypad, key.Keypad);
-        EXPECT_EQ(def.BeforeId, key.BeforeId);
-        EXPECT_EQ(def.AfterId, key.AfterId);
         EXPECT_EQ(def.Caption, key.Caption);
         keypad_keys += key.Keypad ? 1 : 0;
     }
