@@ -1,6 +1,13 @@
 #include "device/remap_report.h"
 
+#include <stdexcept>
+#include <string>
+
 RemapReport BuildRemapReport(const KeyCodeTable& table, int chunk) {
+    // A chunk outside the table would read past it; callers count 0 to 2.
+    if (chunk < 0 || chunk >= ChunkCount) {
+        throw std::out_of_range("BuildRemapReport: chunk " + std::to_string(chunk) + " is not 0, 1 or 2");
+    }
     RemapReport report{};
     const std::size_t offset = static_cast<std::size_t>(chunk) * ChunkLength;
     report[0] = RemapReportNumber;

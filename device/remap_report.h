@@ -23,5 +23,6 @@ static_assert(ChunkDataByte + ChunkLength == RemapReportSize);
 
 using RemapReport = std::array<std::uint8_t, RemapReportSize>;
 
-// Report of chunk 0, 1 or 2 of the table, checksum included.
+// Report of chunk 0, 1 or 2 of the table, checksum included; any other
+// chunk throws std::out_of_range.
 RemapReport BuildRemapReport(const KeyCodeTable& table, int chunk);

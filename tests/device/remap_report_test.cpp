@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "device/remap_report.h"
 
 namespace {
@@ -42,6 +44,10 @@ TEST(RemapReport, LayoutOfEveryChunk) {
             EXPECT_EQ(report[9 + i], FactoryStdTable[56 * static_cast<std::size_t>(chunk) + i]);
         }
     }
+}
+
+TEST(RemapReport, ChunkOutsideTheTableIsRefused) {
+    for (int chunk : {-1, 3, 4, -1000000}) EXPECT_THROW(BuildRemapReport(FactoryStdTable, chunk), std::out_of_range) << chunk;
 }
 
 TEST(RemapReport, ChunkOneOfFactoryStandardTable) {
