@@ -15,6 +15,7 @@ PACKAGES := cmake ninja-build g++ pkg-config git \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \
             xvfb xauth fonts-dejavu-core fonts-noto-core \
+            dbus at-spi2-core python3-pyatspi \
             qemu-system-x86 busybox-static \
             desktop-file-utils appstream groff-base man-db \
             dpkg-dev debootstrap

@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QGroupBox>
+#include <QUndoGroup>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "model/key_map_file.h"
@@ -20,12 +23,14 @@
 MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser)
     : QDialog(parent),
       m_Client(new QWidget(this)),
+      m_UndoGroup(new QUndoGroup(this)),
       m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
       m_Prompt(prompter ? *prompter : *m_OwnPrompter),
       m_OwnChooser(chooser ? nullptr : std::make_unique<DialogMapFileChooser>()),
       m_Chooser(chooser ? *chooser : *m_OwnChooser) {
     for (LayoutSize size : SizesInCreationOrder()) {
         m_Pages[static_cast<std::size_t>(size)] = new LayoutPage(size, platform, prompter, m_Client);
+        m_UndoGroup->addStack(&m_Pages[static_cast<std::size_t>(size)]->UndoStack());
     }
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(ToQString(frame.Caption));
@@ -44,6 +49,20 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QDialog::reject);
     quit->setShortcut(QKeySequence::Quit);
+    // Undo and Redo name the step ("Undo Caps onto Ctrl") and are greyed out
+    // when there is none; each page keeps its own history.
+    QMenu* edit = menu_bar->addMenu(QStringLiteral("&Edit"));
+    QAction* undo = m_UndoGroup->createUndoAction(this);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = m_UndoGroup->createRedoAction(this);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Re&vert Page"), this, [this] { Page(m_Shown).RevertPage(); });
+    // The shortcuts work wherever the focus is in the window, menu closed.
+    addAction(undo);
+    addAction(redo);
     QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&About Quillo..."), this, &MainWindow::ShowAbout);
     auto* layout = new QVBoxLayout(this);
@@ -80,6 +99,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         page.setVisible(size == StartSize);
     }
     m_Shown = StartSize;
+    m_UndoGroup->setActiveStack(&Page(m_Shown).UndoStack());
 }
 
 MainWindow::~MainWindow() = default;
@@ -92,6 +112,15 @@ void MainWindow::ShowSize(LayoutSize size) {
     for (const SizeInfo& info : SizesInDisplayOrder()) Page(info.Size).setVisible(info.Size == size);
     SizeRadio(size)->setChecked(true);
     m_Shown = size;
+    m_UndoGroup->setActiveStack(&Page(size).UndoStack());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Page(m_Shown).CancelPick()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MainWindow::ShowAbout() {
@@ -117,7 +146,7 @@ bool MainWindow::SaveMapTo(const std::string& path) {
 }
 
 bool MainWindow::OpenMapFrom(const std::string& path) {
-    const std::optional<KeyMapError> error = LoadKeyMapFile(path, Page(m_Shown).Editor());
+    const std::optional<KeyMapError> error = Page(m_Shown).OpenMapFrom(path);
     if (!error) return true;
     m_Prompt.ShowMessage("The key map was not opened; the keys on the page are unchanged.\n\n" + error->Message() +
                            "\n\nCorrect the file or choose another one.",

@@ -9,7 +9,9 @@
 #include "layouts/layout_size.h"
 #include "ui/layout_page.h"
 
+class QKeyEvent;
 class QRadioButton;
+class QUndoGroup;
 class QWidget;
 class HidPlatform;
 class Prompter;
@@ -40,12 +42,21 @@ public:
     bool SaveMapTo(const std::string& path);
     bool OpenMapFrom(const std::string& path);
 
+    // Edit menu: Undo and Redo act on the history of the page shown.
+    QUndoGroup& UndoGroup() { return *m_UndoGroup; }
+
+protected:
+    // Escape cancels a pick; with nothing picked it closes the window, as
+    // in any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* m_Client;
     // Indexed by LayoutSize; made in the order 108, 120, 98, 87, 61 and
     // owned by m_Client.
     std::array<LayoutPage*, LayoutSizeCount> m_Pages{};
     std::array<QRadioButton*, LayoutSizeCount> m_SizeRadios{};
+    QUndoGroup* m_UndoGroup;
     std::unique_ptr<Prompter> m_OwnPrompter;
     Prompter& m_Prompt;
     std::unique_ptr<MapFileChooser> m_OwnChooser;

@@ -184,8 +184,10 @@ TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
 TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();  // "120Key": media and PF buttons shown
-    Click(page.BeforeKey(Caps));
+    // A lower key clicked with nothing picked, then an upper key clicked (it
+    // is only picked: a click on a lower key after it would drop it there).
     Click(page.AfterKey(Ctrl));
+    Click(page.BeforeKey(Caps));
     Click(page.Control(1223));  // "Mute"
     Click(page.Control(1233));  // "PF1"
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
