@@ -24,6 +24,7 @@ struct RecordingPrompter : Prompter {
 struct ScriptedChooser : MapFileChooser {
     std::optional<QString> ChooseOpenPath(QWidget*) override { return Next(); }
     std::optional<QString> ChooseSavePath(QWidget*) override { return Next(); }
+    std::optional<QString> ChooseExportPath(QWidget*) override { return Next(); }
 
     std::deque<std::string> Answers;
     int Asked = 0;
