@@ -196,8 +196,10 @@ TEST_F(SheetExport, PdfAndPrintedPageHoldTheSameLabels) {
         for (const char* shows : {"previous track", "LED ON/OFF", "edited.json", "87Key"}) {
             EXPECT_NE(text.find(shows), std::string::npos) << pdf << " lacks " << shows;
         }
+        // Word by word: a hidden "+" must not be found inside "LED+".
+        const QStringList words = QString::fromStdString(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (const QString& caption : HiddenOnlyCaptions()) {
-            EXPECT_EQ(text.find(caption.toStdString()), std::string::npos) << pdf << " shows the hidden key " << caption.toStdString();
+            EXPECT_FALSE(words.contains(caption)) << pdf << " shows the hidden key " << caption.toStdString();
         }
         // One landscape page.
         const std::string data = ReadFile(pdf);
