@@ -34,12 +34,18 @@ QFont SheetFont(double pixel_size, bool bold = false) {
     return font;
 }
 
+// Text as wide as it is drawn on the painter's device: a printer lays fonts
+// out at its own resolution, not the screen's.
+double TextWidth(const QPainter& painter, const QFont& font, const QString& text) {
+    return QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+}
+
 // The largest font from preferred down to 4 pixels that keeps text on one
 // line within width; long texts stay at 4 pixels and may run over.
-QFont FittingFont(const QString& text, double width, double preferred, bool bold = false) {
+QFont FittingFont(const QPainter& painter, const QString& text, double width, double preferred, bool bold = false) {
     for (double size = preferred; size > 4; size -= 1) {
         const QFont font = SheetFont(size, bold);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width) return font;
+        if (TextWidth(painter, font, text) <= width) return font;
     }
     return SheetFont(4, bold);
 }
@@ -84,7 +90,7 @@ void SheetRenderer::Paint(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRectF(QPointF(0, 0), m_Content.Size), Qt::white);
-    DrawLine(painter, m_Content.TitleArea, m_Content.Title, FittingFont(m_Content.Title, m_Content.TitleArea.width(), 15, true),
+    DrawLine(painter, m_Content.TitleArea, m_Content.Title, FittingFont(painter, m_Content.Title, m_Content.TitleArea.width(), 15, true),
              Ink, Qt::AlignLeft | Qt::AlignVCenter);
     for (std::size_t i = 0; i < m_Content.Layers.size(); ++i) {
         const SheetLayer& layer = m_Content.Layers[i];
@@ -107,18 +113,18 @@ void SheetRenderer::PaintKey(QPainter& painter, const SheetKey& key, bool fn) co
     if (!has_more) {
         // Only where it sits: its own caption, quieter in the Fn layer, where
         // the key does what it does without Fn.
-        DrawLine(painter, inner, key.Label, FittingFont(key.Label, inner.width(), 10), fn ? QuietInk : Ink,
+        DrawLine(painter, inner, key.Label, FittingFont(painter, key.Label, inner.width(), 10), fn ? QuietInk : Ink,
                  Qt::AlignCenter);
         return;
     }
     constexpr double LabelHeight = 9;
     const QRectF label_area(inner.left(), inner.top(), inner.width(), LabelHeight);
-    DrawLine(painter, label_area, key.Label, FittingFont(key.Label, inner.width(), 7), QuietInk,
+    DrawLine(painter, label_area, key.Label, FittingFont(painter, key.Label, inner.width(), 7), QuietInk,
              Qt::AlignLeft | Qt::AlignVCenter);
     const QRectF rest(inner.left(), label_area.bottom(), inner.width(), inner.bottom() - label_area.bottom());
     const QColor said = key.Changed ? ChangedInk : Ink;
     if (key.Picture.isNull()) {
-        DrawLine(painter, rest, key.Sends, FittingFont(key.Sends, rest.width(), 11, true), said, Qt::AlignCenter);
+        DrawLine(painter, rest, key.Sends, FittingFont(painter, key.Sends, rest.width(), 11, true), said, Qt::AlignCenter);
         return;
     }
     // Whole window pixels per picture pixel where the key has room, as on screen.
@@ -128,8 +134,8 @@ void SheetRenderer::PaintKey(QPainter& painter, const SheetKey& key, bool fn) co
     DrawPixelPicture(painter, key.Picture, at, pixel);
     // The name under the picture where it can be read; the picture alone where not.
     const QRectF name_area(rest.left(), at.y() + drawn.height(), rest.width(), rest.bottom() - at.y() - drawn.height());
-    const QFont name_font = FittingFont(key.Sends, name_area.width(), 6);
-    if (name_font.pixelSize() >= MinNamePixels && QFontMetricsF(name_font).horizontalAdvance(key.Sends) <= name_area.width()) {
+    const QFont name_font = FittingFont(painter, key.Sends, name_area.width(), 6);
+    if (name_font.pixelSize() >= MinNamePixels && TextWidth(painter, name_font, key.Sends) <= name_area.width()) {
         DrawLine(painter, name_area, key.Sends, name_font, said, Qt::AlignCenter);
     }
 }
