@@ -11,10 +11,10 @@ JOBS       ?= 2
 
 # Every Debian package the build, the tests and the benchmarks need; the only list.
 PACKAGES := cmake ninja-build g++ pkg-config git \
-            qt6-base-dev libgl-dev libhidapi-dev libudev-dev \
+            qt6-base-dev qt6-svg-dev libgl-dev libhidapi-dev libudev-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \
-            xvfb xauth fonts-dejavu-core fonts-noto-core \
+            xvfb xauth fonts-dejavu-core fonts-noto-core poppler-utils \
             dbus at-spi2-core python3-pyatspi \
             qemu-system-x86 busybox-static \
             desktop-file-utils appstream groff-base man-db \

@@ -89,7 +89,7 @@ TEST(KeyMapWindow, SavedMapAppliedFromTheCommandLineGivesTheWindowsTables) {
     EXPECT_NE(fixture.Keyboard.Tables()[1], FactoryFnTable);
 
     const std::string log = folder.File("tables.log");
-    CommandPlatforms platforms{nullptr, [] { return std::make_unique<SimulatedKeyboard>(false); }};
+    CommandPlatforms platforms{nullptr, [] { return std::make_unique<SimulatedKeyboard>(false); }, nullptr};
     for (const char* layer : {"std", "fn"}) {
         std::ostringstream out;
         std::ostringstream err;
