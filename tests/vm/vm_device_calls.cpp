@@ -119,6 +119,7 @@ int RunQuillo(const std::vector<std::string>& arguments) {
     const CommandPlatforms platforms{
         [] { return std::unique_ptr<HidPlatform>(std::make_unique<HidapiPlatform>()); },
         [] { return std::make_unique<SimulatedKeyboard>(); },
+        {},  // the VM client draws no pictures
     };
     return RunCommand(ClassifyArguments(arguments), platforms, std::cout, std::cerr);
 }
