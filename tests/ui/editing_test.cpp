@@ -90,17 +90,6 @@ Step OpenMap(std::string json) {
     };
 }
 
-struct SlotCode {
-    MatrixSlot Slot;
-    int Code;
-};
-
-struct ShownKey {
-    int Index;
-    const char* Caption;
-    bool Red;
-    int PictureId;
-};
 
 struct EditCase {
     const char* Name;

@@ -20,17 +20,6 @@ constexpr int MainSeven = 20, PadSeven = 88, PadNine = 90, Ins = 27, PrtSc = 101
 
 using Gesture = std::function<void(LayoutPage&)>;
 
-struct SlotCode {
-    MatrixSlot Slot;
-    int Code;
-};
-
-struct ShownKey {
-    int Index;
-    const char* Caption;
-    bool Red;
-    int PictureId;
-};
 
 struct GestureCase {
     const char* Name;

@@ -47,6 +47,19 @@ struct PdfPrintSetup : PrintSetup {
     std::string PdfPath;
 };
 
+// A table entry a case expects, and a lower key as a case expects it to look.
+struct SlotCode {
+    MatrixSlot Slot;
+    int Code;
+};
+
+struct ShownKey {
+    int Index;
+    const char* Caption;
+    bool Red;
+    int PictureId;
+};
+
 // A shown main window over the simulated keyboard (pauses not slept).
 struct WindowFixture {
     WindowFixture();

@@ -53,3 +53,13 @@ std::string CheckChunkData(const std::uint8_t* data, std::size_t size, int next_
 int ChunkIndexOfData(const std::uint8_t* data) {
     return data[OffsetAt - 1] / TableChunkBytes;
 }
+
+std::string Hex(const std::uint8_t* data, std::size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[data[i] >> 4];
+        text += digits[data[i] & 0x0F];
+    }
+    return text;
+}

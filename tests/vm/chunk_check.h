@@ -20,3 +20,6 @@ std::string CheckChunkData(const std::uint8_t* data, std::size_t size, int next_
 int ChunkIndex(const std::uint8_t* data);
 // The same for data that CheckChunkData accepted.
 int ChunkIndexOfData(const std::uint8_t* data);
+
+// Bytes as lowercase hexadecimal digits, for the peers' records.
+std::string Hex(const std::uint8_t* data, std::size_t size);

@@ -82,16 +82,6 @@ bool ParseOptions(int argc, char** argv, PeerOptions& options) {
     return !options.Gadget.empty() && !options.Udc.empty() && !options.RecordPath.empty();
 }
 
-std::string Hex(const std::uint8_t* data, std::size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[data[i] >> 4];
-        text += digits[data[i] & 0x0F];
-    }
-    return text;
-}
-
 std::string HexId(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04x", value);

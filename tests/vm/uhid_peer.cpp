@@ -51,16 +51,6 @@ std::string CheckRequest(const uhid_set_report_req& req, int next_chunk) {
     return CheckChunk(req.data, req.size, next_chunk);
 }
 
-std::string Hex(const std::uint8_t* data, std::size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[data[i] >> 4];
-        text += digits[data[i] & 0x0F];
-    }
-    return text;
-}
-
 long long NowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
