@@ -124,7 +124,7 @@ step "running quillo"
 version=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quillo --version 2>/tmp/version.err) \
     || { cat /tmp/version.err >&2; fail "quillo --version failed"; }
 echo "quillo --version: $version"
-[ "$version" = "$expected_version" ] || fail "quillo --version printed '$version', not '$expected_version'"
+[ "$version" = "$EXPECTED_VERSION" ] || fail "quillo --version printed '$version', not '$EXPECTED_VERSION'"
 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quillo reports >/tmp/reports.out 2>/tmp/reports.err \
     || { cat /tmp/reports.err >&2; fail "quillo reports failed"; }
 [ "$(grep -cE '^[0-9a-f]{130}$' /tmp/reports.out)" -eq 3 ] && [ "$(wc -l </tmp/reports.out)" -eq 3 ] \
@@ -180,11 +180,11 @@ step "installing into the clean system"
 # cache, so that reruns do not download the dependencies again.
 unshare --mount --propagation private sh -c '
     set -e
-    root=$1; archives=$2
+    root=$1; archives=$2; expected_version=$3
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount --bind "$archives" "$root/var/cache/apt/archives"
     exec chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 /tmp/inside.sh
-' sh "$root" "$cache/apt-archives" || fail "the package did not install and run on a clean $suite (see above)"
+        HOME=/root LANG=C.UTF-8 EXPECTED_VERSION="$expected_version" /tmp/inside.sh
+' sh "$root" "$cache/apt-archives" "$expected_version" || fail "the package did not install and run on a clean $suite (see above)"
 step "done"
