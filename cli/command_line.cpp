@@ -285,8 +285,14 @@ const std::vector<Command>& Commands() {
 std::string HelpText() {
     std::string text(HelpHead);
     for (const Command& command : Commands()) {
-        std::string label = "  " + std::string(command.Name);
-        if (!command.Argument.empty()) label += " " + std::string(command.Argument);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+        // `"literal" + std::string` here.
+        std::string label = "  ";
+        label += command.Name;
+        if (!command.Argument.empty()) {
+            label += ' ';
+            label += command.Argument;
+        }
         std::string_view help = command.Help;
         while (!help.empty()) {
             const std::size_t end = help.find('\n');
