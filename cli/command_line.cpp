@@ -128,6 +128,10 @@ int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult&
             << " of 3 reports failed and it may hold part of the table.\n"
                "Check the connection and run the command again.\n";
         return ExitReportRefused;
+    case UploadOutcome::Busy:
+        err << "quillo: another Quillo is writing to the keyboard at " << link.DevicePath
+            << " and did not finish within a second. Nothing was written; run the command again when it is done.\n";
+        return ExitOpenFailed;
     }
     return ExitReportRefused;
 }

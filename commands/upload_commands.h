@@ -19,6 +19,7 @@ inline constexpr std::string_view KeyboardFoundStatus = "设备已经找到";
 inline constexpr std::string_view WriteOpenedStatus = "写访问打开设备成功";
 inline constexpr std::string_view WriteOpenFailedStatus = "写访问打开设备失败";
 inline constexpr std::string_view WriteFailedStatus = "写入设备失败";
+inline constexpr std::string_view KeyboardBusyStatus = "另一个程序正在写入设备";
 
 // Everything of a page that a command works on, borrowed for the duration of
 // one command.
@@ -45,6 +46,7 @@ enum class UploadOutcome {
     AccessDenied,         // found, but this user may not write to it (EACCES)
     WriteOpenFailed,      // found, but it could not be opened for writing
     WriteFailed,          // opened, but at least one of the three reports failed
+    Busy,                 // another Quillo was writing and did not finish within a second
 };
 
 // The exact text of the outcome's message box (title "Quillo", no icon).

@@ -60,8 +60,11 @@ public:
     // Interfaces listed before and after the keyboard, in enumeration order.
     void AddInterfaceBefore(SimInterface interface);
     void AddInterfaceAfter(SimInterface interface);
-    // Leaves the keyboard out of the list (no keyboard attached).
+    // Leaves the keyboard out of the list (no keyboard attached), or puts it
+    // back; a watcher hears of either.
     void Unplug();
+    void Plug();
+    bool IsPlugged() const { return m_Present; }
     // Fails one step; for FeatureWrite and GoneAfterWrites, nth counts
     // writes from 1.
     void Fail(SimStep step, int nth = 1);
@@ -92,8 +95,16 @@ public:
     void Pause(std::chrono::milliseconds duration) override;
     std::optional<std::uint16_t> InterfaceUsagePage(HidInterfaceList list, std::size_t index) override;
     HidError ProbeWriteAccess(const std::string& path) override;
+    int ChangeDescriptor() override;
+    std::vector<HidChange> TakeChanges() override;
+
+    ~SimulatedKeyboard() override;
+    SimulatedKeyboard(const SimulatedKeyboard&) = delete;
+    SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
 
 private:
+    void Announce(HidChange::Kind action);
+
     struct OpenHandle {
         std::string Path;
         bool Writable = false;
@@ -133,4 +144,9 @@ private:
     std::vector<SimRejection> m_RejectedReports;
     std::vector<std::chrono::milliseconds> m_PauseCalls;
     std::vector<std::string> m_WriteOpenPaths;
+
+    // A pipe that stands for the system's device events.
+    int m_ChangeRead = -1;
+    int m_ChangeWrite = -1;
+    std::vector<HidChange> m_Changes;
 };

@@ -14,6 +14,7 @@ class QWidget;
 class HidPlatform;
 class Prompter;
 class MapFileChooser;
+class KeyboardStatusLine;
 
 // The main window: the five layout pages, one shown at a time, and the row of
 // size radios under them.
@@ -29,6 +30,7 @@ public:
     LayoutPage& Page(LayoutSize size);
     QRadioButton* SizeRadio(LayoutSize size) const;
     LayoutSize ShownSize() const { return m_Shown; }
+    KeyboardStatusLine* StatusLine() const { return m_StatusLine; }
     void ShowSize(LayoutSize size);
     void ShowAbout();
 
@@ -51,4 +53,5 @@ private:
     std::unique_ptr<MapFileChooser> m_OwnChooser;
     MapFileChooser& m_Chooser;
     LayoutSize m_Shown = LayoutSize::Key120;
+    KeyboardStatusLine* m_StatusLine = nullptr;
 };

@@ -60,6 +60,8 @@ std::string OutcomeName(UploadOutcome outcome) {
             return "open-failed";
         case UploadOutcome::WriteFailed:
             return "write-failed";
+        case UploadOutcome::Busy:
+            return "busy";
     }
     return "unknown";
 }
