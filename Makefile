@@ -10,12 +10,14 @@ PREFIX     ?= /usr/local
 JOBS       ?= 2
 
 # Every Debian package the build, the tests and the benchmarks need; the only list.
+# (libkmod2 and libcap2: what Debian's udevadm loads in the VM test beyond libc.)
 PACKAGES := cmake ninja-build g++ pkg-config git \
-            qt6-base-dev libgl-dev libhidapi-dev libudev-dev \
+            qt6-base-dev qt6-svg-dev libgl-dev libhidapi-dev libudev-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \
-            xvfb xauth fonts-dejavu-core fonts-noto-core \
-            qemu-system-x86 busybox-static \
+            xvfb xauth fonts-dejavu-core fonts-noto-core poppler-utils \
+            dbus at-spi2-core python3-pyatspi \
+            qemu-system-x86 busybox-static libkmod2 libcap2 \
             desktop-file-utils appstream groff-base man-db \
             dpkg-dev debootstrap
 

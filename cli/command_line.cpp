@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <tuple>
 
 #include "cli/id_argument.h"
 #include "cli/table_log.h"
 #include "commands/headless_session.h"
+#include "commands/sheet_format.h"
 #include "quillo_version.h"
 #include "device/remap_report.h"
 #include "device/simulated_keyboard.h"
@@ -40,7 +42,10 @@ constexpr std::string_view HelpTail =
     "\n"
     "Options:\n"
     "  --layer std|fn        the layer of reports and apply (default std)\n"
-    "  --map FILE            reports: the table after this key-map file\n"
+    "  --map FILE            reports: the table after this key-map file; export: the page\n"
+    "                        after it (default: no edits)\n"
+    "  --size SIZE           export: the page of this size, 120Key, 108Key, 98Key, 87Key or\n"
+    "                        61Key (default 120Key)\n"
     "  --vid HEX, --pid HEX  other vendor and product ids (default C45 and 7908; one to four\n"
     "                        hexadecimal digits, optionally after 0x, e.g. 0C45 or 0x1)\n"
     "  --simulate[=LOG]      a simulated keyboard instead of the system's devices; each table it\n"
@@ -50,9 +55,10 @@ constexpr std::string_view HelpTail =
     "\n"
     "Exit codes:\n"
     "  0  success\n"
-    "  1  the window could not start (no display)\n"
+    "  1  the window or the picture renderer could not start (no display)\n"
     "  2  usage error: unknown command or option, missing or extra argument, bad value\n"
-    "  3  bad file: a key-map file refused (nothing was applied), or a file not readable or writable\n"
+    "  3  bad file: a key-map file refused (nothing was applied), or a file not readable or writable,\n"
+    "     or a picture name not ending in .png, .svg or .pdf\n"
     "  4  no keyboard: no HID interface with the ids\n"
     "  5  permission denied: this user may not write to the keyboard (install the udev rule)\n"
     "  6  the keyboard could not be opened for writing for another reason\n"
@@ -83,6 +89,7 @@ struct CommandOptions {
     std::vector<std::string> Arguments;  // after the command
     bool FnLayer = false;
     std::optional<std::string> Map;
+    LayoutSize Size = StartSize;
     std::uint16_t Vendor = DefaultId(DefaultVendorIdText);
     std::uint16_t Product = DefaultId(DefaultProductIdText);
 };
@@ -91,6 +98,7 @@ struct CommandOptions {
 struct CommandInput {
     const CommandOptions& Options;
     HidPlatform* Keyboards;
+    const CommandPlatforms& Platforms;
     std::ostream& Out;
     std::ostream& Err;
 };
@@ -221,6 +229,29 @@ int RunRestore(const CommandInput& input) {
     return OutcomeExit(outcome, session.Link(), sent, options, input.Out, input.Err);
 }
 
+int RunExport(const CommandInput& input) {
+    const CommandOptions& options = input.Options;
+    const std::string& output = options.Arguments.front();
+    if (!SheetFormatOfPath(output)) {
+        input.Err << "quillo: " << output << ": " << UnknownSheetFormatReason() << ". Nothing was written.\n";
+        return ExitBadFile;
+    }
+    RemapEditor editor(PageRemapKeys());
+    std::string label = "unsaved";
+    if (options.Map) {
+        if (std::optional<KeyMapError> error = LoadKeyMapFile(*options.Map, editor)) {
+            input.Err << "quillo: " << error->Message() << "\nNothing was exported; correct the file and try again.\n";
+            return ExitBadFile;
+        }
+        label = std::filesystem::path(*options.Map).filename().string();
+    }
+    if (!input.Platforms.ExportSheet) {
+        input.Err << "quillo: this program was built without the picture renderer; nothing was written.\n";
+        return ExitNoDisplay;
+    }
+    return input.Platforms.ExportSheet({output, options.Size, editor, label}, input.Err);
+}
+
 // The commands: dispatch and the command list of --help both follow this table.
 struct Command {
     std::string_view Name;
@@ -247,6 +278,10 @@ const std::vector<Command>& Commands() {
          true, RunApply},
         {"restore", "", {"vid", "pid"}, "write the factory standard table, like \"Restore Standard Map\"", true,
          RunRestore},
+        {"export", "OUT", {"map", "size"},
+         "draw both layers of a page (after --map, on --size) as a cheat\n"
+         "sheet; OUT ends in .png, .svg or .pdf. Needs no display",
+         false, RunExport},
     };
     return commands;
 }
@@ -276,7 +311,7 @@ int RunWithKeyboards(const Command& command, const CommandOptions& options, cons
                      const CommandPlatforms& platforms, std::ostream& out, std::ostream& err) {
     if (!request.Simulate) {
         const std::unique_ptr<HidPlatform> system = platforms.System();
-        return command.Run({options, system.get(), out, err});
+        return command.Run({options, system.get(), platforms, out, err});
     }
     std::unique_ptr<TableLog> log;
     if (request.SimulateLog) {
@@ -290,7 +325,7 @@ int RunWithKeyboards(const Command& command, const CommandOptions& options, cons
     }
     std::unique_ptr<SimulatedKeyboard> keyboard = platforms.Simulated();
     AttachTableLog(*keyboard, *log);
-    int exit = command.Run({options, keyboard.get(), out, err});
+    int exit = command.Run({options, keyboard.get(), platforms, out, err});
     keyboard.reset();
     if (std::optional<std::string> problem = log->Finish()) {
         err << "quillo: " << *problem << '\n';
@@ -313,7 +348,8 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
     const QCommandLineOption map(QStringLiteral("map"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption vid(QStringLiteral("vid"), QString(), QStringLiteral("HEX"));
     const QCommandLineOption pid(QStringLiteral("pid"), QString(), QStringLiteral("HEX"));
-    parser.addOptions({help, version, layer, map, vid, pid});
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("SIZE"));
+    parser.addOptions({help, version, layer, map, vid, pid, size});
     if (!parser.parse(arguments)) return Usage(err, parser.errorText().toStdString());
     if (parser.isSet(help)) {
         out << HelpText();
@@ -345,7 +381,7 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
             return Usage(err, name + " takes no --" + option);
         }
     }
-    for (const QCommandLineOption* single : {&layer, &map, &vid, &pid}) {
+    for (const QCommandLineOption* single : {&layer, &map, &vid, &pid, &size}) {
         if (parser.values(*single).size() > 1) {
             return Usage(err, "--" + single->names().front().toStdString() + " is given more than once");
         }
@@ -359,6 +395,15 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
         options.FnLayer = value == QLatin1String("fn");
     }
     if (parser.isSet(map)) options.Map = parser.value(map).toStdString();
+    if (parser.isSet(size)) {
+        const std::string value = parser.value(size).toStdString();
+        const auto sizes = SizesInDisplayOrder();
+        const auto named = std::find_if(sizes.begin(), sizes.end(), [&](const SizeInfo& info) { return info.Caption == value; });
+        if (named == sizes.end()) {
+            return Usage(err, "--size takes 120Key, 108Key, 98Key, 87Key or 61Key, not " + QuoteForMessage(value));
+        }
+        options.Size = named->Size;
+    }
     for (const auto& [option, id, what] : {std::tuple{&vid, &options.Vendor, "vendor id"},
                                            std::tuple{&pid, &options.Product, "product id"}}) {
         if (!parser.isSet(*option)) continue;
@@ -371,7 +416,7 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
         *id = *value;
     }
 
-    if (!command->UsesKeyboards) return command->Run({options, nullptr, out, err});
+    if (!command->UsesKeyboards) return command->Run({options, nullptr, platforms, out, err});
     return RunWithKeyboards(*command, options, request, platforms, out, err);
 }
 

@@ -7,6 +7,8 @@
 
 // The wire format: a table travels as three 64-byte feature reports, each
 // preceded by the report number for the set-feature call (65 bytes in all).
+// Over USB the kernel moves the number 0 into SET_REPORT's wValue, so the
+// keyboard receives only the 64 data bytes; the call still answers 65.
 inline constexpr std::size_t RemapReportSize = 65;
 inline constexpr std::uint8_t RemapReportNumber = 0x00;  // the keyboard uses no report ids
 inline constexpr std::uint8_t ChunkCommand = 0x68;       // "here is a piece of a key table"

@@ -7,79 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
+#include "model/atomic_file.h"
+#include "model/file_descriptor.h"
 #include "model/json_reader.h"
 #include "model/key_name_index.h"
 #include "model/utf8.h"
 
 namespace {
-
-// Owns one open file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_Fd(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor(FileDescriptor&& other) noexcept : m_Fd(other.m_Fd) { other.m_Fd = -1; }
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
-
-    int Get() const { return m_Fd; }
-    // 0, or -1 with errno set; closing twice does nothing.
-    int Close() {
-        const int fd = m_Fd;
-        m_Fd = -1;
-        return fd < 0 ? 0 : close(fd);
-    }
-
-private:
-    int m_Fd;
-};
-
-// Follows symbolic links from path to the name that is finally written, which
-// need not exist yet (a dangling link names a file to create). Saving must
-// write through a link, not replace it with a plain file.
-std::filesystem::path FinalLinkTarget(const std::filesystem::path& path, int& error) {
-    constexpr int MaxLinks = 40;  // the kernel's own limit before ELOOP
-    std::filesystem::path current = path;
-    for (int followed = 0; followed <= MaxLinks; ++followed) {
-        struct stat info {};
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t length = readlink(current.c_str(), link.data(), link.size());
-        if (length < 0) {
-            error = errno;
-            return current;
-        }
-        if (static_cast<std::size_t>(length) == link.size()) continue;  // grew meanwhile: read it again
-        link.resize(static_cast<std::size_t>(length));
-        const std::filesystem::path next(link);
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
-    error = ELOOP;
-    return current;
-}
-
-// Creates an empty file of a fresh name in folder, mode 0666 less the umask.
-// The name is short and unrelated to the target's, so that any legal target
-// name works.
-FileDescriptor CreateTemporary(const std::filesystem::path& folder, std::string& name, int& error) {
-    constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device seed;
-    std::mt19937 random(seed());
-    std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string leaf = ".quillo-";
-        for (int k = 0; k < 6; ++k) leaf += Letters[pick(random)];
-        name = (folder / leaf).string();
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return FileDescriptor(fd);
-        if (errno != EEXIST) break;
-    }
-    error = errno;
-    return FileDescriptor(-1);
-}
 
 constexpr std::string_view FnCaption = "Fn";
 
@@ -333,46 +268,9 @@ std::string SaveKeyMap(const RemapEditor& editor) {
 }
 
 std::optional<KeyMapError> SaveKeyMapFile(const std::string& path, const RemapEditor& editor) {
-    auto failure = [&](int code) {
-        return KeyMapError{path, "", std::string("cannot be written: ") + std::strerror(code != 0 ? code : EIO)};
-    };
     if (std::filesystem::path(path).filename().empty()) return KeyMapError{path, "", "names a folder; give a file name"};
-    int error = 0;
-    const std::filesystem::path target = FinalLinkTarget(path, error);
-    if (error != 0) return failure(error);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-
-    // A file that is replaced keeps its permissions; a new one gets the umask's.
-    std::optional<mode_t> kept_mode;
-    struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) kept_mode = existing.st_mode & 07777;
-
-    std::string temporary;
-    FileDescriptor file = CreateTemporary(folder, temporary, error);
-    if (file.Get() < 0) return failure(error);
-    if (kept_mode && fchmod(file.Get(), *kept_mode) != 0) error = errno;
-
-    const std::string text = SaveKeyMap(editor);
-    std::size_t written = 0;
-    while (error == 0 && written < text.size()) {
-        const ssize_t n = write(file.Get(), text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
+    if (const int error = WriteFileAtomically(path, SaveKeyMap(editor)); error != 0) {
+        return KeyMapError{path, "", std::string("cannot be written: ") + std::strerror(error)};
     }
-    if (error == 0 && fsync(file.Get()) != 0) error = errno;
-    if (file.Close() != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return failure(error);
-    }
-    // The rename lives in the folder: sync it too, or a crash may bring back the old file.
-    const FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A folder one may write but not read cannot be opened; the rename stands all the same.
-    if (directory.Get() >= 0 && fsync(directory.Get()) != 0 && errno != EINVAL) return failure(errno);
     return std::nullopt;
 }

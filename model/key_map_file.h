@@ -74,7 +74,7 @@ std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& 
 // where several would).
 std::string SaveKeyMap(const RemapEditor& editor);
 
-// Writes SaveKeyMap to path through a temporary file in the same folder, so an
+// Writes SaveKeyMap to path with WriteFileAtomically (model/atomic_file.h), so an
 // existing file is replaced whole or left as it was. A symbolic link is
 // followed to the file it finally names (which may not exist yet); a replaced
 // file keeps its permission bits, a new one gets 0666 less the umask.

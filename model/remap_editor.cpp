@@ -45,22 +45,28 @@ void RemapEditor::Release(std::span<const int> hit_after_indices) {
     m_DragActive = 0;
 }
 
-DropResult RemapEditor::Drop(int source_index, int target_index) {
+DropResult RemapEditor::CheckDrop(int source_index, int target_index) const {
     const RemapKeyDef& source = m_Keys[CheckedIndex(source_index)];
     const RemapKeyDef& target = m_Keys[CheckedIndex(target_index)];
-    AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(target_index)];
-
-    if (shown.Caption == FnCaption) return DropResult::RefusedFnTarget;
+    if (m_AfterKeys[static_cast<std::size_t>(target_index)].Caption == FnCaption) return DropResult::RefusedFnTarget;
     if (!IsStdLayerSelected() && source.PictureId == NoPicture) return DropResult::NoPicture;
-
     // A drop that names no matrix position is refused whole, so that the screen
     // never shows an edit that the table does not carry.
-    const MatrixSlot from = SlotOfKey(source.Caption, source.Keypad);
-    const MatrixSlot to = SlotOfKey(target.Caption, target.Keypad);
-    if (from == NoSlot || to == NoSlot) return DropResult::NoSlot;
+    if (SlotOfKey(source.Caption, source.Keypad) == NoSlot || SlotOfKey(target.Caption, target.Keypad) == NoSlot) {
+        return DropResult::NoSlot;
+    }
+    return DropResult::Applied;
+}
 
-    const auto from_slot = static_cast<std::size_t>(from);
-    const auto to_slot = static_cast<std::size_t>(to);
+DropResult RemapEditor::Drop(int source_index, int target_index) {
+    const DropResult check = CheckDrop(source_index, target_index);
+    if (check != DropResult::Applied) return check;
+    const RemapKeyDef& source = m_Keys[static_cast<std::size_t>(source_index)];
+    const RemapKeyDef& target = m_Keys[static_cast<std::size_t>(target_index)];
+    AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(target_index)];
+
+    const auto from_slot = static_cast<std::size_t>(SlotOfKey(source.Caption, source.Keypad));
+    const auto to_slot = static_cast<std::size_t>(SlotOfKey(target.Caption, target.Keypad));
     shown.TextColour = KeyTextColour::Red;
     if (IsStdLayerSelected()) {
         shown.Caption = std::string(source.Caption);
@@ -71,6 +77,27 @@ DropResult RemapEditor::Drop(int source_index, int target_index) {
     }
     Changed(target_index);
     return DropResult::Applied;
+}
+
+DropResult RemapEditor::DropOnto(int source_index, std::span<const int> target_indices, bool swap) {
+    if (target_indices.empty()) return DropResult::NoSlot;
+    if (swap) {
+        const int target_index = target_indices.front();
+        // The second half lands on the source's position; when that is the
+        // target itself, the first half is all there is.
+        for (const DropResult check : {CheckDrop(source_index, target_index), CheckDrop(target_index, source_index)}) {
+            if (check != DropResult::Applied) return check;
+        }
+    }
+    std::optional<DropResult> refusal;
+    bool applied = false;
+    for (int target : target_indices) {
+        const DropResult result = Drop(source_index, target);
+        if (result == DropResult::Applied) applied = true;
+        else if (!refusal) refusal = result;
+    }
+    if (swap && target_indices.front() != source_index) Drop(target_indices.front(), source_index);
+    return applied ? DropResult::Applied : *refusal;
 }
 
 const AfterKeyState& RemapEditor::AfterKey(int index) const { return m_AfterKeys[CheckedIndex(index)]; }
@@ -91,6 +118,19 @@ void RemapEditor::ReplaceEdits(const RemapEditor& other) {
     m_FnWorkTable = other.m_FnWorkTable;
     m_AfterKeys = other.m_AfterKeys;
     for (int i = 0; i < RemapKeyCount; ++i) Changed(i);
+}
+
+RemapEdits RemapEditor::Edits() const { return RemapEdits{m_StdWorkTable, m_FnWorkTable, m_AfterKeys}; }
+
+void RemapEditor::RestoreEdits(const RemapEdits& edits) {
+    m_StdWorkTable = edits.Std;
+    m_FnWorkTable = edits.Fn;
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(i)];
+        if (shown == edits.AfterKeys[static_cast<std::size_t>(i)]) continue;
+        shown = edits.AfterKeys[static_cast<std::size_t>(i)];
+        Changed(i);
+    }
 }
 
 void RemapEditor::Changed(int index) {

@@ -29,6 +29,19 @@ struct AfterKeyState {
     std::string Caption;
     int PictureId = NoPicture;
     KeyTextColour TextColour = KeyTextColour::SystemDefault;
+
+    bool operator==(const AfterKeyState&) const = default;
+};
+
+// Everything a page's edits consist of: both working tables and the look of
+// every lower key. Undo keeps these; the layer selection and a pending drag
+// are no part of them.
+struct RemapEdits {
+    KeyCodeTable Std;
+    KeyCodeTable Fn;
+    std::array<AfterKeyState, RemapKeyCount> AfterKeys;
+
+    bool operator==(const RemapEdits&) const = default;
 };
 
 enum class DropResult {
@@ -75,6 +88,15 @@ public:
     // programming error and throws std::out_of_range, as do the index
     // accessors below.
     DropResult Drop(int source_index, int target_index);
+    // What Drop would answer now, without changing anything.
+    DropResult CheckDrop(int source_index, int target_index) const;
+    // One drop as the page makes it, whatever started it: the source onto
+    // each target in turn (a release can hit hidden keys parked under a shown
+    // one). With swap, the lower key at the source's own position also takes
+    // the first target's upper key, so the two trade places; a swap is
+    // refused whole when either half would be. Applied when anything was
+    // applied, else the first refusal.
+    DropResult DropOnto(int source_index, std::span<const int> target_indices, bool swap);
 
     // "Activate New Map" sends this table unchanged.
     const KeyCodeTable& TableToUpload() const { return IsStdLayerSelected() ? m_StdWorkTable : m_FnWorkTable; }
@@ -92,6 +114,10 @@ public:
     // over the same keys (a loaded key map); the layer selection and a pending
     // drag stay. The observer hears of every lower key.
     void ReplaceEdits(const RemapEditor& other);
+    // A copy of the edits, and putting such a copy back; the observer hears
+    // of every lower key whose look differs.
+    RemapEdits Edits() const;
+    void RestoreEdits(const RemapEdits& edits);
 
     bool IsDragActive() const { return m_DragActive != 0; }
     int DragSource() const { return m_DragSourceIndex; }

@@ -1,6 +1,7 @@
 #include "ui/key_button.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVector>
@@ -163,11 +164,40 @@ void KeyButton::mouseDoubleClickEvent(QMouseEvent* event) {
     QAbstractButton::mousePressEvent(event);
 }
 
+void KeyButton::SetPicked(bool picked) {
+    if (m_Picked == picked) return;
+    m_Picked = picked;
+    update();
+}
+
+void KeyButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter activates the key like Space; it never reaches the dialog,
+        // whose default-button handling it would otherwise be.
+        if (!event->isAutoRepeat()) click();
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        emit FocusMoveAsked(static_cast<Qt::Key>(event->key()));
+        event->accept();
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
 void KeyButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setBackgroundMode(Qt::TransparentMode);
 
-    const bool pressed = isDown();
+    const bool pressed = isDown() || m_Picked;
     const bool focused = hasFocus();
     const bool disabled = !isEnabled();
     const bool in = pressed || (m_Flat && underMouse());

@@ -72,11 +72,22 @@ public:
     // it that keeps the caption on one line inside the border.
     QFont CaptionFont() const;
 
+    // A key picked for a drop by activation is drawn pressed until the drop
+    // or the cancel, whatever happens to the focus and the mouse meanwhile.
+    void SetPicked(bool picked);
+    bool IsPicked() const { return m_Picked; }
+
     QSize sizeHint() const override;
+
+signals:
+    // An arrow key, Home or End while the key has the focus: the page knows
+    // the neighbours.
+    void FocusMoveAsked(Qt::Key key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void DrawBorder(QPainter& painter, const QRect& r, bool pressed) const;
@@ -94,6 +105,7 @@ private:
     QColor m_Transparent = QColor::fromRgb(TransparentColour);
     PictureAlignment m_Alignment = PictureAlignment::Horizontal;
     bool m_Flat = true;
+    bool m_Picked = false;
     std::array<QColor, 5> m_StateColours;
 
     // System colours of the border, read once like the defaults above.

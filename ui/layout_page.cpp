@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHideEvent>
 #include <QLabel>
@@ -12,6 +14,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <limits>
 
 #include <stdexcept>
 #include <string>
@@ -23,8 +29,11 @@
 #include "layouts/remap_keys.h"
 #include "layouts/size_layout.h"
 #include "ui/dialog_units.h"
+#include "ui/drop_command.h"
+#include "ui/edits_command.h"
 #include "ui/fit_text.h"
 #include "ui/key_button.h"
+#include "ui/key_names.h"
 #include "ui/message_prompter.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
@@ -41,6 +50,10 @@ constexpr int CompactKeySetId = 1220;
 constexpr int VendorIdEditId = 1013;
 constexpr int ProductIdEditId = 1030;
 constexpr int StatusLogEditId = 1031;
+
+// The status line under the command strip ends this far (dialog units)
+// before the page's right edge.
+constexpr int StatusLineRightMargin = 16;
 
 const QColor Red = QColor::fromRgb(255, 0, 0);
 const QColor Black = QColor::fromRgb(0, 0, 0);
@@ -61,6 +74,40 @@ std::size_t CheckedKeyIndex(int index) {
 void NeverDefault(QPushButton* button) {
     button->setAutoDefault(false);
     button->setDefault(false);
+}
+
+const QString IdleStatus =
+    QStringLiteral("Drag a key from the upper keyboard onto the lower one, or click one and then the other.");
+const QString UpperKeyHelp = QStringLiteral("Key Before Remap: activate to pick this key, then activate a key "
+                                            "of Key After Remap to put it there.");
+const QString LowerKeyHelp = QStringLiteral("Key After Remap: activate to put the picked key here; with Shift "
+                                            "held the two keys trade places.");
+const QString PickedKeyHelp = QStringLiteral("Picked. Activate a key of Key After Remap to put it there; activate "
+                                             "this key again or press Escape to cancel.");
+
+QString RefusalText(DropResult result, int source, int target) {
+    switch (result) {
+    case DropResult::Applied: break;
+    case DropResult::RefusedFnTarget:
+        return QStringLiteral("%1 reads \"Fn\" and keeps it, so that the Fn key stays reachable; nothing was changed.")
+            .arg(PositionName(target));
+    case DropResult::NoPicture:
+        return QStringLiteral("%1 has no Fn-layer function (no picture) to give; nothing was changed.")
+            .arg(PositionName(source));
+    case DropResult::NoSlot:
+        return QStringLiteral("%1 cannot be remapped; nothing was changed.").arg(PositionName(target));
+    }
+    return QString();
+}
+
+// What the undo step of a drop is called ("Caps onto Ctrl"); the Undo and
+// Redo items put their word in front.
+QString DropText(int source, int target, bool swap, bool std_layer) {
+    const QString layer = std_layer ? QString() : QStringLiteral(" in the Fn layer");
+    if (swap && source != target) {
+        return QStringLiteral("Swap %1 and %2").arg(PositionName(source), PositionName(target)) + layer;
+    }
+    return QStringLiteral("%1 onto %2").arg(PositionName(source), PositionName(target)) + layer;
 }
 
 }  // namespace
@@ -106,6 +153,7 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     : QWidget(parent),
       m_Size(size),
       m_Editor(PageRemapKeys()),
+      m_UndoStack(new QUndoStack(this)),
       m_Platform(platform),
       m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
       m_Prompt(prompter ? *prompter : *m_OwnPrompter),
@@ -125,6 +173,7 @@ void LayoutPage::EnsureBuilt() {
     m_Built = true;
     BuildControls();
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
+    UpdateKeyNames();
     ResetIdEdits();
 }
 
@@ -161,6 +210,12 @@ void LayoutPage::BuildControls() {
         button->setGeometry(DialogUnitsToPixels(layout.KeyRect(group, index)));
         button->setVisible(layout.IsKeyShown(index));
         button->setFocusPolicy(Qt::StrongFocus);
+        button->setAccessibleDescription(group == KeyGroup::Before ? UpperKeyHelp : LowerKeyHelp);
+        // A click, Space, Enter or a screen reader's "press": all end here.
+        connect(button, &QAbstractButton::clicked, this, [this, group, index] {
+            ActivateKey(group, index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+        });
+        connect(button, &KeyButton::FocusMoveAsked, this, [this, button](Qt::Key key) { MoveFocus(button, key); });
         if (group == KeyGroup::Before) {
             TagControl(button, key.BeforeId);
             m_BeforeKeys[static_cast<std::size_t>(index)] = button;
@@ -171,6 +226,7 @@ void LayoutPage::BuildControls() {
     };
     auto make_box = [this](const GroupBoxFrame& frame) {
         auto* box = new QGroupBox(ToQString(frame.Caption), this);
+        box->setAccessibleName(ToQString(frame.Caption));
         box->setGeometry(DialogUnitsToPixels(frame.Rect));
         box->show();  // the page may already be on screen when it is built
     };
@@ -229,6 +285,15 @@ void LayoutPage::BuildControls() {
     for (const StripControl& control : layout.CommandStrip) {
         if (control.Id == ActivateNewMapId || control.Id == RestoreStandardMapId) make_strip_control(control);
     }
+    // Right under the two buttons, one line high, so that it clears the
+    // window's size radios below the page.
+    m_StatusLine = new QLabel(IdleStatus, this);
+    m_StatusLine->setAccessibleName(QStringLiteral("Status"));
+    const QRect strip = Control(ActivateNewMapId)->geometry();
+    const int line_right = DialogUnitsToPixels(DialogRect{layout.PageWidth - StatusLineRightMargin, 0, 0, 0}).left();
+    m_StatusLine->setGeometry(strip.left(), strip.bottom() + 2, line_right - strip.left(),
+                              m_StatusLine->fontMetrics().height() + 2);
+    m_StatusLine->show();
     for (int i = FirstTrailingKey; i < static_cast<int>(keys.size()); ++i) make_key(KeyGroup::Before, i);
     for (int i = FirstTrailingKey; i < static_cast<int>(keys.size()); ++i) make_key(KeyGroup::After, i);
     for (const StripControl& control : layout.CommandStrip) {
@@ -267,8 +332,8 @@ void LayoutPage::BuildControls() {
     connect(Control(ActivateNewMapId), &QAbstractButton::clicked, this, &LayoutPage::ActivateNewMap);
     connect(Control(RestoreStandardMapId), &QAbstractButton::clicked, this, &LayoutPage::RestoreStandardMap);
     connect(Control(WriteDeviceId), &QAbstractButton::clicked, this, &LayoutPage::FindKeyboardOnly);
-    connect(Control(StdSetupId), &QAbstractButton::clicked, this, [this] { m_Editor.SelectStdLayer(); });
-    connect(Control(FnSetupId), &QAbstractButton::clicked, this, [this] { m_Editor.SelectFnLayer(); });
+    connect(Control(StdSetupId), &QAbstractButton::clicked, this, [this] { SelectLayer(true); });
+    connect(Control(FnSetupId), &QAbstractButton::clicked, this, [this] { SelectLayer(false); });
     connect(Control(CompactKeySetId), &QAbstractButton::clicked, this, [this] { ShowCompactKeySet(true); });
     connect(Control(FullKeySetId), &QAbstractButton::clicked, this, [this] { ShowCompactKeySet(false); });
 
@@ -300,6 +365,7 @@ void LayoutPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!m_Built) return;
     CancelDrag();
+    CancelPick();
     ResetIdEdits();
 }
 
@@ -318,8 +384,15 @@ void LayoutPage::ActivateNewMap() {
 
 void LayoutPage::RestoreStandardMap() {
     DeviceContext context = Context();
-    const UploadOutcome outcome =
-        RestoreStandardMapOnDevice(context, [this] { return m_Editor.ResetStandardLayer(); });
+    // The page side is an undo step like any edit; undoing it brings the
+    // edits back on screen but cannot take the standard map out of the keyboard.
+    const UploadOutcome outcome = RestoreStandardMapOnDevice(context, [this] {
+        RemapEditor reset(m_Editor);
+        reset.SetObserver(nullptr);
+        reset.ResetStandardLayer();
+        PushEdits(reset.Edits(), QStringLiteral("Restore Standard Map (the keyboard keeps the standard map)"));
+        return m_Editor.StdTable();
+    });
     m_Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
 }
 
@@ -333,7 +406,203 @@ void LayoutPage::ShowCompactKeySet(bool compact) {
         if (!InCompactSet(i)) continue;
         BeforeKey(i)->setVisible(!compact);
         AfterKey(i)->setVisible(!compact);
+        if (compact && i == m_Picked) CancelPick();
     }
+}
+
+void LayoutPage::SelectLayer(bool std_layer) {
+    if (std_layer) m_Editor.SelectStdLayer();
+    else m_Editor.SelectFnLayer();
+    CancelPick();
+    UpdateKeyNames();
+}
+
+void LayoutPage::UpdateKeyNames() {
+    if (!m_Built) return;
+    const bool fn_layer = !m_Editor.IsStdLayerSelected();
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        BeforeKey(i)->setAccessibleName(BeforeKeyName(i, fn_layer));
+        AfterKey(i)->setAccessibleName(AfterKeyName(i, m_Editor.AfterKey(i), fn_layer));
+    }
+}
+
+QLabel* LayoutPage::StatusLine() {
+    EnsureBuilt();
+    return m_StatusLine;
+}
+
+void LayoutPage::PushEdits(const RemapEdits& after, const QString& text) {
+    RemapEdits before = m_Editor.Edits();
+    if (before == after) return;  // nothing to take back
+    m_UndoStack->push(new EditsCommand(m_Editor, std::move(before), after, text));
+}
+
+std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
+    RemapEditor loaded(m_Editor);
+    loaded.SetObserver(nullptr);
+    if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
+    PushEdits(loaded.Edits(), QStringLiteral("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
+    return std::nullopt;
+}
+
+void LayoutPage::RevertPage() {
+    const RemapEditor factory(m_Editor.KeyDefs());
+    PushEdits(factory.Edits(), QStringLiteral("Revert Page"));
+}
+
+DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices, bool swap) {
+    if (target_indices.empty()) return DropResult::NoSlot;
+    const int target = target_indices.front();
+    // Tried on a copy first: a refused drop or one that changes nothing
+    // leaves the history (and its redo steps) alone.
+    RemapEditor trial(m_Editor);
+    trial.SetObserver(nullptr);
+    const DropResult result = trial.DropOnto(source_index, target_indices, swap);
+    const bool std_layer = m_Editor.IsStdLayerSelected();
+    QString status;
+    if (result != DropResult::Applied) {
+        status = RefusalText(result, source_index, target);
+    } else if (trial.Edits() == m_Editor.Edits()) {
+        status = QStringLiteral("%1 already has that; nothing was changed.").arg(PositionName(target));
+    } else {
+        const QString text = DropText(source_index, target, swap, std_layer);
+        m_UndoStack->push(new DropCommand(m_Editor, source_index, std::move(target_indices), swap, text));
+        status = text + QLatin1Char('.');
+    }
+    if (m_StatusLine != nullptr) m_StatusLine->setText(status);
+    return result;
+}
+
+void LayoutPage::ActivateKey(KeyGroup group, int index, bool swap) {
+    EnsureBuilt();
+    if (group == KeyGroup::Before) {
+        if (index == m_Picked) CancelPick();
+        else SetPicked(index);
+        return;
+    }
+    if (m_Picked < 0) {
+        m_StatusLine->setText(QStringLiteral("Pick a key of the upper keyboard first: click it, or press Space or "
+                                             "Enter on it."));
+        return;
+    }
+    const int source = m_Picked;
+    SetPicked(-1);
+    // Where a release would drop: the key and any hidden key parked under it.
+    std::vector<int> targets = AfterKeysAt(CentreOfKey(AfterKey(index)));
+    if (std::find(targets.begin(), targets.end(), index) == targets.end()) targets.insert(targets.begin(), index);
+    DropKey(source, std::move(targets), swap);
+}
+
+void LayoutPage::SetPicked(int index) {
+    if (m_Picked >= 0) {
+        BeforeKey(m_Picked)->SetPicked(false);
+        BeforeKey(m_Picked)->setAccessibleDescription(UpperKeyHelp);
+    }
+    m_Picked = index;
+    if (index < 0) {
+        m_StatusLine->setText(IdleStatus);
+        return;
+    }
+    BeforeKey(index)->SetPicked(true);
+    BeforeKey(index)->setAccessibleDescription(PickedKeyHelp);
+    m_StatusLine->setText(QStringLiteral("%1 picked: now click a key of the lower keyboard to put it there (hold "
+                                         "Shift to swap the two). Escape cancels.")
+                              .arg(PositionName(index)));
+}
+
+bool LayoutPage::CancelPick() {
+    if (m_Picked < 0) return false;
+    SetPicked(-1);
+    return true;
+}
+
+std::optional<KeyGroup> LayoutPage::GroupOf(const QObject* object) const {
+    if (object == nullptr) return std::nullopt;
+    for (std::size_t i = 0; i < m_BeforeKeys.size(); ++i) {
+        if (m_BeforeKeys[i] == object) return KeyGroup::Before;
+        if (m_AfterKeys[i] == object) return KeyGroup::After;
+    }
+    return std::nullopt;
+}
+
+void LayoutPage::MoveFocus(KeyButton* from, Qt::Key key) {
+    const std::optional<KeyGroup> group = GroupOf(from);
+    if (!group) return;
+    const std::array<KeyButton*, RemapKeyCount>& keys = *group == KeyGroup::Before ? m_BeforeKeys : m_AfterKeys;
+    const QRect here = from->geometry();
+    const auto same_row = [&here](const QRect& r) { return r.top() <= here.bottom() && r.bottom() >= here.top(); };
+    KeyButton* best = nullptr;
+    long best_score = std::numeric_limits<long>::max();
+    auto consider = [&](KeyButton* key_button, long score) {
+        if (score < best_score) {
+            best_score = score;
+            best = key_button;
+        }
+    };
+    // Up and down go to the nearest row in that direction, then to the key
+    // of that row nearest sideways.
+    int nearest_row = std::numeric_limits<int>::max();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        for (KeyButton* other : keys) {
+            if (other == from || other->isHidden()) continue;
+            const int dy = key == Qt::Key_Up ? here.center().y() - other->geometry().center().y()
+                                             : other->geometry().center().y() - here.center().y();
+            if (dy > here.height() / 2) nearest_row = std::min(nearest_row, dy);
+        }
+    }
+    for (KeyButton* other : keys) {
+        if (other == from || other->isHidden()) continue;
+        const QRect r = other->geometry();
+        const int dx = r.center().x() - here.center().x();
+        switch (key) {
+        case Qt::Key_Left:
+            if (same_row(r) && dx < 0) consider(other, -dx);
+            break;
+        case Qt::Key_Right:
+            if (same_row(r) && dx > 0) consider(other, dx);
+            break;
+        case Qt::Key_Home:
+            if (same_row(r) && dx < 0) consider(other, dx);
+            break;
+        case Qt::Key_End:
+            if (same_row(r) && dx > 0) consider(other, -dx);
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const int dy = key == Qt::Key_Up ? here.center().y() - r.center().y() : r.center().y() - here.center().y();
+            if (dy > here.height() / 2 && dy <= nearest_row + here.height() / 2) consider(other, std::abs(dx));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (best != nullptr) best->setFocus(Qt::OtherFocusReason);
+}
+
+bool LayoutPage::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab go from group to group; the arrow keys move inside one.
+    // A group is entered at the key that last had the focus in it.
+    QWidget* from = QApplication::focusWidget();
+    if (from == nullptr || !isAncestorOf(from)) return QWidget::focusNextPrevChild(next);
+    const std::optional<KeyGroup> group = GroupOf(from);
+    if (group) m_GroupFocus[static_cast<std::size_t>(*group)] = static_cast<KeyButton*>(from);
+    for (QWidget* widget = next ? from->nextInFocusChain() : from->previousInFocusChain(); widget != from;
+         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
+        const std::optional<KeyGroup> widget_group = GroupOf(widget);
+        if (group && widget_group == group) continue;
+        if (!widget->isVisible() || !widget->isEnabled() || (widget->focusPolicy() & Qt::TabFocus) == 0 ||
+            widget->window() != window()) {
+            continue;
+        }
+        if (widget_group) {
+            KeyButton* last = m_GroupFocus[static_cast<std::size_t>(*widget_group)];
+            if (last != nullptr && last->isVisible()) widget = last;
+        }
+        widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void LayoutPage::AfterKeyChanged(int index) {
@@ -350,6 +619,7 @@ void LayoutPage::AfterKeyChanged(int index) {
     }
     QColor colour = key->palette().color(QPalette::Active, QPalette::ButtonText);
     if (state.TextColour != KeyTextColour::SystemDefault) colour = state.TextColour == KeyTextColour::Red ? Red : Black;
+    key->setAccessibleName(AfterKeyName(index, state, !m_Editor.IsStdLayerSelected()));
     if (key->GetStateColour(KeyButton::StateColour::TextColourOut) != colour ||
         key->GetStateColour(KeyButton::StateColour::TextColourIn) != colour) {
         key->SetStateColour(KeyButton::StateColour::TextColourIn, colour);
@@ -374,7 +644,19 @@ void LayoutPage::PressAt(const QObject* watched) {
     if (pushed) BeforeKey(*pushed)->setDown(true);
 }
 
-void LayoutPage::ReleaseAt(QPoint global_point) {
+void LayoutPage::ReleaseAt(QPoint global_point, Qt::KeyboardModifiers modifiers) {
+    const bool dragging = m_Editor.IsDragActive();
+    const int source = m_Editor.DragSource();
+    m_Editor.Release({});
+    EndDragCursor();
+    if (!dragging) return;
+    std::vector<int> hits = AfterKeysAt(global_point);
+    if (!hits.empty()) DropKey(source, std::move(hits), modifiers.testFlag(Qt::ShiftModifier));
+}
+
+QPoint LayoutPage::CentreOfKey(const QWidget* key) { return key->mapToGlobal(key->rect().center()); }
+
+std::vector<int> LayoutPage::AfterKeysAt(QPoint global_point) {
     // Every lower key is tested, hidden ones too; a point on a key's edge
     // hits nothing, so a release between two keys never edits both.
     std::vector<int> hits;
@@ -390,8 +672,7 @@ void LayoutPage::ReleaseAt(QPoint global_point) {
             hits.push_back(i);
         }
     }
-    m_Editor.Release(hits);
-    EndDragCursor();
+    return hits;
 }
 
 void LayoutPage::CancelDrag() {
@@ -417,7 +698,8 @@ bool LayoutPage::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            ReleaseAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            ReleaseAt(mouse->globalPosition().toPoint(), mouse->modifiers());
         }
         break;
     case QEvent::MouseMove:

@@ -6,14 +6,20 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "commands/upload_commands.h"
 #include "commands/status_log.h"
 #include "layouts/layout_size.h"
+#include "layouts/page_key_table.h"
+#include "model/key_map_file.h"
 #include "model/remap_editor.h"
 
 class KeyButton;
 class QAbstractButton;
+class QLabel;
+class QUndoStack;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,9 +27,10 @@ class QRadioButton;
 class HidPlatform;
 class Prompter;
 
-// One keyboard size: the upper keyboard ("Key Before m_Editor") to drag from, the
-// lower one ("Key After m_Editor") to drop onto, the layer radios, the two
-// commands that write into the keyboard, and the hidden device controls.
+// One keyboard size: the upper keyboard ("Key Before Remap") to drag or pick
+// from, the lower one ("Key After Remap") to drop onto, the layer radios, the
+// two commands that write into the keyboard, the hidden device controls, the
+// line that says what a pick is waiting for, and the page's undo history.
 class LayoutPage : public QWidget, private RemapObserver {
     Q_OBJECT
 public:
@@ -34,6 +41,27 @@ public:
     LayoutSize Size() const { return m_Size; }
     RemapEditor& Editor() { return m_Editor; }
     const RemapEditor& Editor() const { return m_Editor; }
+    // Every edit of the page is a step here; undo never writes to the keyboard.
+    QUndoStack& UndoStack() { return *m_UndoStack; }
+
+    // The one way an edit by drop reaches the editor, whatever started it (a
+    // drag, an activation, a key, a screen reader): the upper key onto the
+    // lower keys hit, as one undo step. A drop that would change nothing, or
+    // is refused, makes no step. swap: see RemapEditor::DropOnto.
+    DropResult DropKey(int source_index, std::vector<int> target_indices, bool swap);
+
+    // Remapping by activation: an upper key activated is picked (drawn
+    // pressed, told on the status line); a lower key activated then takes
+    // it. Activating the picked key again cancels.
+    void ActivateKey(KeyGroup group, int index, bool swap);
+    int PickedKey() const { return m_Picked; }  // -1 for none
+    // Answers whether a pick was cancelled.
+    bool CancelPick();
+    QLabel* StatusLine();
+
+    // Key maps and the Edit menu, each one undo step.
+    std::optional<KeyMapError> OpenMapFrom(const std::string& path);
+    void RevertPage();
 
     // The page's widgets are made when it is first shown or first asked for,
     // so that start-up builds only the page the user sees.
@@ -60,6 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     class IdEdit;
@@ -71,7 +100,15 @@ private:
     void ResetIdEdits();
     int BeforeIndexOf(const QObject* object) const;
     void PressAt(const QObject* watched);
-    void ReleaseAt(QPoint global_point);
+    void ReleaseAt(QPoint global_point, Qt::KeyboardModifiers modifiers);
+    std::vector<int> AfterKeysAt(QPoint global_point);
+    static QPoint CentreOfKey(const QWidget* key);
+    void SetPicked(int index);
+    void MoveFocus(KeyButton* from, Qt::Key key);
+    void UpdateKeyNames();
+    void SelectLayer(bool std_layer);
+    void PushEdits(const RemapEdits& after, const QString& text);
+    std::optional<KeyGroup> GroupOf(const QObject* object) const;
     void CancelDrag();
     void EndDragCursor();
     DeviceContext Context();
@@ -83,6 +120,10 @@ private:
     QLineEdit* m_VendorEdit = nullptr;
     QLineEdit* m_ProductEdit = nullptr;
     QPlainTextEdit* m_LogEdit = nullptr;
+    QLabel* m_StatusLine = nullptr;
+    QUndoStack* m_UndoStack;
+    int m_Picked = -1;
+    std::array<KeyButton*, 2> m_GroupFocus{};  // by KeyGroup: where Tab enters the group
     bool m_DragCursorShown = false;
     bool m_Built = false;
     QHash<int, QAbstractButton*> m_ButtonsById;

@@ -8,6 +8,7 @@
 #include "device/hidapi_backend.h"
 #include "device/simulated_keyboard.h"
 #include "ui/quillo_app.h"
+#include "ui/sheet_export.h"
 
 int main(int argc, char* argv[]) {
     HoldClosedStandardStreams();
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     const CommandPlatforms platforms{
         [] { return std::unique_ptr<HidPlatform>(std::make_unique<HidapiPlatform>()); },
         [] { return std::make_unique<SimulatedKeyboard>(); },
+        ExportSheetCommand,
     };
     if (!request.Window) return RunCommand(request, platforms, std::cout, std::cerr);
     QuilloApp app;

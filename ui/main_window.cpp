@@ -1,12 +1,18 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QDate>
 #include <QFile>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QGroupBox>
+#include <QUndoGroup>
+#include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 #include "commands/id_field.h"
 #include "model/key_map_file.h"
@@ -19,16 +25,24 @@
 #include "ui/fit_text.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
+#include "ui/sheet_content.h"
+#include "ui/sheet_export.h"
+#include "ui/sheet_module.h"
+#include "ui/sheet_tools.h"
 
-MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser)
+MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser,
+                       PrintSetup* print_setup)
     : QDialog(parent),
       m_Client(new QWidget(this)),
+      m_UndoGroup(new QUndoGroup(this)),
       m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
       m_Prompt(prompter ? *prompter : *m_OwnPrompter),
       m_OwnChooser(chooser ? nullptr : std::make_unique<DialogMapFileChooser>()),
-      m_Chooser(chooser ? *chooser : *m_OwnChooser) {
+      m_Chooser(chooser ? *chooser : *m_OwnChooser),
+      m_PrintSetup(print_setup) {
     for (LayoutSize size : SizesInCreationOrder()) {
         m_Pages[static_cast<std::size_t>(size)] = new LayoutPage(size, platform, prompter, m_Client);
+        m_UndoGroup->addStack(&m_Pages[static_cast<std::size_t>(size)]->UndoStack());
     }
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(ToQString(frame.Caption));
@@ -45,8 +59,26 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     QAction* save = file->addAction(QStringLiteral("&Save Map..."), this, &MainWindow::SaveMap);
     save->setShortcut(QKeySequence::Save);
     file->addSeparator();
+    file->addAction(QStringLiteral("&Export Picture..."), this, &MainWindow::ExportPicture);
+    QAction* print = file->addAction(QStringLiteral("&Print..."), this, [this] { PrintPicture(); });
+    print->setShortcut(QKeySequence::Print);
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QDialog::reject);
     quit->setShortcut(QKeySequence::Quit);
+    // Undo and Redo name the step ("Undo Caps onto Ctrl") and are greyed out
+    // when there is none; each page keeps its own history.
+    QMenu* edit = menu_bar->addMenu(QStringLiteral("&Edit"));
+    QAction* undo = m_UndoGroup->createUndoAction(this);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = m_UndoGroup->createRedoAction(this);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Re&vert Page"), this, [this] { Page(m_Shown).RevertPage(); });
+    // The shortcuts work wherever the focus is in the window, menu closed.
+    addAction(undo);
+    addAction(redo);
     QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&About Quillo..."), this, &MainWindow::ShowAbout);
     auto* layout = new QVBoxLayout(this);
@@ -90,6 +122,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         page.setVisible(size == StartSize);
     }
     m_Shown = StartSize;
+    m_UndoGroup->setActiveStack(&Page(m_Shown).UndoStack());
 }
 
 MainWindow::~MainWindow() = default;
@@ -102,6 +135,15 @@ void MainWindow::ShowSize(LayoutSize size) {
     for (const SizeInfo& info : SizesInDisplayOrder()) Page(info.Size).setVisible(info.Size == size);
     SizeRadio(size)->setChecked(true);
     m_Shown = size;
+    m_UndoGroup->setActiveStack(&Page(size).UndoStack());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Page(m_Shown).CancelPick()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MainWindow::ShowAbout() {
@@ -119,7 +161,10 @@ void MainWindow::OpenMap() {
 
 bool MainWindow::SaveMapTo(const std::string& path) {
     const std::optional<KeyMapError> error = SaveKeyMapFile(path, Page(m_Shown).Editor());
-    if (!error) return true;
+    if (!error) {
+        MarkMapFile(path);
+        return true;
+    }
     m_Prompt.ShowMessage("The key map was not saved.\n\n" + error->Message() +
                            "\n\nChoose another folder or file name and try again.",
                        PromptIcon::Warning);
@@ -127,10 +172,60 @@ bool MainWindow::SaveMapTo(const std::string& path) {
 }
 
 bool MainWindow::OpenMapFrom(const std::string& path) {
-    const std::optional<KeyMapError> error = LoadKeyMapFile(path, Page(m_Shown).Editor());
-    if (!error) return true;
+    const std::optional<KeyMapError> error = Page(m_Shown).OpenMapFrom(path);
+    if (!error) {
+        MarkMapFile(path);
+        return true;
+    }
     m_Prompt.ShowMessage("The key map was not opened; the keys on the page are unchanged.\n\n" + error->Message() +
                            "\n\nCorrect the file or choose another one.",
                        PromptIcon::Warning);
+    return false;
+}
+
+void MainWindow::MarkMapFile(const std::string& path) {
+    m_MapFiles[static_cast<std::size_t>(m_Shown)] =
+        MapFileMark{std::filesystem::path(path).filename().string(), SaveKeyMap(Page(m_Shown).Editor())};
+}
+
+SheetContent MainWindow::ShownSheet() const {
+    const RemapEditor& editor = m_Pages[static_cast<std::size_t>(m_Shown)]->Editor();
+    // The file's name only while the page still holds what it holds.
+    const std::optional<MapFileMark>& file = m_MapFiles[static_cast<std::size_t>(m_Shown)];
+    const QString label = file && file->Text == SaveKeyMap(editor) ? QString::fromStdString(file->Name)
+                                                                    : QStringLiteral("unsaved");
+    return MakeSheetContent(m_Shown, editor, label, QDate::currentDate());
+}
+
+void MainWindow::ExportPicture() {
+    if (const std::optional<QString> path = m_Chooser.ChooseExportPath(this)) {
+        ExportPictureTo(QFile::encodeName(*path).toStdString());
+    }
+}
+
+bool MainWindow::ExportPictureTo(const std::string& path) {
+    const std::optional<std::string> error = ExportSheet(path, ShownSheet());
+    if (!error) return true;
+    m_Prompt.ShowMessage("The picture was not exported; nothing was written.\n\n" + *error +
+                             "\n\nChoose another folder or a name ending in .png, .svg or .pdf and try again.",
+                         PromptIcon::Warning);
+    return false;
+}
+
+bool MainWindow::PrintPicture() {
+    std::string problem;
+    SheetTools* tools = SheetModule::Tools(problem);
+    if (tools == nullptr) {
+        m_Prompt.ShowMessage("The key map was not printed.\n\n" + problem, PromptIcon::Warning);
+        return false;
+    }
+    switch (tools->Print(ShownSheet(), this, m_PrintSetup)) {
+    case PrintResult::Printed: return true;
+    case PrintResult::Cancelled: return false;
+    case PrintResult::Failed: break;
+    }
+    m_Prompt.ShowMessage("The key map was not printed: the printer could not be started.\n\n"
+                         "Check the printer, or print to a PDF file, and try again.",
+                         PromptIcon::Warning);
     return false;
 }

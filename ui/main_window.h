@@ -4,17 +4,22 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "layouts/layout_size.h"
 #include "ui/layout_page.h"
 
+class QKeyEvent;
 class QRadioButton;
+class QUndoGroup;
 class QWidget;
 class HidPlatform;
 class Prompter;
 class MapFileChooser;
 class KeyboardStatusLine;
+class PrintSetup;
+struct SheetContent;
 
 // The main window: the five layout pages, one shown at a time, and the row of
 // size radios under them.
@@ -23,8 +28,9 @@ class MainWindow : public QDialog {
 public:
     // prompter: where message boxes go; nullptr shows real message boxes.
     // chooser: asks for key-map files; nullptr shows file dialogs.
+    // print_setup: chooses the printer; nullptr shows the print dialog.
     explicit MainWindow(HidPlatform& platform, Prompter* prompter = nullptr, QWidget* parent = nullptr,
-                        MapFileChooser* chooser = nullptr);
+                        MapFileChooser* chooser = nullptr, PrintSetup* print_setup = nullptr);
     ~MainWindow() override;
 
     LayoutPage& Page(LayoutSize size);
@@ -42,16 +48,44 @@ public:
     bool SaveMapTo(const std::string& path);
     bool OpenMapFrom(const std::string& path);
 
+    // File menu: a picture of both layers of the page shown, as a file
+    // (PNG, SVG or PDF by the name's ending, written whole or not at all) or
+    // on paper. Failures are told in a message box.
+    void ExportPicture();
+    bool ExportPictureTo(const std::string& path);
+    bool PrintPicture();
+    // The picture of the page shown, dated today.
+    SheetContent ShownSheet() const;
+
+    // Edit menu: Undo and Redo act on the history of the page shown.
+    QUndoGroup& UndoGroup() { return *m_UndoGroup; }
+
+protected:
+    // Escape cancels a pick; with nothing picked it closes the window, as
+    // in any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // The file whose edits the page holds: its name and the map saved or
+    // opened, to tell whether the page still shows it.
+    struct MapFileMark {
+        std::string Name;
+        std::string Text;
+    };
+    void MarkMapFile(const std::string& path);
+
     QWidget* m_Client;
     // Indexed by LayoutSize; made in the order 108, 120, 98, 87, 61 and
     // owned by m_Client.
     std::array<LayoutPage*, LayoutSizeCount> m_Pages{};
     std::array<QRadioButton*, LayoutSizeCount> m_SizeRadios{};
+    QUndoGroup* m_UndoGroup;
     std::unique_ptr<Prompter> m_OwnPrompter;
     Prompter& m_Prompt;
     std::unique_ptr<MapFileChooser> m_OwnChooser;
     MapFileChooser& m_Chooser;
+    PrintSetup* m_PrintSetup;
+    std::array<std::optional<MapFileMark>, LayoutSizeCount> m_MapFiles{};
     LayoutSize m_Shown = LayoutSize::Key120;
     KeyboardStatusLine* m_StatusLine = nullptr;
 };

@@ -31,6 +31,8 @@ CommandRun RunQuillo(const QStringList& args, const std::function<void(Simulated
             if (setup) setup(*keyboard);
             return keyboard;
         },
+        // Pictures need the window's renderer; the built program's tests draw them.
+        nullptr,
     };
     std::ostringstream out;
     std::ostringstream err;

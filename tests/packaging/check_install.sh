@@ -2,11 +2,12 @@
 # Installs the build into a temporary DESTDIR and prefix, and checks that every
 # file is where the desktop, udev and man look for it, and that each is valid.
 #
-#   check_install.sh BUILD_DIR APPSTREAM_ID
+#   check_install.sh BUILD_DIR APPSTREAM_ID LIBDIR
 set -eu
 
 build=$1
 appstream_id=$2
+libdir=$3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 need() {
@@ -33,6 +34,7 @@ stray=$(cd "$work/dest" && find . -type f ! -path ".$prefix/*")
 # Exactly these files, no more and no fewer.
 metainfo="share/metainfo/$appstream_id.metainfo.xml"
 expected="bin/quillo
+$libdir/quillo/quillo_sheet.so
 lib/udev/rules.d/70-quillo.rules
 share/applications/quillo.desktop
 $metainfo

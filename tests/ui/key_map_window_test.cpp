@@ -39,11 +39,11 @@ QColor TextColour(LayoutPage& page, int index) {
     return page.AfterKey(index)->GetStateColour(KeyButton::StateColour::TextColourOut);
 }
 
-TEST(KeyMapWindow, FileMenuComesBeforeHelpWithTheUsualShortcuts) {
+TEST(KeyMapWindow, FileMenuComesBeforeEditAndHelpWithTheUsualShortcuts) {
     WindowFixture fixture;
     QStringList titles;
     for (QAction* action : fixture.Window->findChild<QMenuBar*>()->actions()) titles << action->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Help")}));
     QAction* open = MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Open Map..."));
     QAction* save = MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Save Map..."));
     ASSERT_TRUE(open && save);
@@ -89,7 +89,7 @@ TEST(KeyMapWindow, SavedMapAppliedFromTheCommandLineGivesTheWindowsTables) {
     EXPECT_NE(fixture.Keyboard.Tables()[1], FactoryFnTable);
 
     const std::string log = folder.File("tables.log");
-    CommandPlatforms platforms{nullptr, [] { return std::make_unique<SimulatedKeyboard>(false); }};
+    CommandPlatforms platforms{nullptr, [] { return std::make_unique<SimulatedKeyboard>(false); }, nullptr};
     for (const char* layer : {"std", "fn"}) {
         std::ostringstream out;
         std::ostringstream err;

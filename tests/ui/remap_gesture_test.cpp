@@ -20,17 +20,6 @@ constexpr int MainSeven = 20, PadSeven = 88, PadNine = 90, Ins = 27, PrtSc = 101
 
 using Gesture = std::function<void(LayoutPage&)>;
 
-struct SlotCode {
-    MatrixSlot Slot;
-    int Code;
-};
-
-struct ShownKey {
-    int Index;
-    const char* Caption;
-    bool Red;
-    int PictureId;
-};
 
 struct GestureCase {
     const char* Name;
@@ -184,8 +173,10 @@ TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
 TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();  // "120Key": media and PF buttons shown
-    Click(page.BeforeKey(Caps));
+    // A lower key clicked with nothing picked, then an upper key clicked (it
+    // is only picked: a click on a lower key after it would drop it there).
     Click(page.AfterKey(Ctrl));
+    Click(page.BeforeKey(Caps));
     Click(page.Control(1223));  // "Mute"
     Click(page.Control(1233));  // "PF1"
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);

@@ -1,12 +1,13 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTest>
 
 #include "ui/key_button.h"
 
-WindowFixture::WindowFixture() : Window(std::make_unique<MainWindow>(Keyboard, &Prompter, nullptr, &Chooser)) {
+WindowFixture::WindowFixture() : Window(std::make_unique<MainWindow>(Keyboard, &Prompter, nullptr, &Chooser, &Printer)) {
     Window->show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(Window.get());
 }
@@ -32,3 +33,10 @@ void Drag(LayoutPage& page, int before_index, int after_index) {
 }
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+bool PdfPrintSetup::Ask(QPrinter& printer, QWidget*) {
+    if (PdfPath.empty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(PdfPath));
+    return true;
+}

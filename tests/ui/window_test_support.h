@@ -13,6 +13,7 @@
 #include "layouts/layout_size.h"
 #include "ui/main_window.h"
 #include "ui/map_file_chooser.h"
+#include "ui/print_setup.h"
 
 // What the user would have seen in message boxes.
 struct RecordingPrompter : Prompter {
@@ -24,6 +25,7 @@ struct RecordingPrompter : Prompter {
 struct ScriptedChooser : MapFileChooser {
     std::optional<QString> ChooseOpenPath(QWidget*) override { return Next(); }
     std::optional<QString> ChooseSavePath(QWidget*) override { return Next(); }
+    std::optional<QString> ChooseExportPath(QWidget*) override { return Next(); }
 
     std::deque<std::string> Answers;
     int Asked = 0;
@@ -38,6 +40,26 @@ private:
     }
 };
 
+// Answers the print dialog by printing into a PDF file, or cancels when no
+// file is set.
+struct PdfPrintSetup : PrintSetup {
+    bool Ask(QPrinter& printer, QWidget* owner) override;
+    std::string PdfPath;
+};
+
+// A table entry a case expects, and a lower key as a case expects it to look.
+struct SlotCode {
+    MatrixSlot Slot;
+    int Code;
+};
+
+struct ShownKey {
+    int Index;
+    const char* Caption;
+    bool Red;
+    int PictureId;
+};
+
 // A shown main window over the simulated keyboard (pauses not slept).
 struct WindowFixture {
     WindowFixture();
@@ -49,6 +71,7 @@ struct WindowFixture {
     SimulatedKeyboard Keyboard{false};
     RecordingPrompter Prompter;
     ScriptedChooser Chooser;
+    PdfPrintSetup Printer;
     std::unique_ptr<MainWindow> Window;
 };
 

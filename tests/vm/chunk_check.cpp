@@ -1,8 +1,12 @@
 #include "tests/vm/chunk_check.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t WireSize = 65;          // report number, then the 64-byte feature report
+constexpr std::size_t DataSize = WireSize - 1;
+constexpr std::uint8_t ReportNumber = 0;      // the keyboard has no report ids
 constexpr std::uint8_t TableCommand = 0x68;   // "here is a piece of a key table"
 constexpr std::uint8_t TableChunkBytes = 56;  // table bytes per report
 constexpr std::size_t OffsetAt = 3;           // where in the table the chunk goes
@@ -16,7 +20,7 @@ constexpr std::uint8_t ChunkOffsets[] = {0, 56, 112};
 
 std::string CheckChunk(const std::uint8_t* data, std::size_t size, int next_chunk) {
     if (size != WireSize) return "size-" + std::to_string(size);
-    if (data[0] != 0) return "report-number-byte";
+    if (data[0] != ReportNumber) return "report-number-byte";
     if (data[1] != TableCommand) return "command";
     for (std::size_t at : ReservedAt) {
         if (data[at] != 0) return "reserved-byte-" + std::to_string(at);
@@ -37,4 +41,25 @@ std::string CheckChunk(const std::uint8_t* data, std::size_t size, int next_chun
 
 int ChunkIndex(const std::uint8_t* data) {
     return data[OffsetAt] / TableChunkBytes;
+}
+
+std::string CheckChunkData(const std::uint8_t* data, std::size_t size, int next_chunk) {
+    if (size != DataSize) return "size-" + std::to_string(size);
+    std::uint8_t report[WireSize] = {ReportNumber};
+    std::copy(data, data + DataSize, report + 1);
+    return CheckChunk(report, WireSize, next_chunk);
+}
+
+int ChunkIndexOfData(const std::uint8_t* data) {
+    return data[OffsetAt - 1] / TableChunkBytes;
+}
+
+std::string Hex(const std::uint8_t* data, std::size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[data[i] >> 4];
+        text += digits[data[i] & 0x0F];
+    }
+    return text;
 }

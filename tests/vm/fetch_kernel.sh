@@ -1,19 +1,28 @@
 #!/bin/sh
-# Takes Debian's kernel and the three HID modules the VM test needs out of the
-# kernel package, without installing it, and keeps them in CACHE_DIR/kernel:
+# Takes Debian's kernel and the modules the VM test needs out of the kernel
+# package, without installing it, and keeps them in CACHE_DIR/kernel:
 #   vmlinux (uncompressed, for the faster PVH boot; vmlinuz only if that
-#   cannot be had), modules/*.ko, kernel-version
-# A second run finds the cache complete and does nothing.
+#   cannot be had), modules/*.ko, kernel-version, and one load order per
+#   scenario set (modules/uhid.order, modules/usb.order: a module's
+#   dependencies come before it; nothing in the VM runs depmod).
+# A second run finds the cache complete for the same module sets and does nothing.
 #
 # usage: fetch_kernel.sh CACHE_DIR
 set -eu
 
 cache=${1:?usage: fetch_kernel.sh CACHE_DIR}
-modules="hid hid-generic uhid"
+# The uhid set: the HID core (hidraw built in), its generic driver, uhid.
+# The USB set: a virtual host and device controller, the configfs gadget HID
+# function on the device side, and usbhid on the host side.
+uhid_modules="hid hid-generic uhid"
+usb_modules="hid hid-generic dummy_hcd libcomposite usb_f_hid usbhid"
+module_sets="uhid: $uhid_modules; usb: $usb_modules"
 
-fail() { echo "fetch_kernel: $*" >&2; exit 1; }
+tag=fetch_kernel
+fail() { echo "$tag: $*" >&2; exit 1; }
+. "$(dirname "$0")/apt_download.sh"
 
-[ -f "$cache/complete" ] && exit 0
+[ -f "$cache/complete" ] && [ "$(cat "$cache/kernel/module-sets" 2>/dev/null)" = "$module_sets" ] && exit 0
 
 for tool in apt-get apt-cache dpkg-deb tar; do
   command -v "$tool" >/dev/null || fail "'$tool' is missing (this needs Debian's apt and dpkg)"
@@ -23,12 +32,6 @@ done
 kernel_package() {
   apt-cache depends linux-image-amd64 2>/dev/null |
     sed -n 's/^ *Depends: \(linux-image-[0-9][^ ]*-amd64\)$/\1/p' | head -n 1
-}
-
-refresh_lists() {
-  [ "$(id -u)" -eq 0 ] || return 1
-  echo "fetch_kernel: refreshing the package lists" >&2
-  apt-get update -q >&2
 }
 
 package=$(kernel_package)
@@ -43,37 +46,55 @@ mkdir -p "$cache"
 work=$(mktemp -d "$cache/fetch.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# As root, apt would hand the download to its _apt user, which cannot write here.
-sandbox=""
-[ "$(id -u)" -eq 0 ] && sandbox="-o APT::Sandbox::User=root"
-download() { (cd "$work" && apt-get download -q $sandbox "$package" >&2); }
-if ! download; then
-  refresh_lists && download || fail "cannot download $package from the package archive"
-fi
+download_package "$work" "$package"
 deb=$(ls "$work"/*.deb)
 
-# Only the kernel and three modules leave the package; the rest is ~400 MB.
+# Only the kernel and the HID, USB and configfs module folders leave the
+# package; the rest is ~400 MB.
+tree="./lib/modules/$version/kernel"
 dpkg-deb --fsys-tarfile "$deb" |
   tar -x -C "$work" --wildcards "./boot/vmlinuz-$version" \
-    "./lib/modules/$version/kernel/drivers/hid/hid.ko*" \
-    "./lib/modules/$version/kernel/drivers/hid/hid-generic.ko*" \
-    "./lib/modules/$version/kernel/drivers/hid/uhid.ko*" ||
-  fail "$deb does not hold the kernel and the HID modules where expected"
+    "$tree/drivers/hid/*" "$tree/drivers/usb/*" "$tree/fs/configfs/*" ||
+  fail "$deb does not hold the kernel and the HID, USB and configfs modules where expected"
 rm -f "$deb"
 
 mkdir -p "$work/out/modules"
 mv "$work/boot/vmlinuz-$version" "$work/out/vmlinuz"
-for module in $modules; do
-  found=$(ls "$work/lib/modules/$version/kernel/drivers/hid/$module.ko"* 2>/dev/null | head -n 1)
-  [ -n "$found" ] || fail "$package has no $module module"
-  # busybox insmod wants plain ELF modules; newer kernels ship them compressed.
+
+# Module names use '_' and '-' alike; file names and depends= lines keep either.
+plain_name() { echo "$1" | tr - _; }
+module_file() {
+  find "$work/lib/modules/$version/kernel" \( -name "$(plain_name "$1").ko*" -o \
+    -name "$(echo "$1" | tr _ -).ko*" \) | head -n 1
+}
+# busybox insmod wants plain ELF modules; newer kernels ship them compressed.
+take_module() {
+  found=$(module_file "$1")
+  [ -n "$found" ] || fail "$package has no $1 module (among drivers/hid, drivers/usb, fs/configfs)"
+  target="$work/out/modules/$(plain_name "$1").ko"
+  [ -f "$target" ] && return 0
   case "$found" in
-    *.ko) mv "$found" "$work/out/modules/$module.ko" ;;
-    *.ko.xz) xz -dc "$found" > "$work/out/modules/$module.ko" ;;
-    *.ko.zst) zstd -qdc "$found" > "$work/out/modules/$module.ko" ;;
-    *.ko.gz) gzip -dc "$found" > "$work/out/modules/$module.ko" ;;
+    *.ko) cp "$found" "$target" ;;
+    *.ko.xz) xz -dc "$found" > "$target" ;;
+    *.ko.zst) zstd -qdc "$found" > "$target" ;;
+    *.ko.gz) gzip -dc "$found" > "$target" ;;
     *) fail "$found: unknown module compression" ;;
   esac
+}
+module_depends() {
+  tr '\0' '\n' < "$work/out/modules/$(plain_name "$1").ko" | sed -n 's/^depends=//p' | tr ',' ' '
+}
+# add_in_order MODULE ORDER_FILE: the module's dependencies first, each once.
+add_in_order() {
+  grep -qx "$(plain_name "$1")" "$2" && return 0
+  take_module "$1"
+  for dependency in $(module_depends "$1"); do add_in_order "$dependency" "$2"; done
+  plain_name "$1" >> "$2"
+}
+for set in uhid usb; do
+  : > "$work/out/modules/$set.order"
+  eval "wanted=\$${set}_modules"
+  for module in $wanted; do add_in_order "$module" "$work/out/modules/$set.order"; done
 done
 
 # A bzImage carries the compressed kernel ELF at a place its setup header
@@ -105,6 +126,7 @@ else
 fi
 
 echo "$version" > "$work/out/kernel-version"
+echo "$module_sets" > "$work/out/module-sets"
 rm -rf "$cache/kernel"
 mv "$work/out" "$cache/kernel"
 echo "$package" > "$cache/complete"

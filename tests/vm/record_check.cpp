@@ -70,8 +70,8 @@ bool ReadRecord(const std::string& path, std::vector<RecordedReport>& reports, s
     return true;
 }
 
-std::string CheckTableArrived(const std::vector<RecordedReport>& reports, const KeyCodeTable& table,
-                              int device) {
+std::string CheckTableArrived(const std::vector<RecordedReport>& reports, const KeyCodeTable& table, int device,
+                              ReportFraming framing) {
     if (reports.size() != static_cast<std::size_t>(ChunkCount)) {
         return "expected " + std::to_string(ChunkCount) + " reports, got " + std::to_string(reports.size());
     }
@@ -83,7 +83,8 @@ std::string CheckTableArrived(const std::vector<RecordedReport>& reports, const 
             return where + "went to device " + std::to_string(got.Device) + ", not " + std::to_string(device);
         }
         const RemapReport expected = BuildRemapReport(table, chunk);
-        const std::vector<std::uint8_t> want(expected.begin(), expected.end());
+        const auto first = framing == ReportFraming::DataOnly ? expected.begin() + 1 : expected.begin();
+        const std::vector<std::uint8_t> want(first, expected.end());
         if (got.Bytes != want) return where + "bytes " + Hex(got.Bytes) + ", expected " + Hex(want);
         if (chunk > 0) {
             const long long gap = got.TimeMicros - reports[chunk - 1].TimeMicros;

@@ -1,13 +1,15 @@
 #!/bin/sh
-# The VM test: fetches Debian's kernel once (cached), packs an initramfs with
-# the uhid peer and the test client, boots it under QEMU and reads the verdict
-# from the serial console. Any step that cannot be done fails the test.
+# The VM test: fetches Debian's kernel and udevadm once (cached), packs an
+# initramfs with the uhid peer, the USB gadget peer, the test client and the
+# udev rule, boots it under QEMU and reads the verdict from the serial
+# console. Any step that cannot be done fails the test.
 #
-# usage: run_vm_test.sh WORK_DIR CACHE_DIR PEER CLIENT
+# usage: run_vm_test.sh WORK_DIR CACHE_DIR RULES UHID_PEER HIDG_PEER CLIENT
 set -u
 
-[ $# -eq 4 ] || { echo "usage: run_vm_test.sh WORK_DIR CACHE_DIR PEER CLIENT" >&2; exit 2; }
-work=$1 cache=$2 peer=$3 client=$4
+usage="usage: run_vm_test.sh WORK_DIR CACHE_DIR RULES UHID_PEER HIDG_PEER CLIENT"
+[ $# -eq 6 ] || { echo "$usage" >&2; exit 2; }
+work=$1 cache=$2 rules=$3 uhid_peer=$4 hidg_peer=$5 client=$6
 here=$(cd "$(dirname "$0")" && pwd)
 busybox=/bin/busybox
 boot_timeout=300
@@ -26,10 +28,11 @@ mkdir -p "$work" || not_run "cannot create $work"
 
 started=$(seconds)
 "$here/fetch_kernel.sh" "$cache" || not_run "the Debian kernel could not be fetched into $cache"
-echo "kernel ready after $(elapsed "$started") s: $(cat "$cache/complete")"
+"$here/fetch_udev.sh" "$cache" || not_run "Debian's udevadm could not be fetched into $cache"
+echo "kernel ready after $(elapsed "$started") s: $(cat "$cache/complete"), $(cat "$cache/udev/complete")"
 
-"$here/make_initramfs.sh" "$work/initramfs.cpio" "$cache/kernel" "$busybox" "$peer" "$client" \
-  "$here/vm_init.sh" || not_run "the initramfs could not be built"
+"$here/make_initramfs.sh" "$work/initramfs.cpio" "$cache/kernel" "$busybox" "$here/vm_init.sh" "$rules" \
+  "$cache/udev/udevadm" "$uhid_peer" "$hidg_peer" "$client" || not_run "the initramfs could not be built"
 
 # The uncompressed kernel boots through PVH, twice as fast as the bzImage under TCG.
 kernel="$cache/kernel/vmlinuz"
@@ -40,7 +43,7 @@ kernel="$cache/kernel/vmlinuz"
 accel=${QUILLO_VM_ACCEL:-tcg}
 
 booted=$(seconds)
-timeout "$boot_timeout" qemu-system-x86_64 -accel "$accel" -m 256 -smp 1 \
+timeout "$boot_timeout" qemu-system-x86_64 -accel "$accel" -m 512 -smp 1 \
   -nodefaults -no-user-config -display none -serial stdio -no-reboot \
   -kernel "$kernel" -initrd "$work/initramfs.cpio" \
   -append "console=ttyS0 panic=-1 quiet" </dev/null >"$work/console.log" 2>&1

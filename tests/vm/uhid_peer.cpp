@@ -30,43 +30,11 @@
 #include <vector>
 
 #include "tests/vm/chunk_check.h"
+#include "tests/vm/keyboard_descriptor.h"
 
 namespace {
 
-constexpr std::uint32_t PeerVendorId = 0x0C45;
-constexpr std::uint32_t PeerProductId = 0x7908;
 constexpr std::uint16_t UsbBus = 0x03;  // BUS_USB: the keyboard is a USB device
-
-// A boot keyboard collection (the keyboard's own keys) followed by a vendor
-// collection holding the 64-byte feature report the remap tables travel in.
-// No report ids: the keyboard has none, so the report number on the wire is 0.
-// clang-format off
-constexpr std::uint8_t ReportDescriptor[] = {
-    0x05, 0x01,                    // usage page: generic desktop
-    0x09, 0x06,                    // usage: keyboard
-    0xA1, 0x01,                    // collection: application
-    0x05, 0x07,                    //   usage page: keyboard codes
-    0x19, 0xE0, 0x29, 0xE7,        //   usages: left control .. right GUI
-    0x15, 0x00, 0x25, 0x01,        //   values 0 .. 1
-    0x75, 0x01, 0x95, 0x08,        //   8 fields of 1 bit
-    0x81, 0x02,                    //   input: the modifier bits
-    0x75, 0x08, 0x95, 0x01,        //   1 field of 8 bits
-    0x81, 0x01,                    //   input: reserved byte
-    0x19, 0x00, 0x2A, 0xFF, 0x00,  //   usages: 0 .. 255
-    0x15, 0x00, 0x26, 0xFF, 0x00,  //   values 0 .. 255
-    0x75, 0x08, 0x95, 0x06,        //   6 fields of 8 bits
-    0x81, 0x00,                    //   input: the key codes
-    0xC0,                          // end collection
-    0x06, 0x00, 0xFF,              // usage page: vendor defined 0xFF00
-    0x09, 0x01,                    // usage: 1
-    0xA1, 0x01,                    // collection: application
-    0x09, 0x02,                    //   usage: 2
-    0x15, 0x00, 0x26, 0xFF, 0x00,  //   values 0 .. 255
-    0x75, 0x08, 0x95, 0x40,        //   64 fields of 8 bits
-    0xB1, 0x02,                    //   feature: the remap report
-    0xC0,                          // end collection
-};
-// clang-format on
 
 struct PeerOptions {
     std::string RecordPath;
@@ -81,16 +49,6 @@ std::string CheckRequest(const uhid_set_report_req& req, int next_chunk) {
     if (req.rtype != UHID_FEATURE_REPORT) return "not-a-feature-report";
     if (req.rnum != 0) return "report-number-" + std::to_string(req.rnum);
     return CheckChunk(req.data, req.size, next_chunk);
-}
-
-std::string Hex(const std::uint8_t* data, std::size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[data[i] >> 4];
-        text += digits[data[i] & 0x0F];
-    }
-    return text;
 }
 
 long long NowMicros() {
@@ -111,11 +69,11 @@ bool CreateDevice(int fd, int index) {
     std::snprintf(reinterpret_cast<char*>(c.phys), sizeof c.phys, "quillo-vm/%d", index);
     // The uniq string reaches hidapi as the serial number: it tells the two twins apart.
     std::snprintf(reinterpret_cast<char*>(c.uniq), sizeof c.uniq, "quillo-vm-%d", index);
-    c.rd_size = sizeof ReportDescriptor;
-    std::memcpy(c.rd_data, ReportDescriptor, sizeof ReportDescriptor);
+    c.rd_size = sizeof KeyboardReportDescriptor;
+    std::memcpy(c.rd_data, KeyboardReportDescriptor, sizeof KeyboardReportDescriptor);
     c.bus = UsbBus;
-    c.vendor = PeerVendorId;
-    c.product = PeerProductId;
+    c.vendor = KeyboardVendorId;
+    c.product = KeyboardProductId;
     return WriteEvent(fd, event);
 }
 

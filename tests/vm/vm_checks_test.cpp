@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,36 @@ TEST(PeerChunkCheck, WantsSixtyFiveBytes) {
     EXPECT_EQ(CheckChunk(report.data() + 1, RemapReportSize - 1, 0), "size-64");
 }
 
+// The USB peer sees only the data stage: the 64 bytes after the report number.
+TEST(PeerChunkCheck, DataStageTakesTheSixtyFourDataBytesOfEachChunk) {
+    for (const KeyCodeTable* table : {&FactoryStdTable, &FactoryFnTable}) {
+        for (int chunk = 0; chunk < ChunkCount; ++chunk) {
+            const RemapReport report = BuildRemapReport(*table, chunk);
+            EXPECT_EQ(CheckChunkData(report.data() + 1, RemapReportSize - 1, chunk), "") << "chunk " << chunk;
+            EXPECT_EQ(ChunkIndexOfData(report.data() + 1), chunk);
+        }
+    }
+}
+
+TEST(PeerChunkCheck, DataStageRefusesTheReportNumberAndBrokenChunks) {
+    struct Case {
+        const char* Name;
+        std::function<std::string(RemapReport&)> Check;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"report number in front", [](RemapReport& r) { return CheckChunkData(r.data(), r.size(), 1); }, "size-65"},
+        {"short", [](RemapReport& r) { return CheckChunkData(r.data() + 1, r.size() - 2, 1); }, "size-63"},
+        {"checksum", [](RemapReport& r) { ++r[ChecksumByte]; return CheckChunkData(r.data() + 1, r.size() - 1, 1); },
+         "checksum"},
+        {"order", [](RemapReport& r) { return CheckChunkData(r.data() + 1, r.size() - 1, 2); }, "chunk-order"},
+    };
+    for (const Case& c : cases) {
+        RemapReport report = BuildRemapReport(FactoryStdTable, 1);
+        EXPECT_EQ(c.Check(report), c.Reason) << c.Name;
+    }
+}
+
 TEST(PeerChunkCheck, ChunksFollowInOrderButATableMayStartOver) {
     EXPECT_EQ(Check(BuildRemapReport(FactoryStdTable, 2), 1), "chunk-order");
     EXPECT_EQ(Check(BuildRemapReport(FactoryStdTable, 1), 0), "chunk-order");
@@ -91,14 +122,17 @@ protected:
 
     std::vector<Line> Good() const { return {Chunk(0, 1000), Chunk(1, 11000), Chunk(2, 21500)}; }
 
-    std::string Judge(const std::vector<Line>& lines, const KeyCodeTable& table = FactoryStdTable,
-                      int device = 0) const {
+    // written: how the lines hold the reports; checked: what the check expects.
+    std::string Judge(const std::vector<Line>& lines, const KeyCodeTable& table = FactoryStdTable, int device = 0,
+                      ReportFraming written = ReportFraming::NumberFirst,
+                      ReportFraming checked = ReportFraming::NumberFirst) const {
         {
             std::ofstream file(Path);
             for (const Line& line : lines) {
                 file << "dev=" << line.Device << " t_us=" << line.Micros << " verdict=" << line.Verdict
                      << " report=";
-                for (std::uint8_t b : line.Report) {
+                const std::size_t first = written == ReportFraming::DataOnly ? 1 : 0;
+                for (std::uint8_t b : std::span(line.Report).subspan(first)) {
                     char hex[3];
                     std::snprintf(hex, sizeof hex, "%02x", b);
                     file << hex;
@@ -109,7 +143,7 @@ protected:
         std::vector<RecordedReport> reports;
         std::string error;
         if (!ReadRecord(Path, reports, error)) return "unreadable: " + error;
-        return CheckTableArrived(reports, table, device);
+        return CheckTableArrived(reports, table, device, checked);
     }
 
     std::string Path = ::testing::TempDir() + "vm_record_check.rec";
@@ -143,6 +177,29 @@ TEST_F(RecordCheck, SaysWhatIsWrong) {
         c.Spoil(lines);
         const std::string answer = Judge(lines);
         EXPECT_EQ(answer.rfind(c.Reason, 0), 0u) << c.Name << ": " << answer;
+    }
+}
+
+TEST_F(RecordCheck, ReportsAreJudgedAsThePeerReceivesThem) {
+    using enum ReportFraming;
+    struct Case {
+        ReportFraming Written;
+        ReportFraming Checked;
+        const char* Answer;  // start of the answer
+    };
+    const Case cases[] = {
+        {NumberFirst, NumberFirst, ""},
+        {DataOnly, DataOnly, ""},
+        {NumberFirst, DataOnly, "report 1: bytes"},
+        {DataOnly, NumberFirst, "report 1: bytes"},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = Judge(Good(), FactoryStdTable, 0, c.Written, c.Checked);
+        if (*c.Answer == '\0') {
+            EXPECT_EQ(answer, "");
+        } else {
+            EXPECT_EQ(answer.rfind(c.Answer, 0), 0u) << answer;
+        }
     }
 }
 

@@ -1,14 +1,23 @@
 // The program side of the VM test: runs the project's keyboard upload against
-// whatever the uhid peer presents, and checks what the peer recorded.
+// whatever the uhid or the USB gadget peer presents, and checks what the peer recorded.
 //
-//   quillo_vm_client upload std|fn [--as-nobody] [--vanish-peer PID]
-//       prints "outcome=<name>[ errno=<first write error>]"; --as-nobody drops root before the device is
-//       touched; --vanish-peer makes the peer drop its devices right after the
-//       keyboard was opened for writing and before the first report.
+//   quillo_vm_client upload std|fn [--as-nobody] [--before N]
+//                    [--vanish-peer PID | --unplug-gadget NAME [--wait-gone]]
+//       prints "outcome=<name>[ errno=<first write error>]"; --as-nobody drops
+//       root before the device is touched. Right before report N (default 1),
+//       after the search opened and checked the keyboard: --vanish-peer makes
+//       the uhid peer drop its devices and waits until the node is gone;
+//       --unplug-gadget unbinds the USB gadget from its controller and goes on
+//       at once, or with --wait-gone once the node is gone.
 //   quillo_vm_client first-serial
 //       prints the serial number of the first listed keyboard interface
-//   quillo_vm_client check-record std|fn RECORD DEVICE
-//       exit 0 when RECORD holds exactly the table's three chunks on DEVICE
+//   quillo_vm_client check-record std|fn RECORD DEVICE uhid|usb
+//       exit 0 when RECORD holds exactly the table's three chunks on DEVICE, as
+//       the uhid peer (report number first) or the USB peer (data stage only) got them
+//   quillo_vm_client quillo ARGUMENTS...
+//       runs the program's command line (`quillo list`, ...) on the real backend
+//   quillo_vm_client hidapi-entries
+//       hidapi's own entries for the keyboard's ids
 
 #include <grp.h>
 #include <signal.h>
@@ -17,6 +26,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,12 +38,16 @@ namespace {
 
 constexpr uid_t NobodyId = 65534;  // Debian's "nobody" and "nogroup"
 constexpr auto VanishTimeout = std::chrono::seconds(5);
+const std::string GadgetRoot = "/sys/kernel/config/usb_gadget/";
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: quillo_vm_client upload std|fn [--as-nobody] [--vanish-peer PID]\n"
+                 "usage: quillo_vm_client upload std|fn [--as-nobody] [--before N]\n"
+                 "                        [--vanish-peer PID | --unplug-gadget NAME [--wait-gone]]\n"
                  "       quillo_vm_client first-serial\n"
-                 "       quillo_vm_client check-record std|fn RECORD DEVICE\n");
+                 "       quillo_vm_client check-record std|fn RECORD DEVICE uhid|usb\n"
+                 "       quillo_vm_client quillo ARGUMENTS...\n"
+                 "       quillo_vm_client hidapi-entries\n");
     return 2;
 }
 
@@ -48,10 +62,8 @@ bool DropRoot() {
            getuid() == NobodyId && geteuid() == NobodyId;
 }
 
-// Tells the peer to drop its devices and waits until the opened node is gone,
-// so the writes that follow meet a vanished keyboard.
-void VanishNow(pid_t peer, const std::string& path) {
-    kill(peer, SIGUSR1);
+// Waits until the opened node is gone, so the writes that follow meet a vanished keyboard.
+void WaitGone(const std::string& path) {
     const auto give_up = std::chrono::steady_clock::now() + VanishTimeout;
     struct stat info {};
     while (stat(path.c_str(), &info) == 0 && std::chrono::steady_clock::now() < give_up) {
@@ -61,17 +73,35 @@ void VanishNow(pid_t peer, const std::string& path) {
                  stat(path.c_str(), &info) == 0 ? "still there" : "gone");
 }
 
+// The unplug of a USB keyboard: the gadget leaves its controller, and the host
+// side learns of it as of a real disconnect.
+void UnplugGadget(const std::string& gadget) {
+    std::ofstream udc(GadgetRoot + gadget + "/UDC");
+    udc << "\n" << std::flush;
+    std::fprintf(stderr, "unplug: gadget %s %s\n", gadget.c_str(), udc ? "unbound" : "could not be unbound");
+}
+
 int Upload(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
     const KeyCodeTable* table = TableNamed(args[0]);
     if (table == nullptr) return Usage();
     bool as_nobody = false;
+    bool wait_gone = false;
+    int before = 1;
     pid_t vanish_peer = 0;
+    std::string unplug_gadget;
     for (std::size_t i = 1; i < args.size(); ++i) {
+        const bool has_value = i + 1 < args.size();
         if (args[i] == "--as-nobody")
             as_nobody = true;
-        else if (args[i] == "--vanish-peer" && i + 1 < args.size())
+        else if (args[i] == "--wait-gone")
+            wait_gone = true;
+        else if (args[i] == "--before" && has_value)
+            before = std::stoi(args[++i]);
+        else if (args[i] == "--vanish-peer" && has_value)
             vanish_peer = std::stoi(args[++i]);
+        else if (args[i] == "--unplug-gadget" && has_value)
+            unplug_gadget = args[++i];
         else
             return Usage();
     }
@@ -79,21 +109,36 @@ int Upload(const std::vector<std::string>& args) {
         std::perror("quillo_vm_client: dropping root");
         return 1;
     }
-    AfterWriteOpen hook;
-    if (vanish_peer > 0) hook = [vanish_peer](const std::string& path) { VanishNow(vanish_peer, path); };
+    BeforeReport hook;
+    if (vanish_peer > 0) {
+        hook = [vanish_peer, before](const std::string& path, int report) {
+            if (report != before) return;
+            kill(vanish_peer, SIGUSR1);
+            WaitGone(path);
+        };
+    } else if (!unplug_gadget.empty()) {
+        hook = [unplug_gadget, before, wait_gone](const std::string& path, int report) {
+            if (report != before) return;
+            UnplugGadget(unplug_gadget);
+            if (wait_gone) WaitGone(path);
+        };
+    }
     std::printf("outcome=%s\n", UploadTable(*table, hook).c_str());
     return 0;
 }
 
 int CheckRecord(const std::vector<std::string>& args) {
-    if (args.size() != 3 || TableNamed(args[0]) == nullptr) return Usage();
+    if (args.size() != 4 || TableNamed(args[0]) == nullptr || (args[3] != "uhid" && args[3] != "usb")) {
+        return Usage();
+    }
+    const ReportFraming framing = args[3] == "usb" ? ReportFraming::DataOnly : ReportFraming::NumberFirst;
     std::vector<RecordedReport> reports;
     std::string error;
     if (!ReadRecord(args[1], reports, error)) {
         std::printf("record: %s\n", error.c_str());
         return 1;
     }
-    const std::string problem = CheckTableArrived(reports, *TableNamed(args[0]), std::stoi(args[2]));
+    const std::string problem = CheckTableArrived(reports, *TableNamed(args[0]), std::stoi(args[2]), framing);
     std::printf("record: %s\n", problem.empty() ? "three chunks, in order, exact, paced" : problem.c_str());
     return problem.empty() ? 0 : 1;
 }
@@ -107,6 +152,15 @@ int main(int argc, char** argv) {
     try {
         if (command == "upload") return Upload(args);
         if (command == "check-record") return CheckRecord(args);
+        if (command == "quillo") {
+            const int exit = RunQuillo(args);
+            std::printf("exit=%d\n", exit);
+            return 0;
+        }
+        if (command == "hidapi-entries" && args.empty()) {
+            std::printf("%s", HidapiEntries().c_str());
+            return 0;
+        }
         if (command == "first-serial" && args.empty()) {
             std::printf("%s\n", FirstListedSerial().c_str());
             return 0;

@@ -2,12 +2,18 @@
 // over the real hidapi backend, as the page runs them.
 #include "tests/vm/vm_device_calls.h"
 
+#include <hidapi.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <memory>
 
+#include "cli/command_line.h"
 #include "commands/headless_session.h"
 #include "device/hidapi_backend.h"
+#include "device/simulated_keyboard.h"
 
 namespace {
 
@@ -19,19 +25,20 @@ public:
     }
 };
 
-// The real backend with two seams: a hook that runs right after the keyboard
-// was opened for writing, before the first report, and a note of the first
+// The real backend with two seams: a hook that runs before each report (after
+// the search has opened and checked the keyboard), and a note of the first
 // error a report met, so the test sees how the kernel refused it.
 struct HookedPlatform : HidapiPlatform {
-    explicit HookedPlatform(AfterWriteOpen hook) : m_Hook(std::move(hook)) {}
+    explicit HookedPlatform(BeforeReport hook) : m_Hook(std::move(hook)) {}
 
     HidResult<HidHandle> OpenForWrite(const std::string& path) override {
         HidResult<HidHandle> opened = HidapiPlatform::OpenForWrite(path);
-        if (opened.Ok() && m_Hook) m_Hook(path);
+        if (opened.Ok()) m_Path = path;
         return opened;
     }
 
     HidError SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) override {
+        if (m_Hook) m_Hook(m_Path, ++m_Reports);
         HidError error = HidapiPlatform::SetFeatureReport(write, report);
         if (error.Failed()) {
             std::fprintf(stderr, "feature report failed: %s (%s)\n", strerrorname_np(error.Code),
@@ -44,7 +51,9 @@ struct HookedPlatform : HidapiPlatform {
     HidError FirstWriteError;
 
 private:
-    AfterWriteOpen m_Hook;
+    BeforeReport m_Hook;
+    std::string m_Path;
+    int m_Reports = 0;
 };
 
 std::string OutcomeName(UploadOutcome outcome) {
@@ -79,8 +88,8 @@ std::string UniqOfNode(const std::string& path) {
 
 }  // namespace
 
-std::string UploadTable(const KeyCodeTable& table, const AfterWriteOpen& after_write_open) {
-    HookedPlatform platform(after_write_open);
+std::string UploadTable(const KeyCodeTable& table, const BeforeReport& before_report) {
+    HookedPlatform platform(before_report);
     ConsolePrompter prompter;
     HeadlessSession session(platform, prompter);
     const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), table);
@@ -106,4 +115,29 @@ std::string FirstListedSerial() {
                            });
     platform.FreeList(list.Value);
     return serial;
+}
+
+int RunQuillo(const std::vector<std::string>& arguments) {
+    const CommandPlatforms platforms{
+        [] { return std::unique_ptr<HidPlatform>(std::make_unique<HidapiPlatform>()); },
+        [] { return std::make_unique<SimulatedKeyboard>(); },
+        {},  // the VM client draws no pictures
+    };
+    return RunCommand(ClassifyArguments(arguments), platforms, std::cout, std::cerr);
+}
+
+std::string HidapiEntries() {
+    if (hid_init() != 0) return "hid_init failed\n";
+    std::string lines;
+    hid_device_info* head = hid_enumerate(*ParseHexText(DefaultVendorIdText), *ParseHexText(DefaultProductIdText));
+    for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) {
+        char line[512];
+        std::snprintf(line, sizeof line, "path=%s usage_page=0x%04x usage=0x%04x interface=%d bus=%d\n",
+                      entry->path != nullptr ? entry->path : "(none)", entry->usage_page, entry->usage,
+                      entry->interface_number, static_cast<int>(entry->bus_type));
+        lines += line;
+    }
+    hid_free_enumeration(head);
+    hid_exit();
+    return lines;
 }

@@ -1,7 +1,10 @@
 #!/bin/busybox sh
-# /init of the VM test: loads the HID modules, runs every scenario against the
-# uhid peer, prints one PASS/FAIL line per scenario and a summary on the serial
-# console, and powers the machine off.
+# /init of the VM test: runs two scenario sets, prints one PASS/FAIL line per
+# scenario and a summary on the serial console, and powers the machine off.
+#   uhid: the keyboard presented through uhid straight to the HID core.
+#   usb:  the keyboard as a USB HID gadget on dummy_hcd, driven by usbhid
+#         through real control transfers, with a USB device tree in sysfs
+#         that the udev rule is tried on.
 
 /bin/busybox --install -s /bin
 export PATH=/bin
@@ -12,7 +15,7 @@ mount -t tmpfs tmp /tmp
 
 passed=0
 failed=0
-peer=""
+peers=""
 
 say() { echo "vm: $*"; }
 
@@ -24,16 +27,26 @@ finish() {
   echo o > /proc/sysrq-trigger
 }
 
-# Nothing loads modules here: hid (with hidraw built in), then its generic driver, then uhid.
-for module in hid hid-generic uhid; do
-  if ! insmod /lib/modules/$module.ko; then
-    say "cannot load $module.ko"
-    failed=1
-    finish
-  fi
-done
+# load_modules SET: nothing runs depmod here, so each set has its load order
+# (dependencies first); a module already loaded by the set before is skipped.
+load_modules() {
+  local module parameters
+  for module in $(cat /lib/modules/$1.order); do
+    [ -d /sys/module/$module ] && continue
+    parameters=""
+    # Two controllers: two gadgets at once for the udev rule's yes and no.
+    [ "$module" = dummy_hcd ] && parameters="num=2"
+    if ! insmod /lib/modules/$module.ko $parameters; then
+      say "cannot load $module.ko (set $1)"
+      failed=$((failed + 1))
+      finish
+    fi
+  done
+}
 
 hidraw_count() { ls /dev/hidraw* 2>/dev/null | wc -l; }
+# hidraw_count_is OPERATOR N: for wait_for, which must count anew on each try.
+hidraw_count_is() { test "$(hidraw_count)" "$1" "$2"; }
 
 # wait_for COMMAND...: up to 15 s for COMMAND to succeed (TCG on a busy machine is slow).
 wait_for() {
@@ -52,25 +65,41 @@ start_peer() {
   rm -f /tmp/ready
   uhid_peer --record /tmp/$name.rec --ready /tmp/ready --devices $devices "$@" &
   peer=$!
+  peers="$peers $peer"
   wait_for test -e /tmp/ready || { say "$name: peer did not start"; return 1; }
-  wait_for test "$(hidraw_count)" -eq "$devices" || { say "$name: no hidraw node"; return 1; }
+  wait_for hidraw_count_is -eq "$devices" || { say "$name: no hidraw node"; return 1; }
+}
+
+# start_gadget NAME UDC [gadget peer options]: one more USB keyboard, enumerated
+# by the host side; the peer's record goes to /tmp/NAME.rec.
+start_gadget() {
+  local name=$1 udc=$2 before
+  shift 2
+  before=$(hidraw_count)
+  rm -f /tmp/ready
+  hidg_peer --gadget $name --udc $udc --record /tmp/$name.rec --ready /tmp/ready "$@" &
+  peer=$!
+  peers="$peers $peer"
+  wait_for test -e /tmp/ready || { say "$name: gadget peer did not start"; return 1; }
+  wait_for hidraw_count_is -gt "$before" || { say "$name: the host made no hidraw node"; return 1; }
 }
 
 stop_peer() {
-  [ -n "$peer" ] || return 0
-  kill -TERM $peer
-  wait $peer
+  [ -n "$peers" ] || return 0
+  kill -TERM $peers
+  wait $peers
+  peers=""
   peer=""
-  wait_for test "$(hidraw_count)" -eq 0
+  wait_for hidraw_count_is -eq 0
 }
 
-# expect_outcome WANTED upload-arguments...
+# expect_outcome WANTED upload-arguments...: WANTED may hold * for any errno.
 expect_outcome() {
   local wanted=$1 got
   shift
   got=$(quillo_vm_client upload "$@")
   say "  upload $*: $got"
-  [ "$got" = "outcome=$wanted" ]
+  case "$got" in "outcome="$wanted) return 0 ;; *) return 1 ;; esac
 }
 
 show_record() { sed 's/^/vm:   peer: /' /tmp/$1.rec; }
@@ -82,7 +111,7 @@ table_arrives() {
   expect_outcome success $1 || return 1
   stop_peer
   show_record $1
-  quillo_vm_client check-record $1 /tmp/$1.rec 0
+  quillo_vm_client check-record $1 /tmp/$1.rec 0 uhid
 }
 
 refused_report() {
@@ -116,7 +145,7 @@ two_devices() {
   expect_outcome success std || return 1
   stop_peer
   show_record twins
-  quillo_vm_client check-record std /tmp/twins.rec ${first#quillo-vm-}
+  quillo_vm_client check-record std /tmp/twins.rec ${first#quillo-vm-} uhid
 }
 
 no_permission() {
@@ -126,6 +155,103 @@ no_permission() {
   show_record nobody
   [ "$(count_lines . nobody)" -eq 0 ]
 }
+
+# The USB set. The gadget peer's record holds each SET_REPORT's data stage.
+
+usb_table_arrives() {
+  start_gadget usb-$1 dummy_udc.0 || return 1
+  expect_outcome success $1 || return 1
+  stop_peer
+  show_record usb-$1
+  quillo_vm_client check-record $1 /tmp/usb-$1.rec 0 usb
+}
+
+# `quillo list` and hidapi on a real USB device: one node, listed once per
+# top-level collection (the keys and the vendor page), on interface 0.
+usb_listed() {
+  start_gadget usb-list dummy_udc.0 || return 1
+  local listed entries node
+  listed=$(quillo_vm_client quillo list)
+  echo "$listed" | sed 's/^/vm:   quillo list: /'
+  entries=$(quillo_vm_client hidapi-entries)
+  echo "$entries" | sed 's/^/vm:   hidapi: /'
+  node=$(ls /dev/hidraw*)
+  [ "$(echo "$node" | wc -l)" -eq 1 ] || return 1
+  echo "$listed" | grep -qx "$node  usage page 0x0001  writable" || return 1
+  echo "$listed" | grep -qx "$node  usage page 0xff00  writable" || return 1
+  echo "$listed" | grep -qx "exit=0" || return 1
+  [ "$(echo "$entries" | grep -c "^path=$node .* interface=0 bus=1$")" -eq 2 ]
+}
+
+# usb_unplugged WAIT: the gadget leaves its controller right before report 2;
+# with WAIT the client goes on once the node is gone, else at once.
+usb_unplugged() {
+  local wait_gone=""
+  [ "$1" = node-gone ] && wait_gone=--wait-gone
+  start_gadget usb-unplug dummy_udc.0 || return 1
+  expect_outcome "write-failed errno=*" std --before 2 --unplug-gadget usb-unplug $wait_gone || return 1
+  stop_peer
+  show_record usb-unplug
+  # Only the report before the unplug arrived, and it arrived whole.
+  [ "$(count_lines . usb-unplug)" -eq 1 ] && [ "$(count_lines verdict=ok usb-unplug)" -eq 1 ]
+}
+
+usb_stalled() {
+  start_gadget usb-stall dummy_udc.0 --stall || return 1
+  expect_outcome "write-failed errno=EPIPE" std || return 1
+  stop_peer
+  show_record usb-stall
+  [ "$(count_lines . usb-stall)" -eq 0 ]
+}
+
+# hidraw_of PRODUCT: the hidraw node whose USB device has that product id.
+hidraw_of() {
+  local node dir
+  for node in /sys/class/hidraw/hidraw*; do
+    dir=$(readlink -f $node/device)
+    while [ "$dir" != /sys ] && [ -n "$dir" ]; do
+      if [ -f $dir/idProduct ]; then
+        [ "$(cat $dir/idProduct)" = "$1" ] && echo ${node##*/}
+        break
+      fi
+      dir=${dir%/*}
+    done
+  done
+}
+
+# udev_tags PRODUCT: what Debian's udevadm makes of the node with the rules in
+# /etc/udev/rules.d (no udevd needed); prints the tags this run gave the node.
+udev_tags() {
+  local node
+  node=$(hidraw_of $1)
+  [ -n "$node" ] || { say "  no hidraw node for product $1"; return 1; }
+  # udevadm test keeps a database in /run/udev whose tags stick to the node:
+  # each run starts without it.
+  rm -rf /run/udev
+  udevadm test --action=add /sys/class/hidraw/$node > /tmp/udev-$1.log 2>&1 ||
+    { say "  udevadm test failed for $node"; sed 's/^/vm:   udevadm: /' /tmp/udev-$1.log; return 1; }
+  grep -E '70-quillo.rules|^CURRENT_TAGS=|^DEVPATH=' /tmp/udev-$1.log | sed "s/^/vm:   udevadm $1: /" >&2
+  sed -n 's/^CURRENT_TAGS=//p' /tmp/udev-$1.log
+}
+
+udev_rule() {
+  start_gadget usb-rule dummy_udc.0 || return 1
+  start_gadget usb-other dummy_udc.1 --product $other_product || return 1
+  local keyboard other
+  keyboard=$(udev_tags 7908) || return 1
+  other=$(udev_tags $other_product) || return 1
+  say "  tags: 7908 '$keyboard', $other_product '$other'"
+  case "$keyboard" in *:uaccess:*) ;; *) return 1 ;; esac
+  case "$other" in *uaccess*) return 1 ;; esac
+  # And the tag is the rule's doing: without it the keyboard's node has none.
+  local untagged
+  mv /etc/udev/rules.d/70-quillo.rules /tmp/
+  untagged=$(udev_tags 7908)
+  mv /tmp/70-quillo.rules /etc/udev/rules.d/
+  say "  tags without the rule: 7908 '$untagged'"
+  case "$untagged" in *uaccess*) return 1 ;; esac
+}
+other_product=7909
 
 scenario() {
   local name=$1
@@ -141,6 +267,8 @@ scenario() {
   stop_peer
 }
 
+say "set uhid: the keyboard through uhid"
+load_modules uhid
 scenario "standard table arrives" table_arrives std
 scenario "Fn table arrives" table_arrives fn
 scenario "refused report fails the upload" refused_report
@@ -148,4 +276,16 @@ scenario "vanished keyboard fails the upload" vanished_device
 scenario "missing keyboard is not found" missing_device
 scenario "two keyboards: only the first listed is written" two_devices
 scenario "no permission is told apart" no_permission
+
+say "set usb: the keyboard as a USB gadget, through usbhid"
+load_modules usb
+mkdir -p /sys/kernel/config /run
+mount -t configfs none /sys/kernel/config || { say "cannot mount configfs"; failed=$((failed + 1)); finish; }
+scenario "USB: standard table arrives as SET_REPORT data" usb_table_arrives std
+scenario "USB: Fn table arrives as SET_REPORT data" usb_table_arrives fn
+scenario "USB: quillo list shows the USB keyboard" usb_listed
+scenario "USB: unplugged before report 2, node gone, fails the upload" usb_unplugged node-gone
+scenario "USB: unplugged before report 2, at once, fails the upload" usb_unplugged at-once
+scenario "USB: stalled SET_REPORT fails the upload" usb_stalled
+scenario "USB: the udev rule tags the keyboard's node uaccess, not another product's" udev_rule
 finish

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs screen_reader_client.py against the built program inside its own
+# virtual X server and D-Bus session, so that it needs no display and leaves
+# the user's session alone.
+#   run_screen_reader_test.sh QUILLO CLIENT SCRATCH_FOLDER
+set -eu
+
+quillo=$1
+client=$2
+scratch=$3
+
+missing=""
+command -v xvfb-run >/dev/null 2>&1 || missing="$missing xvfb (xvfb-run)"
+command -v xauth >/dev/null 2>&1 || missing="$missing xauth"
+command -v dbus-run-session >/dev/null 2>&1 || missing="$missing dbus (dbus-run-session)"
+[ -e /usr/share/dbus-1/services/org.a11y.Bus.service ] || missing="$missing at-spi2-core (the AT-SPI bus)"
+# Debian's pyatspi is for Debian's own Python, whatever python3 comes first in PATH.
+/usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1 || missing="$missing python3-pyatspi"
+if [ -n "$missing" ]; then
+    echo "screen-reader test: missing:$missing. Install them with 'make deps' (Debian packages)." >&2
+    exit 1
+fi
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+# The bus launcher and Qt read these; a fresh home keeps the user's settings out.
+export HOME="$scratch"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    dbus-run-session -- /usr/bin/python3 "$client" "$quillo" "$scratch"

@@ -1,0 +1,147 @@
+"""A screen reader's path through Quillo: find keys by accessible name, act on
+them, activate the map, and check what the simulated keyboard received.
+
+Run by run_screen_reader_test.sh inside Xvfb and a D-Bus session:
+    screen_reader_client.py QUILLO SCRATCH_FOLDER
+"""
+import os
+import subprocess
+import sys
+import time
+
+CTRL_SLOT = 5        # the left Ctrl's matrix position
+CAPS_CODE = 57       # factory standard-layer code of Caps
+TABLE_PREFIX = "table: "
+TABLE_DIGITS = 336   # 168 bytes, two hex digits each
+WAIT_SECONDS = 30
+
+
+def fail(message):
+    print("screen-reader test: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, probe, seconds=WAIT_SECONDS):
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            fail("gave up waiting for " + what)
+        time.sleep(0.1)
+
+
+def start_bus():
+    """The AT-SPI bus is started on demand by the session bus; say clearly when it cannot be."""
+    result = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=30)
+    if result.returncode != 0 or "unix:" not in result.stdout:
+        fail("the AT-SPI bus could not start (org.a11y.Bus.GetAddress: %s). Is at-spi2-core installed "
+             "('make deps')?" % (result.stderr.strip() or result.stdout.strip()))
+
+
+def walk(node):
+    """Every accessible under node, depth first, in the order the program made them."""
+    try:
+        count = node.childCount
+    except Exception:  # a dialog that closed while we looked
+        return
+    for i in range(count):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from walk(child)
+
+
+def find(root, name, description_start=None, role=None):
+    for node in walk(root):
+        if node.name != name:
+            continue
+        if description_start is not None and not (node.description or "").startswith(description_start):
+            continue
+        if role is not None and node.getRole() != role:
+            continue
+        return node
+    return None
+
+
+def press(node):
+    """The accessibility action "Press", as a screen reader performs it."""
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == "press":
+            action.doAction(i)
+            return
+    fail("%r offers no Press action (it has: %s)" %
+         (node.name, [action.getName(i) for i in range(action.nActions)]))
+
+
+def read_table(log_path):
+    try:
+        with open(log_path, encoding="ascii") as log:
+            for line in log:
+                if line.startswith(TABLE_PREFIX):
+                    return line[len(TABLE_PREFIX):].strip()
+    except FileNotFoundError:
+        pass
+    return None
+
+
+def main():
+    quillo, scratch = sys.argv[1], sys.argv[2]
+    start_bus()
+    import pyatspi  # after the bus is up: it connects when imported
+
+    log_path = os.path.join(scratch, "tables.log")
+    env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    program = subprocess.Popen([quillo, "--simulate=" + log_path], env=env)
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def application():
+            for app in desktop:
+                if app is not None and app.name.lower() == "quillo":
+                    return app
+            if program.poll() is not None:
+                fail("Quillo ended (exit code %s) before it showed its window" % program.returncode)
+            return None
+
+        app = wait_for("Quillo on the AT-SPI bus", application)
+        caps = wait_for('the upper key "Caps"', lambda: find(app, "Caps", "Key Before Remap"))
+        ctrl = wait_for('the lower key "Ctrl"', lambda: find(app, "Ctrl", "Key After Remap"))
+
+        press(caps)
+        wait_for('"Caps" to be picked', lambda: (caps.description or "").startswith("Picked"))
+        press(ctrl)
+        wait_for('the lower "Ctrl" to be named "Ctrl, now Caps"', lambda: ctrl.name == "Ctrl, now Caps")
+
+        activate = find(app, "Activate New Map", role=pyatspi.ROLE_PUSH_BUTTON)
+        if activate is None:
+            fail('no push button named "Activate New Map"')
+        press(activate)
+        ok = wait_for('the message box\'s "OK"', lambda: find(app, "OK", role=pyatspi.ROLE_PUSH_BUTTON))
+        press(ok)
+
+        table = wait_for("a table in the simulated keyboard's log", lambda: read_table(log_path))
+        if len(table) != TABLE_DIGITS:
+            fail("the logged table has %d hex digits, not %d: %r" % (len(table), TABLE_DIGITS, table))
+        code = int(table[2 * CTRL_SLOT:2 * CTRL_SLOT + 2], 16)
+        if code != CAPS_CODE:
+            fail("slot %d of the written table is %d, not %d (Caps)" % (CTRL_SLOT, code, CAPS_CODE))
+        wait_for("the message box to close", lambda: find(app, "OK", role=pyatspi.ROLE_PUSH_BUTTON) is None)
+        if ctrl.name != "Ctrl, now Caps":
+            fail('the lower key is named %r after the write, not "Ctrl, now Caps"' % ctrl.name)
+        print("screen-reader test: Caps onto Ctrl by name and action; slot %d written as %d" % (CTRL_SLOT, code))
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+
+
+if __name__ == "__main__":
+    main()

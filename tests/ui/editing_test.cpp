@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/scratch_folder.h"
+#include "ui/key_button.h"
+#include "ui/layout_page.h"
+#include "window_test_support.h"
+
+namespace {
+
+// Key indices, from the key position table.
+constexpr int F4 = 4, F5 = 5, F9 = 9, F10 = 10, Backspace = 26, Tab = 37, Q = 38, P = 47, Backslash = 50,
+              Caps = 51, A = 52, Enter = 63, Ctrl = 76, Space = 79, Fn = 83, Pad7 = 88, Pad9 = 90, PadPlus = 99, Pause = 103, F1 = 1, Two = 15;
+constexpr int RestoreId = 1212, StdId = 1221, FnId = 1222;
+constexpr int F9Picture = 153, F10Picture = 154;
+
+struct Session {
+    WindowFixture& Fixture;
+    LayoutPage& Page() { return Fixture.Shown(); }
+};
+
+using Step = std::function<void(Session&)>;
+
+QAction* EditAction(MainWindow& window, int position) {
+    for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
+        if (menu_action->text() == QStringLiteral("&Edit")) return menu_action->menu()->actions().value(position);
+    }
+    return nullptr;
+}
+
+Step DragKey(int source, int target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [=](Session& s) {
+        KeyButton* from = s.Page().BeforeKey(source);
+        const QPoint drop = from->mapFromGlobal(CentreOf(s.Page().AfterKey(target)));
+        QTest::mousePress(from, Qt::LeftButton, {}, from->rect().center());
+        QTest::mouseMove(from, drop);
+        QTest::mouseRelease(from, Qt::LeftButton, modifiers, drop);
+    };
+}
+Step ClickUpper(int index) {
+    return [=](Session& s) { Click(s.Page().BeforeKey(index)); };
+}
+Step ClickLower(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [=](Session& s) {
+        KeyButton* key = s.Page().AfterKey(index);
+        QTest::mouseClick(key, Qt::LeftButton, modifiers, key->rect().center());
+    };
+}
+// A key pressed while the key button has the focus.
+Step KeyOn(KeyGroup group, int index, Qt::Key key) {
+    return [=](Session& s) {
+        KeyButton* button = group == KeyGroup::Before ? s.Page().BeforeKey(index) : s.Page().AfterKey(index);
+        button->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    };
+}
+Step Shortcut(QKeyCombination keys) {
+    return [=](Session& s) {
+        // Shortcuts go to the active window.
+        s.Fixture.Window->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(s.Fixture.Window.get());
+        QTest::keyClick(s.Page().BeforeKey(Q), keys.key(), keys.keyboardModifiers());
+    };
+}
+const Step Undo = Shortcut(Qt::CTRL | Qt::Key_Z);
+const Step Redo = Shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+const Step RedoY = Shortcut(Qt::CTRL | Qt::Key_Y);
+const Step Escape = [](Session& s) { QTest::keyClick(s.Page().BeforeKey(Q), Qt::Key_Escape); };
+const Step FnLayer = [](Session& s) { Click(s.Page().Control(FnId)); };
+const Step StdLayer = [](Session& s) { Click(s.Page().Control(StdId)); };
+const Step Restore = [](Session& s) { Click(s.Page().Control(RestoreId)); };
+const Step Revert = [](Session& s) { EditAction(*s.Fixture.Window, 3)->trigger(); };
+Step SizeTo(LayoutSize size) {
+    return [=](Session& s) { s.Fixture.Show(size); };
+}
+Step OpenMap(std::string json) {
+    return [=](Session& s) {
+        const ScratchFolder folder;
+        ASSERT_TRUE(s.Fixture.Window->OpenMapFrom(folder.Write("map.json", json)));
+    };
+}
+
+
+struct EditCase {
+    const char* Name;
+    LayoutSize Size;
+    std::vector<Step> Steps;
+    std::vector<SlotCode> StdChanges;  // every other slot keeps its factory code
+    std::vector<SlotCode> FnChanges;
+    std::vector<ShownKey> Shown;
+    const char* UndoText;  // the Edit menu's first two items afterwards
+    const char* RedoText;
+    int Picked;            // upper key picked afterwards, -1 for none
+    std::size_t Writes;    // tables the keyboard received
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.Name; }
+
+KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& changes) {
+    for (const SlotCode& change : changes) table[static_cast<std::size_t>(change.Slot)] = static_cast<std::uint8_t>(change.Code);
+    return table;
+}
+
+class Editing : public testing::TestWithParam<EditCase> {};
+
+TEST_P(Editing, GivesTablesKeysAndUndoTexts) {
+    const EditCase& c = GetParam();
+    WindowFixture fixture;
+    fixture.Show(c.Size);
+    Session session{fixture};
+    for (const Step& step : c.Steps) step(session);
+
+    LayoutPage& page = fixture.Shown();
+    EXPECT_EQ(page.Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
+    EXPECT_EQ(page.Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
+    for (const ShownKey& expected : c.Shown) {
+        SCOPED_TRACE(expected.Index);
+        KeyButton* key = page.AfterKey(expected.Index);
+        EXPECT_EQ(key->text(), QString::fromUtf8(expected.Caption));
+        EXPECT_EQ(key->GetStateColour(KeyButton::StateColour::TextColourOut) == QColor(255, 0, 0), expected.Red);
+        EXPECT_EQ(key->PictureId(), expected.PictureId);
+    }
+    QAction* undo = EditAction(*fixture.Window, 0);
+    QAction* redo = EditAction(*fixture.Window, 1);
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->text(), QString::fromUtf8(c.UndoText));
+    EXPECT_EQ(redo->text(), QString::fromUtf8(c.RedoText));
+    EXPECT_EQ(undo->isEnabled(), c.UndoText != std::string("Undo"));
+    EXPECT_EQ(redo->isEnabled(), c.RedoText != std::string("Redo"));
+    EXPECT_EQ(page.PickedKey(), c.Picked);
+    for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.BeforeKey(i)->IsPicked(), i == c.Picked) << i;
+    // Only "Restore Standard Map" writes, once per click; undo never does.
+    EXPECT_EQ(fixture.Keyboard.Tables().size(), c.Writes);
+    EXPECT_EQ(fixture.Prompter.Messages.size(), c.Writes);
+    EXPECT_TRUE(fixture.Window->isVisible());
+}
+
+constexpr LayoutSize K108 = LayoutSize::Key108;
+constexpr const char* NoUndo = "Undo";
+constexpr const char* NoRedo = "Redo";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Editing,
+    testing::Values(
+        EditCase{"DropThenUndo", K108, {DragKey(Caps, Ctrl), Undo}, {}, {}, {{Ctrl, "Ctrl", false, -1}},
+                 NoUndo, "Redo Caps onto Ctrl", -1, 0},
+        EditCase{"DropUndoRedo", K108, {DragKey(Caps, Ctrl), Undo, Redo}, {{5, 57}}, {}, {{Ctrl, "Caps", true, -1}},
+                 "Undo Caps onto Ctrl", NoRedo, -1, 0},
+        EditCase{"RedoByCtrlY", K108, {DragKey(Caps, Ctrl), Undo, RedoY}, {{5, 57}}, {}, {{Ctrl, "Caps", true, -1}},
+                 "Undo Caps onto Ctrl", NoRedo, -1, 0},
+        EditCase{"FnDropUndoRedo", K108, {FnLayer, DragKey(F9, Pause), Undo, Redo}, {}, {{128, 181}},
+                 {{Pause, "Pause", true, F9Picture}}, "Undo F9 onto Pause in the Fn layer", NoRedo, -1, 0},
+        EditCase{"FnDropUndone", K108, {FnLayer, DragKey(F9, Pause), Undo}, {}, {}, {{Pause, "Pause", false, -1}},
+                 NoUndo, "Redo F9 onto Pause in the Fn layer", -1, 0},
+        // The second drop onto a key is undone to the first, not to the factory look.
+        EditCase{"SecondDropUndone", K108, {DragKey(Caps, Ctrl), DragKey(Tab, Ctrl), Undo}, {{5, 57}}, {},
+                 {{Ctrl, "Caps", true, -1}}, "Undo Caps onto Ctrl", "Redo Tab onto Ctrl", -1, 0},
+        EditCase{"UndoAcrossLayerSwitch", K108, {DragKey(Caps, Ctrl), FnLayer, DragKey(F9, Pause), StdLayer, Undo, Undo},
+                 {}, {}, {{Ctrl, "Ctrl", false, -1}, {Pause, "Pause", false, -1}}, NoUndo,
+                 "Redo Caps onto Ctrl", -1, 0},
+        // Redone while the Fn layer is shown, the drop still goes into the standard layer.
+        EditCase{"RedoIntoItsOwnLayer", K108, {DragKey(Caps, Ctrl), Undo, FnLayer, Redo}, {{5, 57}}, {},
+                 {{Ctrl, "Caps", true, -1}}, "Undo Caps onto Ctrl", NoRedo, -1, 0},
+        EditCase{"RefusedDropKeepsRedo", K108, {DragKey(Caps, Ctrl), Undo, DragKey(Caps, Fn)}, {}, {},
+                 {{Fn, "Fn", false, -1}, {Ctrl, "Ctrl", false, -1}}, NoUndo, "Redo Caps onto Ctrl", -1, 0},
+        EditCase{"OpenMapThenUndo", K108,
+                 {DragKey(Caps, Ctrl), OpenMap(R"({"format": "quillo-keymap", "version": 1, "std": {"PAD9": "PAD7"}})"),
+                  Undo},
+                 {{5, 57}}, {}, {{Ctrl, "Caps", true, -1}, {Pad9, "9", false, -1}}, "Undo Caps onto Ctrl",
+                 "Redo Open Map map.json", -1, 0},
+        EditCase{"OpenMapIsOneStep", K108,
+                 {OpenMap(R"({"format": "quillo-keymap", "version": 1, "std": {"PAD9": "PAD7", "Ctrl": "Caps"},
+                              "fn": {"Pause": "F9"}})")},
+                 {{5, 57}, {154, 95}}, {{128, 181}}, {{Pad9, "7", true, -1}, {Pause, "Pause", true, F9Picture}},
+                 "Undo Open Map map.json", NoRedo, -1, 0},
+        EditCase{"RevertPageThenUndo", K108, {DragKey(Caps, Ctrl), FnLayer, DragKey(F9, Pause), Revert, Undo},
+                 {{5, 57}}, {{128, 181}}, {{Ctrl, "Caps", true, -1}, {Pause, "Pause", true, F9Picture}},
+                 "Undo F9 onto Pause in the Fn layer", "Redo Revert Page", -1, 0},
+        EditCase{"RevertPage", K108, {DragKey(Caps, Ctrl), FnLayer, DragKey(F9, Pause), Revert}, {}, {},
+                 {{Ctrl, "Ctrl", false, -1}, {Pause, "Pause", false, -1}}, "Undo Revert Page", NoRedo, -1, 0},
+        EditCase{"RestoreThenUndo", K108, {DragKey(Caps, Ctrl), Restore, Undo}, {{5, 57}}, {},
+                 {{Ctrl, "Caps", true, -1}}, "Undo Caps onto Ctrl",
+                 "Redo Restore Standard Map (the keyboard keeps the standard map)", -1, 1},
+        EditCase{"RestoreIsOneStep", K108, {DragKey(Caps, Ctrl), Restore}, {}, {}, {{Ctrl, "Ctrl", false, -1}},
+                 "Undo Restore Standard Map (the keyboard keeps the standard map)", NoRedo, -1, 1},
+        EditCase{"PickByClickThenDrop", K108, {ClickUpper(Caps), ClickLower(Ctrl)}, {{5, 57}}, {},
+                 {{Ctrl, "Caps", true, -1}}, "Undo Caps onto Ctrl", NoRedo, -1, 0},
+        EditCase{"PickShowsUntilDrop", K108, {ClickUpper(Caps)}, {}, {}, {{Ctrl, "Ctrl", false, -1}}, NoUndo, NoRedo,
+                 Caps, 0},
+        EditCase{"PickAnotherReplaces", K108, {ClickUpper(Caps), ClickUpper(Tab), ClickLower(Ctrl)}, {{5, 43}}, {},
+                 {{Ctrl, "Tab", true, -1}}, "Undo Tab onto Ctrl", NoRedo, -1, 0},
+        EditCase{"PickThenEscape", K108, {ClickUpper(Caps), Escape, ClickLower(Ctrl)}, {}, {},
+                 {{Ctrl, "Ctrl", false, -1}}, NoUndo, NoRedo, -1, 0},
+        EditCase{"PickTwiceCancels", K108, {ClickUpper(Caps), ClickUpper(Caps), ClickLower(Ctrl)}, {}, {},
+                 {{Ctrl, "Ctrl", false, -1}}, NoUndo, NoRedo, -1, 0},
+        EditCase{"PickThenSizeSwitch", K108,
+                 {ClickUpper(Caps), SizeTo(LayoutSize::Key87), SizeTo(K108), ClickLower(Ctrl)}, {}, {},
+                 {{Ctrl, "Ctrl", false, -1}}, NoUndo, NoRedo, -1, 0},
+        EditCase{"PickThenLayerSwitch", K108, {ClickUpper(Caps), FnLayer, StdLayer, ClickLower(Ctrl)}, {}, {},
+                 {{Ctrl, "Ctrl", false, -1}}, NoUndo, NoRedo, -1, 0},
+        EditCase{"LowerKeyWithoutPickChangesNothing", K108, {ClickLower(Ctrl)}, {}, {}, {{Ctrl, "Ctrl", false, -1}},
+                 NoUndo, NoRedo, -1, 0},
+        EditCase{"FnPickWithoutPictureRefused", K108, {FnLayer, ClickUpper(Q), ClickLower(A)}, {}, {},
+                 {{A, "A", false, -1}}, NoUndo, NoRedo, -1, 0},
+        EditCase{"ShiftDragSwaps", K108, {DragKey(Caps, Ctrl, Qt::ShiftModifier)}, {{5, 57}, {3, 160}}, {},
+                 {{Ctrl, "Caps", true, -1}, {Caps, "Ctrl", true, -1}}, "Undo Swap Caps and Ctrl", NoRedo, -1, 0},
+        EditCase{"ShiftClickSwapsAndUndoesWhole", K108,
+                 {ClickUpper(Caps), ClickLower(Ctrl, Qt::ShiftModifier), Undo}, {}, {},
+                 {{Ctrl, "Ctrl", false, -1}, {Caps, "Caps", false, -1}}, NoUndo, "Redo Swap Caps and Ctrl", -1, 0},
+        EditCase{"FnShiftSwap", K108, {FnLayer, DragKey(F9, F10, Qt::ShiftModifier)}, {}, {{88, 181}, {80, 186}},
+                 {{F10, "F10", true, F9Picture}, {F9, "F9", true, F10Picture}}, "Undo Swap F9 and F10 in the Fn layer",
+                 NoRedo, -1, 0},
+        EditCase{"SwapOntoFnRefusedWhole", K108, {DragKey(Caps, Fn, Qt::ShiftModifier)}, {}, {},
+                 {{Fn, "Fn", false, -1}, {Caps, "Caps", false, -1}}, NoUndo, NoRedo, -1, 0},
+        EditCase{"SwapFromFnRefusedWhole", K108, {DragKey(Fn, A), DragKey(Caps, A, Qt::ShiftModifier)}, {{11, 175}},
+                 {}, {{A, "Fn", true, -1}, {Caps, "Caps", false, -1}}, "Undo Fn onto A", NoRedo, -1, 0},
+        EditCase{"FnSwapWithoutPictureRefusedWhole", K108, {FnLayer, DragKey(F9, Pause, Qt::ShiftModifier)}, {}, {},
+                 {{Pause, "Pause", false, -1}, {F9, "F9", false, -1}}, NoUndo, NoRedo, -1, 0},
+        EditCase{"KeyboardOnlyReturnThenSpace", K108,
+                 {KeyOn(KeyGroup::Before, Caps, Qt::Key_Return), KeyOn(KeyGroup::After, Ctrl, Qt::Key_Space)},
+                 {{5, 57}}, {}, {{Ctrl, "Caps", true, -1}}, "Undo Caps onto Ctrl", NoRedo, -1, 0},
+        EditCase{"KeyboardOnlyEnterPicksAndCancels", K108,
+                 {KeyOn(KeyGroup::Before, Caps, Qt::Key_Enter), KeyOn(KeyGroup::Before, Caps, Qt::Key_Enter)}, {}, {},
+                 {}, NoUndo, NoRedo, -1, 0},
+        EditCase{"PadKeysByActivation", K108, {ClickUpper(Pad7), ClickLower(Pad9)}, {{154, 95}}, {},
+                 {{Pad9, "7", true, -1}}, "Undo Keypad 7 onto Keypad 9", NoRedo, -1, 0}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.Name); });
+
+// Escape with a key picked cancels the pick and leaves the window open; with
+// nothing picked it closes the window as before.
+TEST(EditingWindow, EscapeCancelsAPickBeforeItClosesTheWindow) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    Click(page.BeforeKey(Caps));
+    ASSERT_EQ(page.PickedKey(), Caps);
+    QTest::keyClick(page.AfterKey(Ctrl), Qt::Key_Escape);
+    EXPECT_EQ(page.PickedKey(), -1);
+    EXPECT_TRUE(fixture.Window->isVisible());
+    QTest::keyClick(page.AfterKey(Ctrl), Qt::Key_Escape);
+    EXPECT_FALSE(fixture.Window->isVisible());
+}
+
+TEST(EditingWindow, StatusLineSaysWhatAPickWaitsFor) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    QLabel* line = page.StatusLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    // Under the command strip, inside the page.
+    EXPECT_GE(line->geometry().top(), page.Control(RestoreId)->geometry().bottom());
+    EXPECT_LE(line->geometry().bottom(), page.height());
+    Click(page.BeforeKey(Caps));
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Caps picked"))) << line->text().toStdString();
+    Click(page.AfterKey(Fn));
+    EXPECT_TRUE(line->text().contains(QStringLiteral("\"Fn\""))) << line->text().toStdString();
+}
+
+TEST(EditingWindow, EachPageKeepsItsOwnHistory) {
+    WindowFixture fixture;
+    LayoutPage& first = fixture.Show(LayoutSize::Key108);
+    Drag(first, Caps, Ctrl);
+    LayoutPage& second = fixture.Show(LayoutSize::Key87);
+    QAction* undo = EditAction(*fixture.Window, 0);
+    EXPECT_FALSE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(first.Editor().StdTable()[5], 57);
+    Drag(second, Tab, Ctrl);
+    fixture.Show(LayoutSize::Key108);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Caps onto Ctrl"));
+    undo->trigger();
+    EXPECT_EQ(first.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(second.Editor().StdTable()[5], 43);
+}
+
+struct FocusCase {
+    const char* Name;
+    LayoutSize Size;
+    KeyGroup Group;
+    int Start;
+    std::vector<Qt::Key> Keys;
+    int Expected;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.Name; }
+
+class KeyFocus : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(KeyFocus, ArrowsMoveByGeometryWithinTheGroup) {
+    const FocusCase& c = GetParam();
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Show(c.Size);
+    auto key = [&](int index) { return c.Group == KeyGroup::Before ? page.BeforeKey(index) : page.AfterKey(index); };
+    key(c.Start)->setFocus(Qt::OtherFocusReason);
+    for (Qt::Key pressed : c.Keys) QTest::keyClick(QApplication::focusWidget(), pressed);
+    EXPECT_EQ(QApplication::focusWidget(), key(c.Expected))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "none");
+    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, KeyFocus,
+    testing::Values(FocusCase{"AcrossTheGapAfterF4", K108, KeyGroup::Before, F4, {Qt::Key_Right}, F5},
+                    FocusCase{"BackAcrossTheGap", K108, KeyGroup::After, F5, {Qt::Key_Left}, F4},
+                    FocusCase{"DownOntoAShorterRow", K108, KeyGroup::Before, Backspace, {Qt::Key_Down}, Backslash},
+                    FocusCase{"UpFromSpace", K108, KeyGroup::After, Space, {Qt::Key_Up, Qt::Key_Down}, Space},
+                    FocusCase{"HomeOfTheRow", K108, KeyGroup::Before, P, {Qt::Key_Home}, Tab},
+                    // The row runs through the navigation block to the keypad's tall "+".
+                    FocusCase{"EndOfTheRow", K108, KeyGroup::After, Q, {Qt::Key_End}, PadPlus},
+                    FocusCase{"DownFromCapsRowToShift", K108, KeyGroup::Before, Caps, {Qt::Key_Down, Qt::Key_Down}, Ctrl},
+                    FocusCase{"UpTwiceToTheFunctionRow", K108, KeyGroup::Before, Q, {Qt::Key_Up, Qt::Key_Up}, F1},
+                    // On "61Key" the function row is hidden: the number row is the top.
+                    FocusCase{"HiddenRowSkipped", LayoutSize::Key61, KeyGroup::Before, Q, {Qt::Key_Up, Qt::Key_Up},
+                              Two}),
+    [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.Name); });
+
+TEST(KeyFocusWindow, TabGoesFromGroupToGroup) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Show(K108);
+    page.BeforeKey(Caps)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(page.BeforeKey(Caps), Qt::Key_Tab);
+    QWidget* lower = QApplication::focusWidget();
+    bool in_lower = false;
+    for (int i = 0; i < RemapKeyCount; ++i) in_lower = in_lower || page.AfterKey(i) == lower;
+    EXPECT_TRUE(in_lower);
+    QTest::keyClick(lower, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page.Control(1211));  // "Activate New Map"
+    QTest::keyClick(page.Control(1211), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), lower);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ui/print_setup.h"
+
+// Qt's print dialog.
+class DialogPrintSetup : public PrintSetup {
+public:
+    bool Ask(QPrinter& printer, QWidget* owner) override;
+};

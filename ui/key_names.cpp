@@ -1,0 +1,51 @@
+#include "ui/key_names.h"
+
+#include "layouts/key_pictures.h"
+#include "layouts/page_key_table.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+// A caption a screen reader would read as punctuation.
+constexpr std::string_view BackspaceCaption = "<--";
+constexpr std::string_view TextPicturePrefix = "the text ";
+
+QString SpokenCaption(std::string_view caption) {
+    return caption == BackspaceCaption ? QStringLiteral("Backspace") : ToQString(caption);
+}
+
+}  // namespace
+
+QString PositionName(int index) {
+    const PageKey& key = PageKeyTable()[static_cast<std::size_t>(index)];
+    const QString caption = SpokenCaption(key.Caption);
+    return key.Keypad ? QStringLiteral("Keypad ") + caption : caption;
+}
+
+QString PictureFunction(int picture_id) {
+    for (const KeyPicture& picture : BeforeKeyPictures()) {
+        if (picture.ResourceId != picture_id) continue;
+        std::string_view shows = picture.Shows;
+        if (shows.starts_with(TextPicturePrefix)) shows.remove_prefix(TextPicturePrefix.size());
+        return ToQString(shows);
+    }
+    return QStringLiteral("nothing");
+}
+
+QString BeforeKeyName(int index, bool fn_layer) {
+    if (!fn_layer) return PositionName(index);
+    const KeyPicture* picture = PictureOfBeforeKey(index);
+    return PositionName(index) + QStringLiteral(", Fn layer: ") +
+           (picture ? PictureFunction(picture->ResourceId) : QStringLiteral("nothing"));
+}
+
+QString AfterKeyName(int index, const AfterKeyState& state, bool fn_layer) {
+    const QString position = PositionName(index);
+    if (fn_layer) {
+        if (state.PictureId == NoPicture) return position;
+        return position + QStringLiteral(", now Fn layer: ") + PictureFunction(state.PictureId);
+    }
+    const std::string_view own = PageKeyTable()[static_cast<std::size_t>(index)].Caption;
+    if (state.Caption == own) return position;
+    return position + QStringLiteral(", now ") + SpokenCaption(state.Caption);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "model/remap_editor.h"
+
+// What screen readers and the undo steps call the keys of a page.
+
+// A key position by its label, told apart from its namesakes: "Ctrl",
+// "Keypad 7", "Backspace".
+QString PositionName(int index);
+// What the Fn-layer picture of that number shows ("a loudspeaker with a
+// cross", "LED Mode"); the program does not interpret the codes behind it.
+QString PictureFunction(int picture_id);
+// An upper key: its label and, in the Fn layer, what its picture shows
+// ("F9, Fn layer: a loudspeaker with a cross"; "Q, Fn layer: nothing").
+QString BeforeKeyName(int index, bool fn_layer);
+// A lower key: its position and, when changed in the shown layer, what it
+// now sends ("Ctrl, now Caps"; "Pause, now Fn layer: ...").
+QString AfterKeyName(int index, const AfterKeyState& state, bool fn_layer);

@@ -1,0 +1,35 @@
+#include "ui/module_sheet_tools.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+
+#include "ui/dialog_print_setup.h"
+#include "ui/sheet_content.h"
+#include "ui/sheet_renderer.h"
+
+QByteArray ModuleSheetTools::Render(const SheetContent& content, SheetFormat format) {
+    return SheetRenderer(content).Render(format);
+}
+
+PrintResult ModuleSheetTools::Print(const SheetContent& content, QWidget* owner, PrintSetup* setup) {
+    QPrinter printer(QPrinter::HighResolution);
+    // Letter where it is the usual paper, A4 elsewhere; the dialog may change either.
+    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+    printer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    printer.setDocName(QStringLiteral("Quillo key map"));
+    printer.setCreator(QStringLiteral("Quillo"));
+    DialogPrintSetup dialog;
+    if (!(setup ? *setup : dialog).Ask(printer, owner)) return PrintResult::Cancelled;
+    QPainter painter;
+    if (!painter.begin(&printer)) return PrintResult::Failed;
+    SheetRenderer(content).PaintFitted(painter, QRectF(painter.viewport()));
+    return painter.end() ? PrintResult::Printed : PrintResult::Failed;
+}
+
+extern "C" Q_DECL_EXPORT SheetTools* QuilloSheetTools() {
+    static ModuleSheetTools tools;
+    return &tools;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/sheet_tools.h"
+
+// The sheet module's tools: SheetRenderer for files, QPrinter for paper.
+class ModuleSheetTools : public SheetTools {
+public:
+    QByteArray Render(const SheetContent& content, SheetFormat format) override;
+    PrintResult Print(const SheetContent& content, QWidget* owner, PrintSetup* setup) override;
+};

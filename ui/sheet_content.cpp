@@ -1,0 +1,98 @@
+#include "ui/sheet_content.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "layouts/key_pictures.h"
+#include "layouts/size_layout.h"
+#include "model/remap_editor.h"
+#include "ui/dialog_units.h"
+#include "ui/picture_registry.h"
+#include "ui/qt_text.h"
+
+namespace {
+
+// What a picture's function is called on the sheet: its text, or what it shows.
+QString FunctionName(int picture_id) {
+    for (const KeyPicture& picture : BeforeKeyPictures()) {
+        if (picture.ResourceId != picture_id) continue;
+        std::string_view shows = picture.Shows;
+        for (std::string_view lead : {"the text ", "an ", "a "}) {
+            if (shows.starts_with(lead)) {
+                shows.remove_prefix(lead.size());
+                break;
+            }
+        }
+        return ToQString(shows);
+    }
+    return {};
+}
+
+// The shown lower keys of a size in window pixels, and the rectangle around them.
+QRectF ShownKeysBounds(const SizeLayout& layout) {
+    double left = std::numeric_limits<double>::max();
+    double top = left;
+    double right = std::numeric_limits<double>::lowest();
+    double bottom = right;
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        if (!layout.IsKeyShown(i)) continue;
+        const QRectF rect = DialogUnitsToPixels(layout.KeyRect(KeyGroup::After, i));
+        left = std::min(left, rect.left());
+        top = std::min(top, rect.top());
+        right = std::max(right, rect.left() + rect.width());
+        bottom = std::max(bottom, rect.top() + rect.height());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+}  // namespace
+
+SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const QString& map_label,
+                              const QDate& date) {
+    const SizeLayout& layout = LayoutOf(size);
+    const QRectF bounds = ShownKeysBounds(layout);
+    QString size_caption;
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        if (info.Size == size) size_caption = ToQString(info.Caption);
+    }
+
+    SheetContent sheet;
+    const double width = bounds.width() + 2 * SheetMargin;
+    sheet.Title = QStringLiteral("Quillo key map \u2013 %1 \u2013 %2 \u2013 %3")
+                      .arg(size_caption, map_label, date.toString(Qt::ISODate));
+    sheet.TitleArea = QRectF(SheetMargin, SheetMargin, bounds.width(), SheetTitleHeight);
+    double y = sheet.TitleArea.bottom();
+    const auto keys = editor.KeyDefs();
+    for (std::size_t layer_index = 0; layer_index < sheet.Layers.size(); ++layer_index) {
+        const bool fn = layer_index == 1;
+        SheetLayer& layer = sheet.Layers[layer_index];
+        layer.Heading = fn ? QStringLiteral("Fn layer (hold Fn): red keys take a new function")
+                           : QStringLiteral("Standard layer: red keys send what they now show in red");
+        layer.HeadingArea = QRectF(SheetMargin, y, bounds.width(), SheetHeadingHeight);
+        const QPointF origin(SheetMargin - bounds.left(), layer.HeadingArea.bottom() - bounds.top());
+        for (int i = 0; i < RemapKeyCount; ++i) {
+            if (!layout.IsKeyShown(i)) continue;
+            const RemapKeyDef& key = keys[static_cast<std::size_t>(i)];
+            const AfterKeyState& shown = editor.AfterKey(i);
+            SheetKey sheet_key;
+            sheet_key.Rect = QRectF(DialogUnitsToPixels(layout.KeyRect(KeyGroup::After, i))).translated(origin);
+            sheet_key.Label = ToQString(key.Caption);
+            if (fn) {
+                // An Fn edit shows the dropped function; a key without one keeps its own.
+                sheet_key.Changed = shown.PictureId != NoPicture;
+                const int picture = sheet_key.Changed ? shown.PictureId : key.PictureId;
+                if (picture != NoPicture) {
+                    sheet_key.Picture = LoadPictureResource(picture);
+                    sheet_key.Sends = FunctionName(picture);
+                }
+            } else if (shown.Caption != key.Caption) {
+                sheet_key.Changed = true;
+                sheet_key.Sends = ToQString(shown.Caption);
+            }
+            layer.Keys.push_back(std::move(sheet_key));
+        }
+        y = layer.HeadingArea.bottom() + bounds.height() + (fn ? 0 : SheetLayerGap);
+    }
+    sheet.Size = QSizeF(width, y + SheetMargin);
+    return sheet;
+}

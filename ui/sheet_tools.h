@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "commands/sheet_format.h"
+
+class PrintSetup;
+class QWidget;
+struct SheetContent;
+
+enum class PrintResult { Printed, Cancelled, Failed };
+
+// Drawing and printing a sheet: the part of the program that needs Qt's SVG
+// and print support. It lives in a module of its own (sheet_module.h loads
+// it), so that starting the window does not load those libraries.
+class SheetTools {
+public:
+    virtual ~SheetTools() = default;
+    // The sheet as the bytes of a file in format; empty when drawing failed.
+    virtual QByteArray Render(const SheetContent& content, SheetFormat format) = 0;
+    // Asks setup (Qt's print dialog when null) and prints the sheet on one
+    // landscape page.
+    virtual PrintResult Print(const SheetContent& content, QWidget* owner, PrintSetup* setup) = 0;
+};
+
+// The module's one entry point, looked up by this name.
+inline constexpr const char* SheetToolsEntry = "QuilloSheetTools";
+using SheetToolsEntryFunction = SheetTools* (*)();
