@@ -76,13 +76,14 @@ bool SendAndClose(DeviceContext& context, const KeyCodeTable& table, SendResult*
 
 // Finds the keyboard, opens it and takes the write lock; nothing when the
 // table cannot be written, with the outcome that says why.
-std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::optional<WriteLock>& lock) {
+std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::chrono::milliseconds patience,
+                                          std::optional<WriteLock>& lock) {
     if (!FindKeyboard(context)) return UploadOutcome::KeyboardNotFound;
     if (context.Link.WriteHandle == HidHandle::None) {
         CloseDeviceHandles(context.Platform, context.Link);
         return OpenFailureOutcome(context.Link);
     }
-    lock = WriteLock::Acquire(context.Link.DevicePath);
+    lock = WriteLock::Acquire(context.Link.DevicePath, patience);
     if (!lock) {
         CloseDeviceHandles(context.Platform, context.Link);
         context.Log.AppendStatus(KeyboardBusyStatus);
@@ -93,17 +94,19 @@ std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::optional<
 
 }  // namespace
 
-UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent) {
+UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent,
+                                     std::chrono::milliseconds patience) {
     std::optional<WriteLock> lock;
-    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, lock)) return *refused;
+    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
     return SendAndClose(context, table, sent) ? UploadOutcome::NewMapActivated : UploadOutcome::WriteFailed;
 }
 
 UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
-                                         const std::function<KeyCodeTable()>& reset_page, SendResult* sent) {
+                                         const std::function<KeyCodeTable()>& reset_page, SendResult* sent,
+                                         std::chrono::milliseconds patience) {
     // When nothing can reach the keyboard the page keeps its edits.
     std::optional<WriteLock> lock;
-    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, lock)) return *refused;
+    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
     const KeyCodeTable table = reset_page();
     return SendAndClose(context, table, sent) ? UploadOutcome::StandardMapRestored : UploadOutcome::WriteFailed;
 }

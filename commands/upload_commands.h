@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "commands/status_log.h"
 #include "device/keyboard_search.h"
 #include "device/report_writer.h"
+#include "device/write_lock.h"
 
 inline constexpr std::string_view OutOfMemoryMessage = "内存不足!";
 
@@ -54,13 +56,16 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome);
 
 // Device side of "Activate New Map": search, write the chosen layer's table
 // when the keyboard is open for writing, close, tell the outcome. sent, when
-// given, receives what happened to the three reports.
+// given, receives what happened to the three reports. patience: how long to
+// wait for another writer (see WriteLock) before giving up with Busy.
 UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table,
-                                     SendResult* sent = nullptr);
+                                     SendResult* sent = nullptr,
+                                     std::chrono::milliseconds patience = WriteLock::Patience);
 
 // Device side of "Restore Standard Map". reset_page runs only once the
 // keyboard is found and open for writing; it resets the page's captions,
 // colours and StdWorkTable and yields the table to send.
 UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
                                          const std::function<KeyCodeTable()>& reset_page,
-                                         SendResult* sent = nullptr);
+                                         SendResult* sent = nullptr,
+                                         std::chrono::milliseconds patience = WriteLock::Patience);

@@ -40,6 +40,14 @@ void SimulatedKeyboard::Plug() {
     Announce(HidChange::Kind::Added);
 }
 
+void SimulatedKeyboard::TogglePlugged() {
+    if (m_Present) {
+        Unplug();
+    } else {
+        Plug();
+    }
+}
+
 void SimulatedKeyboard::Announce(HidChange::Kind action) {
     m_Changes.push_back({action, KeyboardPath});
     if (m_ChangeWrite >= 0) {
@@ -245,5 +253,6 @@ HidError SimulatedKeyboard::ProbeWriteAccess(const std::string& path) {
     if (path == KeyboardPath && Failing(SimStep::WriteOpenAccess)) {
         return Error(EACCES, "simulated: Permission denied");
     }
+    if (path == KeyboardPath && Failing(SimStep::AccessProbe)) return Error(EIO, "simulated: Input/output error");
     return {};
 }

@@ -20,7 +20,8 @@ enum class SimStep {
     QueryOpen,         // OpenForQuery of the keyboard fails (EIO)
     ReadIds,           // ReadIds of the keyboard fails (EIO)
     WriteOpen,         // OpenForWrite of the keyboard fails (EBUSY)
-    WriteOpenAccess,   // OpenForWrite of the keyboard fails (EACCES)
+    WriteOpenAccess,   // OpenForWrite of the keyboard fails (EACCES), and so does the access probe
+    AccessProbe,       // the access probe of the keyboard fails (EIO); opening still works
     FeatureWrite,      // the k-th SetFeatureReport (1-based) fails (EIO)
     ReplacedBeforeOpen,  // the node went to another device (1234:5678) between listing and opening
     GoneAfterSearch,   // unplugged once opened for writing: every write fails (ENODEV)
@@ -65,6 +66,8 @@ public:
     void Unplug();
     void Plug();
     bool IsPlugged() const { return m_Present; }
+    // Unplugs a plugged keyboard, plugs an unplugged one (SIGUSR1 under --simulate).
+    void TogglePlugged();
     // Fails one step; for FeatureWrite and GoneAfterWrites, nth counts
     // writes from 1.
     void Fail(SimStep step, int nth = 1);
