@@ -11,7 +11,9 @@ KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vend
                                        QWidget* parent)
     : QWidget(parent), m_Platform(platform), m_Tracker(platform, vendor_id, product_id) {
     m_Label = new QLabel(this);
-    m_Label->setTextFormat(Qt::RichText);
+    // Plain text unless the link is shown: a rich-text label costs the
+    // window's start a text document.
+    m_Label->setTextFormat(Qt::PlainText);
     m_Label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_Label->setAccessibleName(QStringLiteral("Keyboard status"));
     connect(m_Label, &QLabel::linkActivated, this, &KeyboardStatusLine::HowToFixRequested);
@@ -29,8 +31,16 @@ KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vend
         connect(m_Poll, &QTimer::timeout, this, &KeyboardStatusLine::Refresh);
         m_Poll->start(PollMilliseconds);
     }
-    m_Label->setText(ToQString(KeyboardStatusText(Status())));
-    // The first look comes once the window is up, so it never delays it.
+    // Empty, but a line high, until the first look.
+    m_Label->setMinimumHeight(m_Label->fontMetrics().height());
+}
+
+void KeyboardStatusLine::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The first look comes once the window was drawn, so it never delays it
+    // (its text may need another font loaded, too).
+    if (m_FirstLookAsked) return;
+    m_FirstLookAsked = true;
     QTimer::singleShot(0, this, &KeyboardStatusLine::Refresh);
 }
 
@@ -49,9 +59,12 @@ void KeyboardStatusLine::TakeChanges() {
 }
 
 void KeyboardStatusLine::Show() {
-    QString text = ToQString(KeyboardStatusText(Status())).toHtmlEscaped();
-    if (Status().State == KeyboardState::NoPermission) {
-        text += QStringLiteral(" <a href=\"fix\">") + ToQString(HowToFixLinkText) + QStringLiteral("</a>");
+    QString text = ToQString(KeyboardStatusText(Status()));
+    const bool link = Status().State == KeyboardState::NoPermission;
+    if (link) {
+        text = text.toHtmlEscaped() + QStringLiteral(" <a href=\"fix\">") + ToQString(HowToFixLinkText) +
+               QStringLiteral("</a>");
     }
+    m_Label->setTextFormat(link ? Qt::RichText : Qt::PlainText);
     if (m_Label->text() != text) m_Label->setText(text);
 }

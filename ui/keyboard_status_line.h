@@ -13,6 +13,7 @@ class QTimer;
 // The line at the foot of the main window that tells whether the keyboard is
 // there and writable, kept current by the platform's device events (or, where
 // the platform has none, by a look every 2 s). It never writes anything.
+// The first look comes after the line was first drawn.
 class KeyboardStatusLine : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
 signals:
     void HowToFixRequested();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void TakeChanges();
     void Show();
@@ -42,4 +46,5 @@ private:
     QLabel* m_Label = nullptr;
     QSocketNotifier* m_Notifier = nullptr;
     QTimer* m_Poll = nullptr;
+    bool m_FirstLookAsked = false;
 };

@@ -36,9 +36,12 @@ QString Escaped(const std::string& text) { return ToQString(text).toHtmlEscaped(
 const QString WritableLine = Escaped(std::string(WritableStatusText) + "（" + Node + "）");
 const QString NotConnectedLine = Escaped(std::string(NotConnectedStatusText));
 
+// A shown line: its first look follows its first drawing.
 KeyboardStatusLine* MakeLine(SimulatedKeyboard& keyboard) {
-    return new KeyboardStatusLine(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
-                                  SimulatedKeyboard::KeyboardIds.ProductId);
+    auto* line = new KeyboardStatusLine(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
+                                        SimulatedKeyboard::KeyboardIds.ProductId);
+    line->show();
+    return line;
 }
 
 struct LineCase {
@@ -70,6 +73,19 @@ TEST(KeyboardStatusLine, ShowsEachPlatformSituation) {
         EXPECT_EQ(line->Text().contains(QStringLiteral("<a href")), c.Link);
         EXPECT_TRUE(keyboard.WriteOpens().empty());
     }
+}
+
+TEST(KeyboardStatusLine, FirstLooksOnceDrawn) {
+    SimulatedKeyboard keyboard(false);
+    KeyboardStatusLine line(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
+                            SimulatedKeyboard::KeyboardIds.ProductId);
+    QApplication::processEvents();
+    // Not drawn yet: no look, so no claim either way.
+    EXPECT_EQ(line.Text(), QString());
+    EXPECT_GT(line.sizeHint().height(), 0);
+    line.show();
+    WaitForText(line, WritableLine);
+    EXPECT_EQ(line.Text(), WritableLine);
 }
 
 TEST(KeyboardStatusLine, LinkOpensTheFixRequest) {
