@@ -15,6 +15,7 @@
 #include "commands/headless_session.h"
 #include "commands/sheet_format.h"
 #include "quillo_version.h"
+#include "device/keyboard_status.h"
 #include "device/remap_report.h"
 #include "device/simulated_keyboard.h"
 #include "layouts/remap_keys.h"
@@ -61,7 +62,8 @@ constexpr std::string_view HelpTail =
     "     or a picture name not ending in .png, .svg or .pdf\n"
     "  4  no keyboard: no HID interface with the ids\n"
     "  5  permission denied: this user may not write to the keyboard (install the udev rule)\n"
-    "  6  the keyboard could not be opened for writing for another reason\n"
+    "  6  the keyboard could not be opened for writing for another reason, or another Quillo\n"
+    "     was writing to it and did not finish within a second (nothing was written)\n"
     "  7  the keyboard refused a report; it may hold part of the table\n"
     "  8  the output or the log could not be written\n";
 
@@ -136,6 +138,10 @@ int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult&
             << " of 3 reports failed and it may hold part of the table.\n"
                "Check the connection and run the command again.\n";
         return ExitReportRefused;
+    case UploadOutcome::Busy:
+        err << "quillo: another Quillo is writing to the keyboard at " << link.DevicePath
+            << " and did not finish within a second. Nothing was written; run the command again when it is done.\n";
+        return ExitOpenFailed;  // like a busy node: nothing was written, try again
     }
     return ExitReportRefused;
 }
@@ -186,12 +192,14 @@ int RunList(const CommandInput& input) {
         } else {
             out << "unknown";
         }
+        // The status line reads the same probe the same way.
         const HidError access = platform.ProbeWriteAccess(path);
-        if (!access.Failed()) {
+        const KeyboardState state = AccessState(access);
+        if (state == KeyboardState::Writable) {
             out << "  writable\n";
         } else {
             out << "  not writable: " << access.Text << '\n';
-            if (access.Code == EACCES) permission_missing = true;
+            if (state == KeyboardState::NoPermission) permission_missing = true;
         }
         return true;
     });

@@ -1,6 +1,9 @@
 #include "commands/upload_commands.h"
 
 #include <cerrno>
+#include <optional>
+
+#include "device/write_lock.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
             return "写访问打开设备失败!键盘布局没有改变。";
         case UploadOutcome::WriteFailed:
             return "写入设备失败!键盘可能只收到部分布局，请检查连接后重试。";
+        case UploadOutcome::Busy:
+            return "另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。";
     }
     return "未找到设备!";
 }
@@ -69,25 +74,39 @@ bool SendAndClose(DeviceContext& context, const KeyCodeTable& table, SendResult*
     return sent.Ok();
 }
 
-}  // namespace
-
-UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent) {
+// Finds the keyboard, opens it and takes the write lock; nothing when the
+// table cannot be written, with the outcome that says why.
+std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::chrono::milliseconds patience,
+                                          std::optional<WriteLock>& lock) {
     if (!FindKeyboard(context)) return UploadOutcome::KeyboardNotFound;
     if (context.Link.WriteHandle == HidHandle::None) {
         CloseDeviceHandles(context.Platform, context.Link);
         return OpenFailureOutcome(context.Link);
     }
+    lock = WriteLock::Acquire(context.Link.DevicePath, patience);
+    if (!lock) {
+        CloseDeviceHandles(context.Platform, context.Link);
+        context.Log.AppendStatus(KeyboardBusyStatus);
+        return UploadOutcome::Busy;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent,
+                                     std::chrono::milliseconds patience) {
+    std::optional<WriteLock> lock;
+    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
     return SendAndClose(context, table, sent) ? UploadOutcome::NewMapActivated : UploadOutcome::WriteFailed;
 }
 
 UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
-                                         const std::function<KeyCodeTable()>& reset_page, SendResult* sent) {
-    if (!FindKeyboard(context)) return UploadOutcome::KeyboardNotFound;
-    if (context.Link.WriteHandle == HidHandle::None) {
-        // Nothing can reach the keyboard, so the page keeps its edits.
-        CloseDeviceHandles(context.Platform, context.Link);
-        return OpenFailureOutcome(context.Link);
-    }
+                                         const std::function<KeyCodeTable()>& reset_page, SendResult* sent,
+                                         std::chrono::milliseconds patience) {
+    // When nothing can reach the keyboard the page keeps its edits.
+    std::optional<WriteLock> lock;
+    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
     const KeyCodeTable table = reset_page();
     return SendAndClose(context, table, sent) ? UploadOutcome::StandardMapRestored : UploadOutcome::WriteFailed;
 }

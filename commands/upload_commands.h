@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "commands/status_log.h"
 #include "device/keyboard_search.h"
 #include "device/report_writer.h"
+#include "device/write_lock.h"
 
 inline constexpr std::string_view OutOfMemoryMessage = "内存不足!";
 
@@ -19,6 +21,7 @@ inline constexpr std::string_view KeyboardFoundStatus = "设备已经找到";
 inline constexpr std::string_view WriteOpenedStatus = "写访问打开设备成功";
 inline constexpr std::string_view WriteOpenFailedStatus = "写访问打开设备失败";
 inline constexpr std::string_view WriteFailedStatus = "写入设备失败";
+inline constexpr std::string_view KeyboardBusyStatus = "另一个程序正在写入设备";
 
 // Everything of a page that a command works on, borrowed for the duration of
 // one command.
@@ -45,6 +48,7 @@ enum class UploadOutcome {
     AccessDenied,         // found, but this user may not write to it (EACCES)
     WriteOpenFailed,      // found, but it could not be opened for writing
     WriteFailed,          // opened, but at least one of the three reports failed
+    Busy,                 // another Quillo was writing and did not finish within a second
 };
 
 // The exact text of the outcome's message box (title "Quillo", no icon).
@@ -52,13 +56,16 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome);
 
 // Device side of "Activate New Map": search, write the chosen layer's table
 // when the keyboard is open for writing, close, tell the outcome. sent, when
-// given, receives what happened to the three reports.
+// given, receives what happened to the three reports. patience: how long to
+// wait for another writer (see WriteLock) before giving up with Busy.
 UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table,
-                                     SendResult* sent = nullptr);
+                                     SendResult* sent = nullptr,
+                                     std::chrono::milliseconds patience = WriteLock::Patience);
 
 // Device side of "Restore Standard Map". reset_page runs only once the
 // keyboard is found and open for writing; it resets the page's captions,
 // colours and StdWorkTable and yields the table to send.
 UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
                                          const std::function<KeyCodeTable()>& reset_page,
-                                         SendResult* sent = nullptr);
+                                         SendResult* sent = nullptr,
+                                         std::chrono::milliseconds patience = WriteLock::Patience);

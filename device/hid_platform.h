@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Why a platform step failed: an errno value (never 0 on failure) and the
 // platform's own explanation, e.g. hidapi's hid_error text.
@@ -42,6 +43,13 @@ struct HidIds {
     std::uint16_t ProductId = 0;
 };
 
+// A HID interface that came, went or changed (its permissions, say).
+struct HidChange {
+    enum class Kind { Added, Removed, Changed };
+    Kind Action = Kind::Changed;
+    std::string Path;
+};
+
 // Everything the device link needs from the operating system, in the order
 // the keyboard search uses it. The search algorithm is ours; an
 // implementation only delivers each step (hidapi for real hardware, the
@@ -76,4 +84,10 @@ public:
     // Whether this user could open the path for writing, without opening it;
     // Code 0 when yes, EACCES when a permission is missing.
     virtual HidError ProbeWriteAccess(const std::string& path) = 0;
+
+    // For a live status: a descriptor that becomes readable when interfaces
+    // came, went or changed, or -1 when the platform cannot tell (callers
+    // then ask again now and then). Never blocks; TakeChanges reads it.
+    virtual int ChangeDescriptor() = 0;
+    virtual std::vector<HidChange> TakeChanges() = 0;
 };

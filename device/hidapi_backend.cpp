@@ -1,6 +1,7 @@
 #include "device/hidapi_backend.h"
 
 #include <hidapi.h>
+#include <libudev.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -86,6 +87,21 @@ HidapiPlatform::HidapiPlatform() {
         m_InitError = Failure(errno, Utf8(hid_error(nullptr)));
     }
 }
+
+// libudev's monitor of the hidraw subsystem. With udevd running it listens
+// to udevd's events, which come after the rules ran, so a node's permissions
+// are final when the status looks at them (a rule reload that grants access
+// is a "change" event). Without udevd (a VM, a minimal container) it listens
+// to the kernel's own uevents, which are all there is then.
+struct HidapiPlatform::Watch {
+    udev* Context = nullptr;
+    udev_monitor* Monitor = nullptr;
+
+    ~Watch() {
+        if (Monitor != nullptr) udev_monitor_unref(Monitor);
+        if (Context != nullptr) udev_unref(Context);
+    }
+};
 
 HidapiPlatform::~HidapiPlatform() {
     for (auto& [id, device] : m_Devices) {
@@ -212,4 +228,49 @@ HidError HidapiPlatform::ProbeWriteAccess(const std::string& path) {
     if (access(path.c_str(), R_OK | W_OK) == 0) return {};
     const int saved_errno = errno;
     return {FailureCode(saved_errno), std::strerror(saved_errno)};
+}
+
+int HidapiPlatform::ChangeDescriptor() {
+    if (!m_WatchTried) {
+        m_WatchTried = true;
+        auto watch = std::make_unique<Watch>();
+        watch->Context = udev_new();
+        const bool udevd_running = access("/run/udev/control", F_OK) == 0;
+        if (watch->Context != nullptr) {
+            watch->Monitor = udev_monitor_new_from_netlink(watch->Context, udevd_running ? "udev" : "kernel");
+        }
+        if (watch->Monitor != nullptr &&
+            udev_monitor_filter_add_match_subsystem_devtype(watch->Monitor, "hidraw", nullptr) >= 0 &&
+            udev_monitor_enable_receiving(watch->Monitor) >= 0) {
+            m_Watch = std::move(watch);
+        }
+    }
+    return m_Watch != nullptr ? udev_monitor_get_fd(m_Watch->Monitor) : -1;
+}
+
+std::vector<HidChange> HidapiPlatform::TakeChanges() {
+    std::vector<HidChange> changes;
+    if (m_Watch == nullptr) return changes;
+    // The monitor's socket does not block: this reads what is there.
+    while (udev_device* device = udev_monitor_receive_device(m_Watch->Monitor)) {
+        const char* action = udev_device_get_action(device);
+        const char* node = udev_device_get_devnode(device);
+        if (node == nullptr) {
+            // Kernel uevents name the node relative to /dev.
+            const char* name = udev_device_get_property_value(device, "DEVNAME");
+            if (name != nullptr) {
+                const std::string path = name[0] == '/' ? name : std::string("/dev/") + name;
+                changes.push_back({HidChange::Kind::Changed, path});
+            }
+        } else {
+            changes.push_back({HidChange::Kind::Changed, node});
+        }
+        if (!changes.empty() && action != nullptr) {
+            const std::string_view what(action);
+            if (what == "add") changes.back().Action = HidChange::Kind::Added;
+            if (what == "remove") changes.back().Action = HidChange::Kind::Removed;
+        }
+        udev_device_unref(device);
+    }
+    return changes;
 }

@@ -31,10 +31,13 @@ public:
     void Pause(std::chrono::milliseconds duration) override;
     std::optional<std::uint16_t> InterfaceUsagePage(HidInterfaceList list, std::size_t index) override;
     HidError ProbeWriteAccess(const std::string& path) override;
+    int ChangeDescriptor() override;
+    std::vector<HidChange> TakeChanges() override;
 
 private:
     struct Enumeration;
     struct Device;
+    struct Watch;
 
     const Enumeration* FindList(HidInterfaceList list) const;
 
@@ -43,4 +46,6 @@ private:
     std::uint64_t m_NextId = 1;
     std::map<std::uint64_t, std::unique_ptr<Enumeration>> m_Lists;
     std::map<std::uint64_t, std::unique_ptr<Device>> m_Devices;
+    std::unique_ptr<Watch> m_Watch;
+    bool m_WatchTried = false;
 };

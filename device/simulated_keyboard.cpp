@@ -1,5 +1,8 @@
 #include "device/simulated_keyboard.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <thread>
 #include <utility>
@@ -19,7 +22,64 @@ void SimulatedKeyboard::AddInterfaceBefore(SimInterface interface) { m_Before.pu
 
 void SimulatedKeyboard::AddInterfaceAfter(SimInterface interface) { m_After.push_back(std::move(interface)); }
 
-void SimulatedKeyboard::Unplug() { m_Present = false; }
+SimulatedKeyboard::~SimulatedKeyboard() {
+    if (m_ChangeRead >= 0) close(m_ChangeRead);
+    if (m_ChangeWrite >= 0) close(m_ChangeWrite);
+}
+
+void SimulatedKeyboard::Unplug() {
+    if (!m_Present) return;
+    m_Present = false;
+    Announce(HidChange::Kind::Removed);
+}
+
+void SimulatedKeyboard::Plug() {
+    if (m_Present) return;
+    m_Present = true;
+    m_Gone = false;
+    Announce(HidChange::Kind::Added);
+}
+
+void SimulatedKeyboard::TogglePlugged() {
+    if (m_Present) {
+        Unplug();
+    } else {
+        Plug();
+    }
+}
+
+void SimulatedKeyboard::Announce(HidChange::Kind action) {
+    m_Changes.push_back({action, KeyboardPath});
+    if (m_ChangeWrite >= 0) {
+        const char byte = 1;
+        // A full pipe already says that something changed.
+        [[maybe_unused]] const ssize_t written = write(m_ChangeWrite, &byte, 1);
+    }
+}
+
+int SimulatedKeyboard::ChangeDescriptor() {
+    if (m_ChangeRead < 0) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+        m_ChangeRead = ends[0];
+        m_ChangeWrite = ends[1];
+        // Changes from before anyone watched are waiting to be taken.
+        if (!m_Changes.empty()) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = write(m_ChangeWrite, &byte, 1);
+        }
+    }
+    return m_ChangeRead;
+}
+
+std::vector<HidChange> SimulatedKeyboard::TakeChanges() {
+    if (m_ChangeRead >= 0) {
+        char drain[64];
+        while (read(m_ChangeRead, drain, sizeof drain) > 0) {
+        }
+    }
+    return std::exchange(m_Changes, {});
+}
 
 void SimulatedKeyboard::Fail(SimStep step, int nth) {
     m_FailedStep = step;
@@ -193,5 +253,6 @@ HidError SimulatedKeyboard::ProbeWriteAccess(const std::string& path) {
     if (path == KeyboardPath && Failing(SimStep::WriteOpenAccess)) {
         return Error(EACCES, "simulated: Permission denied");
     }
+    if (path == KeyboardPath && Failing(SimStep::AccessProbe)) return Error(EIO, "simulated: Input/output error");
     return {};
 }

@@ -20,7 +20,8 @@ enum class SimStep {
     QueryOpen,         // OpenForQuery of the keyboard fails (EIO)
     ReadIds,           // ReadIds of the keyboard fails (EIO)
     WriteOpen,         // OpenForWrite of the keyboard fails (EBUSY)
-    WriteOpenAccess,   // OpenForWrite of the keyboard fails (EACCES)
+    WriteOpenAccess,   // OpenForWrite of the keyboard fails (EACCES), and so does the access probe
+    AccessProbe,       // the access probe of the keyboard fails (EIO); opening still works
     FeatureWrite,      // the k-th SetFeatureReport (1-based) fails (EIO)
     ReplacedBeforeOpen,  // the node went to another device (1234:5678) between listing and opening
     GoneAfterSearch,   // unplugged once opened for writing: every write fails (ENODEV)
@@ -60,8 +61,13 @@ public:
     // Interfaces listed before and after the keyboard, in enumeration order.
     void AddInterfaceBefore(SimInterface interface);
     void AddInterfaceAfter(SimInterface interface);
-    // Leaves the keyboard out of the list (no keyboard attached).
+    // Leaves the keyboard out of the list (no keyboard attached), or puts it
+    // back; a watcher hears of either.
     void Unplug();
+    void Plug();
+    bool IsPlugged() const { return m_Present; }
+    // Unplugs a plugged keyboard, plugs an unplugged one (SIGUSR1 under --simulate).
+    void TogglePlugged();
     // Fails one step; for FeatureWrite and GoneAfterWrites, nth counts
     // writes from 1.
     void Fail(SimStep step, int nth = 1);
@@ -92,8 +98,16 @@ public:
     void Pause(std::chrono::milliseconds duration) override;
     std::optional<std::uint16_t> InterfaceUsagePage(HidInterfaceList list, std::size_t index) override;
     HidError ProbeWriteAccess(const std::string& path) override;
+    int ChangeDescriptor() override;
+    std::vector<HidChange> TakeChanges() override;
+
+    ~SimulatedKeyboard() override;
+    SimulatedKeyboard(const SimulatedKeyboard&) = delete;
+    SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
 
 private:
+    void Announce(HidChange::Kind action);
+
     struct OpenHandle {
         std::string Path;
         bool Writable = false;
@@ -133,4 +147,9 @@ private:
     std::vector<SimRejection> m_RejectedReports;
     std::vector<std::chrono::milliseconds> m_PauseCalls;
     std::vector<std::string> m_WriteOpenPaths;
+
+    // A pipe that stands for the system's device events.
+    int m_ChangeRead = -1;
+    int m_ChangeWrite = -1;
+    std::vector<HidChange> m_Changes;
 };

@@ -14,7 +14,10 @@
 
 #include <filesystem>
 
+#include "commands/id_field.h"
 #include "model/key_map_file.h"
+#include "ui/access_fix_dialog.h"
+#include "ui/keyboard_status_line.h"
 #include "ui/about_dialog.h"
 #include "ui/map_file_chooser.h"
 #include "ui/message_prompter.h"
@@ -82,6 +85,13 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(menu_bar);
     layout->addWidget(m_Client);
+    m_StatusLine = new KeyboardStatusLine(platform, *ParseHexText(DefaultVendorIdText),
+                                          *ParseHexText(DefaultProductIdText), this);
+    layout->addWidget(m_StatusLine);
+    connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this, [this] {
+        AccessFixDialog dialog(this);
+        dialog.exec();
+    });
     m_Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
 
     auto* box = new QGroupBox(m_Client);

@@ -17,6 +17,7 @@ class QWidget;
 class HidPlatform;
 class Prompter;
 class MapFileChooser;
+class KeyboardStatusLine;
 class PrintSetup;
 struct SheetContent;
 
@@ -35,6 +36,7 @@ public:
     LayoutPage& Page(LayoutSize size);
     QRadioButton* SizeRadio(LayoutSize size) const;
     LayoutSize ShownSize() const { return m_Shown; }
+    KeyboardStatusLine* StatusLine() const { return m_StatusLine; }
     void ShowSize(LayoutSize size);
     void ShowAbout();
 
@@ -85,4 +87,5 @@ private:
     PrintSetup* m_PrintSetup;
     std::array<std::optional<MapFileMark>, LayoutSizeCount> m_MapFiles{};
     LayoutSize m_Shown = LayoutSize::Key120;
+    KeyboardStatusLine* m_StatusLine = nullptr;
 };

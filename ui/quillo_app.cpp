@@ -14,6 +14,7 @@
 #include "device/simulated_keyboard.h"
 #include "quillo_version.h"
 #include "ui/main_window.h"
+#include "ui/plug_signal.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
 
@@ -102,6 +103,7 @@ int QuilloApp::InitInstance(int& argc, char** argv, const StartRequest& request,
     // The log comes after the display, so a window that cannot open leaves none.
     std::unique_ptr<TableLog> log;
     std::unique_ptr<HidPlatform> platform;
+    std::unique_ptr<PlugSignal> plug_signal;
     if (request.Simulate) {
         if (request.SimulateLog) {
             if (std::optional<std::string> problem = TableLog::CheckPath(*request.SimulateLog)) {
@@ -114,6 +116,7 @@ int QuilloApp::InitInstance(int& argc, char** argv, const StartRequest& request,
         }
         std::unique_ptr<SimulatedKeyboard> keyboard = platforms.Simulated();
         AttachTableLog(*keyboard, *log);
+        plug_signal = std::make_unique<PlugSignal>(*keyboard);
         platform = std::move(keyboard);
     } else {
         platform = platforms.System();
@@ -127,6 +130,7 @@ int QuilloApp::InitInstance(int& argc, char** argv, const StartRequest& request,
         window.show();
         exit = QApplication::exec();
     }
+    plug_signal.reset();
     platform.reset();
     if (log) {
         if (std::optional<std::string> problem = log->Finish()) {

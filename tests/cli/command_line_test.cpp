@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "cli_test_support.h"
 #include "commands/id_field.h"
+#include "commands/keyboard_status_tracker.h"
 #include "model/utf8.h"
 
 namespace {
@@ -213,6 +214,39 @@ TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
 
     run = RunQuillo(Args({"list", "--simulate", "--vid", "46d", "--pid", "C52B"}), two_collections);
     EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw0  usage page 0x0001  writable"}));
+}
+
+// `quillo list` and the window's status line read one situation alike.
+TEST(ListCommand, AgreesWithTheStatusLine) {
+    struct Case {
+        const char* Name;
+        std::function<void(SimulatedKeyboard&)> Setup;
+        KeyboardState State;
+        std::string Verdict;  // what list says after the usage page
+        bool FixShown;
+    };
+    const Case cases[] = {
+        {"writable", [](SimulatedKeyboard&) {}, KeyboardState::Writable, "writable", false},
+        {"permission missing", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
+         KeyboardState::NoPermission, "not writable: simulated: Permission denied", true},
+        {"probe fails otherwise", [](SimulatedKeyboard& k) { k.Fail(SimStep::AccessProbe); }, KeyboardState::OpenFailed,
+         "not writable: simulated: Input/output error", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SimulatedKeyboard keyboard(false);
+        c.Setup(keyboard);
+        KeyboardStatusTracker tracker(keyboard, 0x0C45, 0x7908);
+        tracker.Refresh();
+        EXPECT_EQ(tracker.Status().State, c.State);
+
+        const CommandRun run = RunQuillo(Args({"list", "--simulate"}), c.Setup);
+        EXPECT_EQ(run.Exit, ExitSuccess);
+        const Strings lines = Lines(run.Out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), tracker.Status().Path + "  usage page 0x0001  " + c.Verdict);
+        EXPECT_EQ(run.Out.find("To let this user write to the keyboard:") != std::string::npos, c.FixShown);
+    }
 }
 
 TEST(MalformedMap, ApplyRefusesItWholeAndWritesNothing) {

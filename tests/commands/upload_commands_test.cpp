@@ -203,6 +203,7 @@ TEST(UploadOutcomeMessage, ExactTexts) {
          "或执行 udevadm control --reload-rules && udevadm trigger 重新加载 udev 规则。"},
         {UploadOutcome::WriteOpenFailed, "写访问打开设备失败!键盘布局没有改变。"},
         {UploadOutcome::WriteFailed, "写入设备失败!键盘可能只收到部分布局，请检查连接后重试。"},
+        {UploadOutcome::Busy, "另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。"},
     };
     std::set<std::string_view> distinct;
     for (const auto& [outcome, text] : cases) {

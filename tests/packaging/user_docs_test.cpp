@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/keyboard_status_tracker.h"
 #include "commands/upload_commands.h"
 #include "tests/source_file.h"
 
@@ -28,12 +29,34 @@ TEST(UserDocs, ReadmeTableQuotesEveryOutcomeMessageExactly) {
     const UploadOutcome outcomes[] = {
         UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::KeyboardNotFound,
         UploadOutcome::AccessDenied,    UploadOutcome::WriteOpenFailed,     UploadOutcome::WriteFailed,
+        UploadOutcome::Busy,
     };
     for (UploadOutcome outcome : outcomes) {
         // A table cell of its own: "| <message> |".
         const std::string cell = "| " + std::string(UploadOutcomeMessage(outcome)) + " |";
         EXPECT_NE(readme.find(cell), std::string::npos) << "README lacks the message " << cell;
     }
+}
+
+TEST(UserDocs, ReadmeListsEveryStatusLineText) {
+    const std::string readme = ReadSourceFile("README.md");
+    for (std::string_view text : {WritableStatusText, NoPermissionStatusText, OpenFailedStatusText,
+                                  NotConnectedStatusText, HowToFixLinkText, KeyboardBusyStatus}) {
+        EXPECT_NE(readme.find(text), std::string::npos) << "README lacks " << text;
+    }
+}
+
+// The fix dialog copies the same commands the README gives.
+TEST(UserDocs, AccessFixCommandsAreTheReadmes) {
+    const std::string readme = ReadSourceFile("README.md");
+    std::string_view commands = AccessFixCommands;
+    while (!commands.empty()) {
+        const std::size_t end = commands.find('\n');
+        const std::string_view line = commands.substr(0, end);
+        EXPECT_NE(readme.find(line), std::string::npos) << "README lacks " << line;
+        commands.remove_prefix(end == std::string_view::npos ? commands.size() : end + 1);
+    }
+    EXPECT_NE(readme.find(AccessRuleLine), std::string::npos);
 }
 
 TEST(UserDocs, PermissionMessageNamesTheShippedRuleAndHowToApplyIt) {

@@ -18,6 +18,10 @@
 //       runs the program's command line (`quillo list`, ...) on the real backend
 //   quillo_vm_client hidapi-entries
 //       hidapi's own entries for the keyboard's ids
+//   quillo_vm_client watch CHANGES SECONDS
+//       follows the keyboard's status through the device watch, one line
+//       "status=<state> <path>" at the start and per change; exit 0 once
+//       CHANGES changes were seen, 1 when SECONDS passed first
 
 #include <grp.h>
 #include <signal.h>
@@ -47,7 +51,8 @@ int Usage() {
                  "       quillo_vm_client first-serial\n"
                  "       quillo_vm_client check-record std|fn RECORD DEVICE uhid|usb\n"
                  "       quillo_vm_client quillo ARGUMENTS...\n"
-                 "       quillo_vm_client hidapi-entries\n");
+                 "       quillo_vm_client hidapi-entries\n"
+                 "       quillo_vm_client watch CHANGES SECONDS\n");
     return 2;
 }
 
@@ -160,6 +165,10 @@ int main(int argc, char** argv) {
         if (command == "hidapi-entries" && args.empty()) {
             std::printf("%s", HidapiEntries().c_str());
             return 0;
+        }
+        if (command == "watch" && args.size() == 2) {
+            const int wanted = std::stoi(args[0]);
+            return WatchStatus(wanted, std::stoi(args[1])) == wanted ? 0 : 1;
         }
         if (command == "first-serial" && args.empty()) {
             std::printf("%s\n", FirstListedSerial().c_str());

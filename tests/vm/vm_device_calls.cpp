@@ -3,7 +3,9 @@
 #include "tests/vm/vm_device_calls.h"
 
 #include <hidapi.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include "cli/command_line.h"
 #include "commands/headless_session.h"
+#include "commands/keyboard_status_tracker.h"
 #include "device/hidapi_backend.h"
 #include "device/simulated_keyboard.h"
 
@@ -69,6 +72,8 @@ std::string OutcomeName(UploadOutcome outcome) {
             return "open-failed";
         case UploadOutcome::WriteFailed:
             return "write-failed";
+        case UploadOutcome::Busy:
+            return "busy";
     }
     return "unknown";
 }
@@ -138,4 +143,52 @@ std::string HidapiEntries() {
     hid_free_enumeration(head);
     hid_exit();
     return lines;
+}
+
+namespace {
+
+const char* StateName(KeyboardState state) {
+    switch (state) {
+    case KeyboardState::Writable:
+        return "writable";
+    case KeyboardState::NoPermission:
+        return "no-permission";
+    case KeyboardState::OpenFailed:
+        return "open-failed";
+    case KeyboardState::NotConnected:
+        break;
+    }
+    return "not-connected";
+}
+
+void PrintStatus(const KeyboardStatus& status) {
+    std::printf("status=%s %s\n", StateName(status.State), status.Path.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int WatchStatus(int changes, int timeout_seconds) {
+    HidapiPlatform platform;
+    KeyboardStatusTracker tracker(platform, SimulatedKeyboard::KeyboardIds.VendorId,
+                                  SimulatedKeyboard::KeyboardIds.ProductId);
+    const int descriptor = platform.ChangeDescriptor();
+    std::fprintf(stderr, "watch: %s\n", descriptor >= 0 ? "device events" : "no monitor");
+    if (descriptor < 0) return 0;
+    // The monitor listens before the first look, so no change falls between them.
+    tracker.Refresh();
+    PrintStatus(tracker.Status());
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    int seen = 0;
+    while (seen < changes) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd watch{descriptor, POLLIN, 0};
+        if (poll(&watch, 1, static_cast<int>(left.count())) <= 0) continue;
+        if (tracker.Apply(platform.TakeChanges())) {
+            ++seen;
+            PrintStatus(tracker.Status());
+        }
+    }
+    return seen;
 }

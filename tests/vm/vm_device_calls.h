@@ -28,3 +28,9 @@ int RunQuillo(const std::vector<std::string>& arguments);
 // hidapi's own entries for the keyboard's ids, one line each:
 // "path=... usage_page=0x.... usage=0x.... interface=N bus=N".
 std::string HidapiEntries();
+
+// Follows the keyboard's status as the window's line does (the backend's
+// device watch and the status tracker), printing "status=<state> <path>" at
+// the start and at each change, flushed, until `changes` changes were seen or
+// `timeout_seconds` passed; answers the number of changes seen.
+int WatchStatus(int changes, int timeout_seconds);

@@ -156,6 +156,27 @@ no_permission() {
   [ "$(count_lines . nobody)" -eq 0 ]
 }
 
+# The status line's watch over the kernel's own uevents (no udevd here): the
+# keyboard appears, disappears and reappears, and the client sees each change.
+watch_lines_at_least() { test "$(grep -c "^status=" /tmp/watch.out)" -ge "$1"; }
+
+hot_plug() {
+  rm -f /tmp/watch.out
+  quillo_vm_client watch 3 30 >/tmp/watch.out &
+  local watcher=$!
+  wait_for watch_lines_at_least 1 || { say "  the watch did not start"; return 1; }
+  start_peer plug1 1 || return 1
+  wait_for watch_lines_at_least 2 || { say "  the watch missed the plug"; return 1; }
+  stop_peer
+  wait_for watch_lines_at_least 3 || { say "  the watch missed the unplug"; return 1; }
+  start_peer plug2 1 || return 1
+  wait $watcher
+  local watched=$?
+  sed 's/^/vm:   watch: /' /tmp/watch.out
+  [ $watched -eq 0 ] || return 1
+  [ "$(sed 's/ .*//' /tmp/watch.out | tr '\n' ' ')" = "status=not-connected status=writable status=not-connected status=writable " ]
+}
+
 # The USB set. The gadget peer's record holds each SET_REPORT's data stage.
 
 usb_table_arrives() {
@@ -276,6 +297,7 @@ scenario "vanished keyboard fails the upload" vanished_device
 scenario "missing keyboard is not found" missing_device
 scenario "two keyboards: only the first listed is written" two_devices
 scenario "no permission is told apart" no_permission
+scenario "hot-plug: the watch sees the keyboard come, go and come back" hot_plug
 
 say "set usb: the keyboard as a USB gadget, through usbhid"
 load_modules usb

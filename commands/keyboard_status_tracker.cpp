@@ -1,0 +1,49 @@
+#include "commands/keyboard_status_tracker.h"
+
+std::string KeyboardStatusText(const KeyboardStatus& status) {
+    switch (status.State) {
+    case KeyboardState::Writable:
+        return std::string(WritableStatusText) + "（" + status.Path + "）";
+    case KeyboardState::NoPermission:
+        return std::string(NoPermissionStatusText) + "（" + status.Path + "）";
+    case KeyboardState::OpenFailed:
+        return std::string(OpenFailedStatusText) + "（" + status.Path + "）：" + status.Error.Text;
+    case KeyboardState::NotConnected:
+        break;
+    }
+    return std::string(NotConnectedStatusText);
+}
+
+KeyboardStatusTracker::KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id,
+                                             std::uint32_t product_id)
+    : m_Platform(platform), m_VendorId(vendor_id), m_ProductId(product_id) {}
+
+bool KeyboardStatusTracker::Refresh() {
+    KeyboardStatus status = CheckKeyboardStatus(m_Platform, m_VendorId, m_ProductId);
+    // A list that cannot be had is "not connected"; its cause is for the log, not the line.
+    if (status.State == KeyboardState::NotConnected) status = {};
+    const bool changed = !(status == m_Status);
+    m_Status = std::move(status);
+    return changed;
+}
+
+bool KeyboardStatusTracker::Apply(const std::vector<HidChange>& changes) {
+    bool look_again = false;
+    bool recheck_node = false;
+    for (const HidChange& change : changes) {
+        const bool ours = !m_Status.Path.empty() && change.Path == m_Status.Path;
+        if (ours && change.Action == HidChange::Kind::Removed) {
+            look_again = true;  // another interface of the keyboard may remain
+        } else if (ours) {
+            recheck_node = true;  // its permissions may have changed
+        } else if (m_Status.State != KeyboardState::Writable && change.Action != HidChange::Kind::Removed) {
+            look_again = true;  // this may be the keyboard, or a writable one
+        }
+    }
+    if (look_again) return Refresh();
+    if (!recheck_node) return false;
+    KeyboardStatus status = CheckInterfaceStatus(m_Platform, m_Status.Path);
+    const bool changed = !(status == m_Status);
+    m_Status = std::move(status);
+    return changed;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+// One writer of a table at a time, across processes: two Quillo processes
+// writing at once would interleave their reports and leave the keyboard with
+// chunks of two tables. A writer holds an exclusive flock on a lock file in
+// $XDG_RUNTIME_DIR (else the temporary folder) and, where this user can open
+// it, on the device node too (which also keeps out other tools that lock it).
+class WriteLock {
+public:
+    // How long a second writer waits before it gives up.
+    static constexpr std::chrono::milliseconds Patience{1000};
+
+    // The lock for writing through device_path, or nothing when another
+    // writer still held it after `patience`.
+    static std::optional<WriteLock> Acquire(const std::string& device_path,
+                                            std::chrono::milliseconds patience = Patience);
+    // Where the lock file lives.
+    static std::string LockFilePath();
+
+    WriteLock(WriteLock&& other) noexcept;
+    WriteLock& operator=(WriteLock&& other) noexcept;
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    ~WriteLock();
+
+private:
+    WriteLock(int file_fd, int node_fd) : m_FileFd(file_fd), m_NodeFd(node_fd) {}
+
+    int m_FileFd = -1;
+    int m_NodeFd = -1;
+};

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include "commands/keyboard_status_tracker.h"
+#include "device/simulated_keyboard.h"
+
+namespace {
+
+const std::string Node = SimulatedKeyboard::KeyboardPath;
+
+struct SituationCase {
+    const char* Name;
+    std::function<void(SimulatedKeyboard&)> Setup;
+    KeyboardState State;
+    std::string Path;
+    std::string Text;
+};
+
+const SituationCase Situations[] = {
+    {"writable", [](SimulatedKeyboard&) {}, KeyboardState::Writable, Node,
+     std::string(WritableStatusText) + "（" + Node + "）"},
+    {"permission missing", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
+     KeyboardState::NoPermission, Node, std::string(NoPermissionStatusText) + "（" + Node + "）"},
+    {"probe fails otherwise", [](SimulatedKeyboard& k) { k.Fail(SimStep::AccessProbe); }, KeyboardState::OpenFailed,
+     Node, std::string(OpenFailedStatusText) + "（" + Node + "）：simulated: Input/output error"},
+    {"unplugged", [](SimulatedKeyboard& k) { k.Unplug(); }, KeyboardState::NotConnected, "",
+     std::string(NotConnectedStatusText)},
+    {"list unavailable", [](SimulatedKeyboard& k) { k.Fail(SimStep::List); }, KeyboardState::NotConnected, "",
+     std::string(NotConnectedStatusText)},
+    {"other devices only", [](SimulatedKeyboard& k) {
+         k.AddInterfaceBefore({"/dev/hidraw-sim-mouse", {0x046D, 0xC52B}});
+         k.Unplug();
+     },
+     KeyboardState::NotConnected, "", std::string(NotConnectedStatusText)},
+};
+
+TEST(KeyboardStatus, EachPlatformSituationGivesItsStateAndLine) {
+    for (const SituationCase& c : Situations) {
+        SCOPED_TRACE(c.Name);
+        SimulatedKeyboard keyboard(false);
+        c.Setup(keyboard);
+        KeyboardStatusTracker tracker(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
+                                      SimulatedKeyboard::KeyboardIds.ProductId);
+        tracker.Refresh();
+        EXPECT_EQ(tracker.Status().State, c.State);
+        EXPECT_EQ(tracker.Status().Path, c.Path);
+        EXPECT_EQ(KeyboardStatusText(tracker.Status()), c.Text);
+        // A status never opens anything for writing, and leaves nothing open.
+        EXPECT_TRUE(keyboard.WriteOpens().empty());
+        EXPECT_EQ(keyboard.OpenHandleCount(), 0);
+        EXPECT_EQ(keyboard.OpenListCount(), 0);
+        EXPECT_TRUE(keyboard.Reports().empty());
+    }
+}
+
+TEST(KeyboardStatus, AccessStateReadsTheProbe) {
+    EXPECT_EQ(AccessState({}), KeyboardState::Writable);
+    EXPECT_EQ(AccessState({EACCES, "Permission denied"}), KeyboardState::NoPermission);
+    EXPECT_EQ(AccessState({EPERM, "Operation not permitted"}), KeyboardState::NoPermission);
+    EXPECT_EQ(AccessState({EROFS, "Read-only file system"}), KeyboardState::OpenFailed);
+    EXPECT_EQ(AccessState({ENOENT, "No such file or directory"}), KeyboardState::OpenFailed);
+}
+
+TEST(KeyboardStatusTracker, FollowsPlugAndUnplugThroughTheAnnouncedChanges) {
+    SimulatedKeyboard keyboard(false);
+    KeyboardStatusTracker tracker(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
+                                  SimulatedKeyboard::KeyboardIds.ProductId);
+    tracker.Refresh();
+    ASSERT_EQ(tracker.Status().State, KeyboardState::Writable);
+
+    const KeyboardState expected[] = {KeyboardState::NotConnected, KeyboardState::Writable,
+                                      KeyboardState::NotConnected, KeyboardState::Writable};
+    for (const KeyboardState state : expected) {
+        keyboard.TogglePlugged();
+        const std::vector<HidChange> changes = keyboard.TakeChanges();
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes.front().Path, Node);
+        EXPECT_EQ(changes.front().Action,
+                  state == KeyboardState::Writable ? HidChange::Kind::Added : HidChange::Kind::Removed);
+        EXPECT_TRUE(tracker.Apply(changes));
+        EXPECT_EQ(tracker.Status().State, state);
+    }
+    EXPECT_TRUE(keyboard.WriteOpens().empty());
+}
+
+TEST(KeyboardStatusTracker, ChangesOfOtherNodesLeaveAWritableKeyboardAlone) {
+    SimulatedKeyboard keyboard(false);
+    KeyboardStatusTracker tracker(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
+                                  SimulatedKeyboard::KeyboardIds.ProductId);
+    tracker.Refresh();
+    // Were the list looked at again, the keyboard would be gone by now.
+    keyboard.Unplug();
+    keyboard.TakeChanges();
+    EXPECT_FALSE(tracker.Apply({{HidChange::Kind::Added, "/dev/hidraw-sim-mouse"},
+                                {HidChange::Kind::Removed, "/dev/hidraw-sim-pad"}}));
+    EXPECT_EQ(tracker.Status().State, KeyboardState::Writable);
+    // A change of the keyboard's own node is looked at.
+    EXPECT_TRUE(tracker.Apply({{HidChange::Kind::Removed, Node}}));
+    EXPECT_EQ(tracker.Status().State, KeyboardState::NotConnected);
+}
+
+TEST(KeyboardStatusTracker, APermissionChangeOfTheNodeIsSeen) {
+    SimulatedKeyboard keyboard(false);
+    keyboard.Fail(SimStep::WriteOpenAccess);
+    KeyboardStatusTracker tracker(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
+                                  SimulatedKeyboard::KeyboardIds.ProductId);
+    tracker.Refresh();
+    ASSERT_EQ(tracker.Status().State, KeyboardState::NoPermission);
+    // udev applied a rule: the same node, now with another fault (or none).
+    keyboard.Fail(SimStep::AccessProbe);
+    EXPECT_TRUE(tracker.Apply({{HidChange::Kind::Changed, Node}}));
+    EXPECT_EQ(tracker.Status().State, KeyboardState::OpenFailed);
+    EXPECT_FALSE(tracker.Apply({{HidChange::Kind::Changed, Node}}));
+}
+
+}  // namespace

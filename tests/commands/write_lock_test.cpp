@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "commands/upload_commands.h"
+#include "commands_test_support.h"
+#include "device/write_lock.h"
+#include "tests/scratch_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Points the lock file into a folder of the test's own, so that other test
+// programs writing at the same time are not held up by this one's lock.
+class LockFolder {
+public:
+    LockFolder() {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        if (old != nullptr) m_Old = old;
+        setenv("XDG_RUNTIME_DIR", m_Folder.Path().c_str(), 1);
+    }
+    ~LockFolder() {
+        if (m_Old) {
+            setenv("XDG_RUNTIME_DIR", m_Old->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    LockFolder(const LockFolder&) = delete;
+    LockFolder& operator=(const LockFolder&) = delete;
+
+    std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+private:
+    ScratchFolder m_Folder;
+    std::optional<std::string> m_Old;
+};
+
+enum class Command { Activate, Restore };
+
+KeyCodeTable PatternTable() {
+    KeyCodeTable table;
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i * 5 + 1);
+    return table;
+}
+
+TEST(WriteLock, LivesInTheRuntimeFolderElseThePerUserTemporaryFile) {
+    {
+        const LockFolder folder;
+        EXPECT_EQ(WriteLock::LockFilePath(), folder.File("quillo-write.lock"));
+    }
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    const char* old_tmp = std::getenv("TMPDIR");
+    const std::optional<std::string> saved_tmp = old_tmp != nullptr ? std::optional<std::string>(old_tmp) : std::nullopt;
+    for (const char* runtime : {"", "relative/folder", "/no/such/folder/here"}) {
+        SCOPED_TRACE(runtime);
+        setenv("XDG_RUNTIME_DIR", runtime, 1);
+        unsetenv("TMPDIR");
+        EXPECT_EQ(WriteLock::LockFilePath(), "/tmp/quillo-write-" + std::to_string(getuid()) + ".lock");
+    }
+    if (saved) {
+        setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    if (saved_tmp) setenv("TMPDIR", saved_tmp->c_str(), 1);
+}
+
+TEST(WriteLock, ASecondHolderWaitsThenGivesUpUntilTheFirstLetsGo) {
+    const LockFolder folder;
+    std::optional<WriteLock> first = WriteLock::Acquire(SimulatedKeyboard::KeyboardPath);
+    ASSERT_TRUE(first.has_value());
+    // flock conflicts between two opens of the file even in one process.
+    EXPECT_FALSE(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, 50ms).has_value());
+    first.reset();
+    EXPECT_TRUE(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, 50ms).has_value());
+}
+
+// A simulated keyboard with real pauses that, after the first report, tells
+// the other process and waits for its word before sending the rest.
+class GatedKeyboard : public SimulatedKeyboard {
+public:
+    GatedKeyboard(int tell_fd, int wait_fd) : SimulatedKeyboard(true), m_TellFd(tell_fd), m_WaitFd(wait_fd) {}
+
+    void Pause(std::chrono::milliseconds duration) override {
+        SimulatedKeyboard::Pause(duration);
+        if (m_Told) return;
+        m_Told = true;
+        const char byte = 1;
+        char word = 0;
+        if (write(m_TellFd, &byte, 1) != 1 || read(m_WaitFd, &word, 1) != 1) _exit(3);
+    }
+
+private:
+    int m_TellFd;
+    int m_WaitFd;
+    bool m_Told = false;
+};
+
+// What the first writer saw, sent back through a pipe.
+struct WriterSummary {
+    int Outcome = -1;
+    int Reports = -1;
+    int Tables = -1;
+    int Rejections = -1;
+    bool TableMatches = false;
+};
+
+// The first writer, in a child process: writes the table through a gated
+// keyboard and sends its summary.
+[[noreturn]] void RunFirstWriter(const KeyCodeTable& table, int tell_fd, int wait_fd, int summary_fd) {
+    GatedKeyboard keyboard(tell_fd, wait_fd);
+    DeviceLink link;
+    FakeIdField vendor{std::string(DefaultVendorIdText)};
+    FakeIdField product{std::string(DefaultProductIdText)};
+    MemoryStatusSink sink;
+    StatusLog log{sink, [] { return TimeOfDay{9, 0, 0}; }};
+    RecordingPrompter prompt;
+    DeviceContext context{keyboard, link, vendor, product, log, prompt};
+    WriterSummary summary;
+    summary.Outcome = static_cast<int>(ActivateNewMapOnDevice(context, table));
+    summary.Reports = static_cast<int>(keyboard.Reports().size());
+    summary.Tables = static_cast<int>(keyboard.Tables().size());
+    summary.Rejections = static_cast<int>(keyboard.Rejections().size());
+    summary.TableMatches = keyboard.Tables().size() == 1 && keyboard.Tables().front() == table;
+    const bool sent = write(summary_fd, &summary, sizeof summary) == static_cast<ssize_t>(sizeof summary);
+    _exit(sent ? 0 : 4);
+}
+
+TEST(WriteLock, ASecondWriterIsBusyAndWritesNothingWhileTheFirstFinishesIntact) {
+    const LockFolder folder;
+    const KeyCodeTable first_table = PatternTable();
+    for (Command command : {Command::Activate, Command::Restore}) {
+        SCOPED_TRACE(command == Command::Activate ? "activate" : "restore");
+        int told[2], word[2], summary_pipe[2];
+        ASSERT_EQ(pipe(told), 0);
+        ASSERT_EQ(pipe(word), 0);
+        ASSERT_EQ(pipe(summary_pipe), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) RunFirstWriter(first_table, told[1], word[0], summary_pipe[1]);
+
+        // The first writer holds the lock once its first report is out.
+        char byte = 0;
+        ASSERT_EQ(read(told[0], &byte, 1), 1);
+        TestPage page;
+        int resets = 0;
+        const UploadOutcome second =
+            command == Command::Activate
+                ? ActivateNewMapOnDevice(page.Context, KeyCodeTable{}, nullptr, 200ms)
+                : RestoreStandardMapOnDevice(page.Context, [&] {
+                      ++resets;
+                      return KeyCodeTable{};
+                  }, nullptr, 200ms);
+        EXPECT_EQ(second, UploadOutcome::Busy);
+        EXPECT_TRUE(page.Keyboard.Reports().empty());
+        EXPECT_TRUE(page.Keyboard.Pauses().empty());
+        EXPECT_EQ(resets, 0);  // the page keeps its edits
+        EXPECT_EQ(page.Link.WriteHandle, HidHandle::None);
+        EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
+        const std::vector<std::string> lines = page.StatusLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(KeyboardBusyStatus), std::string::npos) << lines.back();
+
+        ASSERT_EQ(write(word[1], &byte, 1), 1);
+        WriterSummary summary;
+        ASSERT_EQ(read(summary_pipe[0], &summary, sizeof summary), static_cast<ssize_t>(sizeof summary));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(summary.Outcome, static_cast<int>(UploadOutcome::NewMapActivated));
+        EXPECT_EQ(summary.Reports, 3);
+        EXPECT_EQ(summary.Tables, 1);
+        EXPECT_EQ(summary.Rejections, 0);
+        EXPECT_TRUE(summary.TableMatches);
+        for (int fd : {told[0], told[1], word[0], word[1], summary_pipe[0], summary_pipe[1]}) close(fd);
+
+        // Once the first is done, the second gets through.
+        EXPECT_EQ(ActivateNewMapOnDevice(page.Context, first_table, nullptr, 200ms), UploadOutcome::NewMapActivated);
+        EXPECT_EQ(page.Keyboard.Tables().size(), 1u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "ui/keyboard_status_line.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "ui/qt_text.h"
+
+KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
+                                       QWidget* parent)
+    : QWidget(parent), m_Platform(platform), m_Tracker(platform, vendor_id, product_id) {
+    m_Label = new QLabel(this);
+    // Plain text unless the link is shown: a rich-text label costs the
+    // window's start a text document.
+    m_Label->setTextFormat(Qt::PlainText);
+    m_Label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_Label->setAccessibleName(QStringLiteral("Keyboard status"));
+    connect(m_Label, &QLabel::linkActivated, this, &KeyboardStatusLine::HowToFixRequested);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 2, 8, 4);
+    layout->addWidget(m_Label);
+
+    const int descriptor = m_Platform.ChangeDescriptor();
+    if (descriptor >= 0) {
+        m_Notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+        connect(m_Notifier, &QSocketNotifier::activated, this, &KeyboardStatusLine::TakeChanges);
+    } else {
+        // No device events to be had (no udev here): ask again now and then.
+        m_Poll = new QTimer(this);
+        connect(m_Poll, &QTimer::timeout, this, &KeyboardStatusLine::Refresh);
+        m_Poll->start(PollMilliseconds);
+    }
+    // Empty, but a line high, until the first look.
+    m_Label->setMinimumHeight(m_Label->fontMetrics().height());
+}
+
+void KeyboardStatusLine::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The first look comes once the window was drawn, so it never delays it
+    // (its text may need another font loaded, too).
+    if (m_FirstLookAsked) return;
+    m_FirstLookAsked = true;
+    QTimer::singleShot(0, this, &KeyboardStatusLine::Refresh);
+}
+
+KeyboardStatusLine::~KeyboardStatusLine() = default;
+
+QString KeyboardStatusLine::Text() const { return m_Label->text(); }
+
+void KeyboardStatusLine::Refresh() {
+    if (m_Notifier != nullptr) m_Platform.TakeChanges();  // a full look covers them
+    m_Tracker.Refresh();
+    Show();
+}
+
+void KeyboardStatusLine::TakeChanges() {
+    if (m_Tracker.Apply(m_Platform.TakeChanges())) Show();
+}
+
+void KeyboardStatusLine::Show() {
+    QString text = ToQString(KeyboardStatusText(Status()));
+    const bool link = Status().State == KeyboardState::NoPermission;
+    if (link) {
+        text = text.toHtmlEscaped() + QStringLiteral(" <a href=\"fix\">") + ToQString(HowToFixLinkText) +
+               QStringLiteral("</a>");
+    }
+    m_Label->setTextFormat(link ? Qt::RichText : Qt::PlainText);
+    if (m_Label->text() != text) m_Label->setText(text);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include "commands/keyboard_status_tracker.h"
+
+class QLabel;
+class QSocketNotifier;
+class QTimer;
+
+// The line at the foot of the main window that tells whether the keyboard is
+// there and writable, kept current by the platform's device events (or, where
+// the platform has none, by a look every 2 s). It never writes anything.
+// The first look comes after the line was first drawn.
+class KeyboardStatusLine : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int PollMilliseconds = 2000;
+
+    KeyboardStatusLine(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
+                       QWidget* parent = nullptr);
+    ~KeyboardStatusLine() override;
+
+    const KeyboardStatus& Status() const { return m_Tracker.Status(); }
+    QString Text() const;
+    // Whether it follows device events (else it polls).
+    bool IsWatching() const { return m_Notifier != nullptr; }
+
+    // Looks at the interfaces again now.
+    void Refresh();
+
+signals:
+    void HowToFixRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void TakeChanges();
+    void Show();
+
+    HidPlatform& m_Platform;
+    KeyboardStatusTracker m_Tracker;
+    QLabel* m_Label = nullptr;
+    QSocketNotifier* m_Notifier = nullptr;
+    QTimer* m_Poll = nullptr;
+    bool m_FirstLookAsked = false;
+};
