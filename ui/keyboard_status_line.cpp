@@ -15,7 +15,8 @@ KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vend
     // window's start a text document.
     m_Label->setTextFormat(Qt::PlainText);
     m_Label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    m_Label->setAccessibleName(QStringLiteral("Keyboard status"));
+    // The name stays the text itself, so a screen reader reads the status.
+    m_Label->setAccessibleDescription(QStringLiteral("Keyboard status"));
     connect(m_Label, &QLabel::linkActivated, this, &KeyboardStatusLine::HowToFixRequested);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 4);

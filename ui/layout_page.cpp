@@ -288,7 +288,8 @@ void LayoutPage::BuildControls() {
     // Right under the two buttons, one line high, so that it clears the
     // window's size radios below the page.
     m_StatusLine = new QLabel(IdleStatus, this);
-    m_StatusLine->setAccessibleName(QStringLiteral("Status"));
+    // Read as its text; what it is for goes in the description.
+    m_StatusLine->setAccessibleDescription(QStringLiteral("Editing hint"));
     const QRect strip = Control(ActivateNewMapId)->geometry();
     const int line_right = DialogUnitsToPixels(DialogRect{layout.PageWidth - StatusLineRightMargin, 0, 0, 0}).left();
     m_StatusLine->setGeometry(strip.left(), strip.bottom() + 2, line_right - strip.left(),
