@@ -53,7 +53,7 @@ constexpr int StatusLogEditId = 1031;
 
 // The status line under the command strip ends this far (dialog units)
 // before the page's right edge.
-constexpr int StatusLineRightMargin = 16;
+constexpr int HintLineRightMargin = 16;
 
 const QColor Red = QColor::fromRgb(255, 0, 0);
 const QColor Black = QColor::fromRgb(0, 0, 0);
@@ -76,7 +76,7 @@ void NeverDefault(QPushButton* button) {
     button->setDefault(false);
 }
 
-const QString IdleStatus =
+const QString IdleHint =
     QStringLiteral("Drag a key from the upper keyboard onto the lower one, or click one and then the other.");
 const QString UpperKeyHelp = QStringLiteral("Key Before Remap: activate to pick this key, then activate a key "
                                             "of Key After Remap to put it there.");
@@ -287,14 +287,14 @@ void LayoutPage::BuildControls() {
     }
     // Right under the two buttons, one line high, so that it clears the
     // window's size radios below the page.
-    m_StatusLine = new QLabel(IdleStatus, this);
+    m_HintLine = new QLabel(IdleHint, this);
     // Read as its text; what it is for goes in the description.
-    m_StatusLine->setAccessibleDescription(QStringLiteral("Editing hint"));
+    m_HintLine->setAccessibleDescription(QStringLiteral("Editing hint"));
     const QRect strip = Control(ActivateNewMapId)->geometry();
-    const int line_right = DialogUnitsToPixels(DialogRect{layout.PageWidth - StatusLineRightMargin, 0, 0, 0}).left();
-    m_StatusLine->setGeometry(strip.left(), strip.bottom() + 2, line_right - strip.left(),
-                              m_StatusLine->fontMetrics().height() + 2);
-    m_StatusLine->show();
+    const int line_right = DialogUnitsToPixels(DialogRect{layout.PageWidth - HintLineRightMargin, 0, 0, 0}).left();
+    m_HintLine->setGeometry(strip.left(), strip.bottom() + 2, line_right - strip.left(),
+                              m_HintLine->fontMetrics().height() + 2);
+    m_HintLine->show();
     for (int i = FirstTrailingKey; i < static_cast<int>(keys.size()); ++i) make_key(KeyGroup::Before, i);
     for (int i = FirstTrailingKey; i < static_cast<int>(keys.size()); ++i) make_key(KeyGroup::After, i);
     for (const StripControl& control : layout.CommandStrip) {
@@ -427,9 +427,9 @@ void LayoutPage::UpdateKeyNames() {
     }
 }
 
-QLabel* LayoutPage::StatusLine() {
+QLabel* LayoutPage::HintLine() {
     EnsureBuilt();
-    return m_StatusLine;
+    return m_HintLine;
 }
 
 void LayoutPage::PushEdits(const RemapEdits& after, const QString& text) {
@@ -470,7 +470,7 @@ DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices
         m_UndoStack->push(new DropCommand(m_Editor, source_index, std::move(target_indices), swap, text));
         status = text + QLatin1Char('.');
     }
-    if (m_StatusLine != nullptr) m_StatusLine->setText(status);
+    if (m_HintLine != nullptr) m_HintLine->setText(status);
     return result;
 }
 
@@ -482,7 +482,7 @@ void LayoutPage::ActivateKey(KeyGroup group, int index, bool swap) {
         return;
     }
     if (m_Picked < 0) {
-        m_StatusLine->setText(QStringLiteral("Pick a key of the upper keyboard first: click it, or press Space or "
+        m_HintLine->setText(QStringLiteral("Pick a key of the upper keyboard first: click it, or press Space or "
                                              "Enter on it."));
         return;
     }
@@ -501,12 +501,12 @@ void LayoutPage::SetPicked(int index) {
     }
     m_Picked = index;
     if (index < 0) {
-        m_StatusLine->setText(IdleStatus);
+        m_HintLine->setText(IdleHint);
         return;
     }
     BeforeKey(index)->SetPicked(true);
     BeforeKey(index)->setAccessibleDescription(PickedKeyHelp);
-    m_StatusLine->setText(QStringLiteral("%1 picked: now click a key of the lower keyboard to put it there (hold "
+    m_HintLine->setText(QStringLiteral("%1 picked: now click a key of the lower keyboard to put it there (hold "
                                          "Shift to swap the two). Escape cancels.")
                               .arg(PositionName(index)));
 }

@@ -57,7 +57,8 @@ public:
     int PickedKey() const { return m_Picked; }  // -1 for none
     // Answers whether a pick was cancelled.
     bool CancelPick();
-    QLabel* StatusLine();
+    // The line under the command buttons that says what a pick or drop did.
+    QLabel* HintLine();
 
     // Key maps and the Edit menu, each one undo step.
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
@@ -120,7 +121,7 @@ private:
     QLineEdit* m_VendorEdit = nullptr;
     QLineEdit* m_ProductEdit = nullptr;
     QPlainTextEdit* m_LogEdit = nullptr;
-    QLabel* m_StatusLine = nullptr;
+    QLabel* m_HintLine = nullptr;
     QUndoStack* m_UndoStack;
     int m_Picked = -1;
     std::array<KeyButton*, 2> m_GroupFocus{};  // by KeyGroup: where Tab enters the group

@@ -253,7 +253,7 @@ TEST(EditingWindow, EscapeCancelsAPickBeforeItClosesTheWindow) {
 TEST(EditingWindow, StatusLineSaysWhatAPickWaitsFor) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
-    QLabel* line = page.StatusLine();
+    QLabel* line = page.HintLine();
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isVisible());
     // Under the command strip, inside the page.
