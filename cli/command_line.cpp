@@ -13,6 +13,7 @@
 #include "cli/id_argument.h"
 #include "cli/table_log.h"
 #include "commands/headless_session.h"
+#include "commands/last_written.h"
 #include "commands/sheet_format.h"
 #include "quillo_version.h"
 #include "device/keyboard_status.h"
@@ -42,7 +43,8 @@ constexpr std::string_view HelpHead =
 constexpr std::string_view HelpTail =
     "\n"
     "Options:\n"
-    "  --layer std|fn        the layer of reports and apply (default std)\n"
+    "  --layer std|fn        the layer of reports, apply and last (default std)\n"
+    "  --last                apply: the key map last written into the keyboard (see last)\n"
     "  --map FILE            reports: the table after this key-map file; export: the page\n"
     "                        after it (default: no edits)\n"
     "  --size SIZE           export: the page of this size, 120Key, 108Key, 98Key, 87Key or\n"
@@ -60,7 +62,8 @@ constexpr std::string_view HelpTail =
     "  2  usage error: unknown command or option, missing or extra argument, bad value\n"
     "  3  bad file: a key-map file refused (nothing was applied), or a file not readable or writable,\n"
     "     or a picture name not ending in .png, .svg or .pdf\n"
-    "  4  no keyboard: no HID interface with the ids\n"
+    "  4  no keyboard: no HID interface with the ids; for last and apply --last, no usable\n"
+    "     record of a write of that layer to these ids\n"
     "  5  permission denied: this user may not write to the keyboard (install the udev rule)\n"
     "  6  the keyboard could not be opened for writing for another reason, or another Quillo\n"
     "     was writing to it and did not finish within a second (nothing was written)\n"
@@ -90,6 +93,7 @@ int Usage(std::ostream& err, const std::string& problem) {
 struct CommandOptions {
     std::vector<std::string> Arguments;  // after the command
     bool FnLayer = false;
+    bool Last = false;  // apply --last
     std::optional<std::string> Map;
     LayoutSize Size = StartSize;
     std::uint16_t Vendor = DefaultId(DefaultVendorIdText);
@@ -146,9 +150,9 @@ int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult&
     return ExitReportRefused;
 }
 
-// A fresh page's editor after the key-map file, or the error code.
-std::optional<KeyCodeTable> TableAfterMap(const std::optional<std::string>& map_path, bool fn_layer,
-                                          std::ostream& err) {
+// A fresh page's editor after the key-map file; nothing (told on err) when
+// the file is refused.
+std::optional<RemapEditor> EditorAfterMap(const std::optional<std::string>& map_path, std::ostream& err) {
     RemapEditor editor(PageRemapKeys());
     if (map_path) {
         if (std::optional<KeyMapError> error = LoadKeyMapFile(*map_path, editor)) {
@@ -156,7 +160,51 @@ std::optional<KeyCodeTable> TableAfterMap(const std::optional<std::string>& map_
             return std::nullopt;
         }
     }
-    return fn_layer ? editor.FnTable() : editor.StdTable();
+    return editor;
+}
+
+std::optional<KeyCodeTable> TableAfterMap(const std::optional<std::string>& map_path, bool fn_layer,
+                                          std::ostream& err) {
+    const std::optional<RemapEditor> editor = EditorAfterMap(map_path, err);
+    if (!editor) return std::nullopt;
+    return fn_layer ? editor->FnTable() : editor->StdTable();
+}
+
+std::string_view LayerWord(bool fn_layer) { return fn_layer ? "fn" : "std"; }
+
+LastWrittenKey RecordKey(const CommandOptions& options) {
+    return {options.Vendor, options.Product, options.FnLayer};
+}
+
+// The usable record of the options' ids and layer; nothing (told on err) when
+// there is none or it was ignored.
+std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, const CommandOptions& options,
+                                                 std::ostream& err) {
+    LastWrittenLookup lookup = store.Read(RecordKey(options));
+    switch (lookup.State) {
+    case LastWrittenLookup::Kind::Found:
+        return std::move(lookup.Record);
+    case LastWrittenLookup::Kind::Ignored:
+        err << "quillo: the record of the last write was ignored: " << lookup.Reason << '\n';
+        break;
+    case LastWrittenLookup::Kind::None:
+        err << "quillo: no write of the " << LayerWord(options.FnLayer) << " layer to " << IdsText(options)
+            << " is recorded on this computer";
+        if (store.Folder()) err << " (in " << *store.Folder() << ")";
+        err << ".\n";
+        break;
+    }
+    return std::nullopt;
+}
+
+// Keeps the record of a write; a record that cannot be kept is said on err
+// and changes no exit code.
+void RecordCommandUpload(HeadlessSession& session, UploadOutcome outcome, LastWrittenStore& store,
+                         std::string map_text, std::string size, bool fn_layer, std::ostream& err) {
+    const WriteToRecord write{store, std::move(map_text), std::move(size), fn_layer};
+    if (std::optional<std::string> problem = RecordUpload(session.Context(), outcome, write)) {
+        err << "quillo: the record of this write could not be kept: " << *problem << '\n';
+    }
 }
 
 int RunReports(const CommandInput& input) {
@@ -215,22 +263,64 @@ int RunList(const CommandInput& input) {
 
 int RunApply(const CommandInput& input) {
     const CommandOptions& options = input.Options;
-    const std::optional<KeyCodeTable> table = TableAfterMap(options.Arguments.front(), options.FnLayer, input.Err);
-    if (!table) return ExitBadFile;
+    LastWrittenStore store = LastWrittenStore::FromEnvironment();
+    std::optional<RemapEditor> editor;
+    std::string size;
+    if (options.Last) {
+        const std::optional<LastWrittenRecord> record = FindLastWritten(store, options, input.Err);
+        if (!record) return ExitNoKeyboard;
+        editor.emplace(PageRemapKeys());
+        // Read checked that the map loads whole.
+        if (std::optional<KeyMapError> error = ApplyKeyMap(record->Map, record->MapPath, *editor)) {
+            input.Err << "quillo: " << error->Message() << "\nNothing was applied.\n";
+            return ExitBadFile;
+        }
+        size = record->Size;  // the same map, from the same page
+    } else {
+        editor = EditorAfterMap(options.Arguments.front(), input.Err);
+        if (!editor) return ExitBadFile;
+    }
+    const KeyCodeTable table = options.FnLayer ? editor->FnTable() : editor->StdTable();
     StreamPrompter prompt(input.Err);
     HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
     SendResult sent;
-    const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), *table, &sent);
+    const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), table, &sent);
+    RecordCommandUpload(session, outcome, store,
+                        SaveKeyMap(*editor, options.FnLayer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly), size,
+                        options.FnLayer, input.Err);
     return OutcomeExit(outcome, session.Link(), sent, options, input.Out, input.Err);
 }
 
 int RunRestore(const CommandInput& input) {
     const CommandOptions& options = input.Options;
+    LastWrittenStore store = LastWrittenStore::FromEnvironment();
     StreamPrompter prompt(input.Err);
     HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
     SendResult sent;
     const UploadOutcome outcome = RestoreStandardMapOnDevice(session.Context(), [] { return FactoryStdTable; }, &sent);
+    const RemapEditor factory(PageRemapKeys());
+    RecordCommandUpload(session, outcome, store, SaveKeyMap(factory, KeyMapLayers::StdOnly), "", false, input.Err);
     return OutcomeExit(outcome, session.Link(), sent, options, input.Out, input.Err);
+}
+
+int RunLast(const CommandInput& input) {
+    const CommandOptions& options = input.Options;
+    const LastWrittenStore store = LastWrittenStore::FromEnvironment();
+    const std::optional<LastWrittenRecord> record = FindLastWritten(store, options, input.Err);
+    if (!record) return ExitNoKeyboard;
+    input.Out << record->MapText;
+    input.Err << "Last written to " << IdsText(options) << ", " << LayerWord(options.FnLayer) << " layer: "
+              << FormatLocalMinute(record->WrittenAt) << " (local time), ";
+    if (record->Size.empty()) {
+        input.Err << "by the command line";
+    } else {
+        input.Err << "from the " << record->Size << " page";
+    }
+    input.Err << ", " << record->MapText.size() << " bytes (" << record->MapPath << ").\n";
+    if (record->Uncertain) {
+        input.Err << "A later write of this layer failed partway: the keyboard may hold part of a table.\n";
+    }
+    return ExitSuccess;
 }
 
 int RunExport(const CommandInput& input) {
@@ -260,6 +350,7 @@ int RunExport(const CommandInput& input) {
 struct Command {
     std::string_view Name;
     std::string_view Argument;  // the one argument it takes, or none
+    std::string_view InsteadOfArgument;  // a flag option that takes the argument's place, or none
     std::vector<std::string_view> Options;  // besides --simulate, --help and --version
     std::string_view Help;  // broken into lines as --help shows it
     bool UsesKeyboards;     // the system's or the simulated ones
@@ -268,21 +359,25 @@ struct Command {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"list", "", {"vid", "pid"},
+        {"list", "", "", {"vid", "pid"},
          "the HID interfaces with the keyboard's ids: path, usage page and\n"
          "whether this user can write to it (with the fix when not)",
          true, RunList},
-        {"reports", "", {"layer", "map"},
+        {"reports", "", "", {"layer", "map"},
          "print the three feature reports of a layer's table, one line of\n"
          "130 hexadecimal digits each (factory table, or after --map)",
          false, RunReports},
-        {"apply", "FILE", {"layer", "vid", "pid"},
-         "write a layer's table after the key-map FILE into the keyboard,\n"
-         "like \"Activate New Map\"",
+        {"apply", "FILE", "last", {"layer", "vid", "pid", "last"},
+         "write a layer's table after the key-map FILE (or the one last\n"
+         "written, --last) into the keyboard, like \"Activate New Map\"",
          true, RunApply},
-        {"restore", "", {"vid", "pid"}, "write the factory standard table, like \"Restore Standard Map\"", true,
+        {"restore", "", "", {"vid", "pid"}, "write the factory standard table, like \"Restore Standard Map\"", true,
          RunRestore},
-        {"export", "OUT", {"map", "size"},
+        {"last", "", "", {"layer", "vid", "pid"},
+         "print the key-map file of the layer last written into the keyboard\n"
+         "from this computer (time and size on stderr)",
+         false, RunLast},
+        {"export", "OUT", "", {"map", "size"},
          "draw both layers of a page (after --map, on --size) as a cheat\n"
          "sheet; OUT ends in .png, .svg or .pdf. Needs no display",
          false, RunExport},
@@ -300,6 +395,10 @@ std::string HelpText() {
         if (!command.Argument.empty()) {
             label += ' ';
             label += command.Argument;
+        }
+        if (!command.InsteadOfArgument.empty()) {
+            label += "|--";
+            label += command.InsteadOfArgument;
         }
         std::string_view help = command.Help;
         while (!help.empty()) {
@@ -359,7 +458,8 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
     const QCommandLineOption vid(QStringLiteral("vid"), QString(), QStringLiteral("HEX"));
     const QCommandLineOption pid(QStringLiteral("pid"), QString(), QStringLiteral("HEX"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("SIZE"));
-    parser.addOptions({help, version, layer, map, vid, pid, size});
+    const QCommandLineOption last(QStringLiteral("last"), QString());
+    parser.addOptions({help, version, layer, map, vid, pid, size, last});
     if (!parser.parse(arguments)) return Usage(err, parser.errorText().toStdString());
     if (parser.isSet(help)) {
         out << HelpText();
@@ -380,10 +480,21 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
     if (command == nullptr) return Usage(err, "unknown command " + QuoteForMessage(name));
     CommandOptions options;
     for (qsizetype i = 1; i < positional.size(); ++i) options.Arguments.push_back(positional[i].toStdString());
-    const std::size_t wanted = command->Argument.empty() ? 0 : 1;
-    if (options.Arguments.size() < wanted) return Usage(err, name + " needs " + std::string(command->Argument));
+    options.Last = parser.isSet(last);
+    const bool argument_replaced = !command->InsteadOfArgument.empty() && options.Last;
+    const std::size_t wanted = command->Argument.empty() || argument_replaced ? 0 : 1;
+    if (options.Arguments.size() < wanted) {
+        std::string problem = name + " needs " + std::string(command->Argument);
+        if (!command->InsteadOfArgument.empty()) {
+            problem += " or --";
+            problem += command->InsteadOfArgument;
+        }
+        return Usage(err, problem);
+    }
     if (options.Arguments.size() > wanted) {
-        return Usage(err, name + ": unexpected argument " + QuoteForMessage(options.Arguments.back()));
+        std::string problem = name + ": unexpected argument " + QuoteForMessage(options.Arguments.back());
+        if (argument_replaced) problem += " (--last takes the place of the file)";
+        return Usage(err, problem);
     }
     for (const QString& option_name : parser.optionNames()) {
         const std::string option = option_name.toStdString();

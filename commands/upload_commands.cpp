@@ -110,3 +110,21 @@ UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
     const KeyCodeTable table = reset_page();
     return SendAndClose(context, table, sent) ? UploadOutcome::StandardMapRestored : UploadOutcome::WriteFailed;
 }
+
+std::optional<std::string> RecordUpload(DeviceContext& context, UploadOutcome outcome, const WriteToRecord& write) {
+    const LastWrittenKey key{context.Link.VendorId, context.Link.ProductId, write.FnLayer};
+    std::optional<std::string> problem;
+    switch (outcome) {
+    case UploadOutcome::NewMapActivated:
+    case UploadOutcome::StandardMapRestored:
+        problem = write.Store.Record(key, write.MapText, write.Size);
+        break;
+    case UploadOutcome::WriteFailed:
+        problem = write.Store.MarkUncertain(key);
+        break;
+    default:
+        break;
+    }
+    if (problem) context.Log.AppendStatus(std::string(RecordNotKeptStatus) + ": " + *problem);
+    return problem;
+}

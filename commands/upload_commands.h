@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "commands/id_field.h"
+#include "commands/last_written.h"
 #include "commands/prompter.h"
 #include "commands/status_log.h"
 #include "device/keyboard_search.h"
@@ -69,3 +71,18 @@ UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
                                          const std::function<KeyCodeTable()>& reset_page,
                                          SendResult* sent = nullptr,
                                          std::chrono::milliseconds patience = WriteLock::Patience);
+
+// What a write is recorded as on this computer (commands/last_written.h).
+struct WriteToRecord {
+    LastWrittenStore& Store;
+    std::string MapText;  // the key-map file of the layer written (the other layer empty)
+    std::string Size;     // the page's size caption; empty from the command line
+    bool FnLayer = false;
+};
+
+// After a write to the ids of context's link: a complete write replaces the
+// layer's record, one that failed partway marks it uncertain, any other
+// outcome leaves it. A record that cannot be kept never changes the outcome;
+// the status log says so, and the reason (for the command line's stderr) is
+// answered.
+std::optional<std::string> RecordUpload(DeviceContext& context, UploadOutcome outcome, const WriteToRecord& write);

@@ -221,9 +221,10 @@ std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& 
     return LoadKeyMap(text, path, editor);
 }
 
-std::string SaveKeyMap(const RemapEditor& editor) {
+std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers) {
     const auto keys = editor.KeyDefs();
-    auto layer = [&](bool fn) {
+    auto layer = [&](bool fn) -> std::string {
+        if (layers == (fn ? KeyMapLayers::StdOnly : KeyMapLayers::FnOnly)) return "{}";
         const KeyCodeTable& table = fn ? editor.FnTable() : editor.StdTable();
         const KeyCodeTable& factory = fn ? FactoryFnTable : FactoryStdTable;
         std::string out = "{";

@@ -71,8 +71,10 @@ std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& 
 // entry differs from the factory table or that shows an edit of the layer (a
 // caption other than its own or red text without an Fn picture; an Fn
 // picture), with a source that gives it that code (the one the key shows,
-// where several would).
-std::string SaveKeyMap(const RemapEditor& editor);
+// where several would). With layers, the other layer is written empty: the
+// file of one layer's table, which is what was written into the keyboard.
+enum class KeyMapLayers { Both, StdOnly, FnOnly };
+std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers = KeyMapLayers::Both);
 
 // Writes SaveKeyMap to path with WriteFileAtomically (model/atomic_file.h), so an
 // existing file is replaced whole or left as it was. A symbolic link is

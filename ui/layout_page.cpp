@@ -76,6 +76,9 @@ void NeverDefault(QPushButton* button) {
     button->setDefault(false);
 }
 
+// The Edit menu's name of the step of File > Open Last Written Map.
+const QString OpenLastWrittenStepText = QStringLiteral("Open Last Written Map");
+
 const QString IdleHint =
     QStringLiteral("Drag a key from the upper keyboard onto the lower one, or click one and then the other.");
 const QString UpperKeyHelp = QStringLiteral("Key Before Remap: activate to pick this key, then activate a key "
@@ -159,6 +162,7 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
       m_Prompt(prompter ? *prompter : *m_OwnPrompter),
       m_Sink(std::make_unique<LogSink>()),
       m_Log(*m_Sink) {
+    m_IdleText = IdleHint;
     QFont page_font = font();
     page_font.setPointSize(8);
     setFont(page_font);
@@ -287,9 +291,12 @@ void LayoutPage::BuildControls() {
     }
     // Right under the two buttons, one line high, so that it clears the
     // window's size radios below the page.
-    m_HintLine = new QLabel(IdleHint, this);
+    m_HintLine = new QLabel(m_IdleText, this);
     // Read as its text; what it is for goes in the description.
     m_HintLine->setAccessibleDescription(QStringLiteral("Editing hint"));
+    // Once the window has read what was last written, that is the line's
+    // idle text; how to edit stays at hand here.
+    m_HintLine->setToolTip(IdleHint);
     const QRect strip = Control(ActivateNewMapId)->geometry();
     const int line_right = DialogUnitsToPixels(DialogRect{layout.PageWidth - HintLineRightMargin, 0, 0, 0}).left();
     m_HintLine->setGeometry(strip.left(), strip.bottom() + 2, line_right - strip.left(),
@@ -379,8 +386,22 @@ DeviceContext LayoutPage::Context() {
 
 void LayoutPage::ActivateNewMap() {
     DeviceContext context = Context();
+    const bool fn_layer = !m_Editor.IsStdLayerSelected();
+    std::string map_text = SaveKeyMap(m_Editor, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly);
     const UploadOutcome outcome = ActivateNewMapOnDevice(context, m_Editor.TableToUpload());
+    RecordWrite(context, outcome, std::move(map_text), fn_layer);
     m_Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+}
+
+void LayoutPage::RecordWrite(DeviceContext& context, UploadOutcome outcome, std::string map_text, bool fn_layer) {
+    if (m_Records != nullptr) {
+        std::string size;
+        for (const SizeInfo& info : SizesInDisplayOrder()) {
+            if (info.Size == m_Size) size = info.Caption;
+        }
+        RecordUpload(context, outcome, WriteToRecord{*m_Records, std::move(map_text), std::move(size), fn_layer});
+    }
+    emit WriteAttempted();
 }
 
 void LayoutPage::RestoreStandardMap() {
@@ -394,6 +415,8 @@ void LayoutPage::RestoreStandardMap() {
         PushEdits(reset.Edits(), QStringLiteral("Restore Standard Map (the keyboard keeps the standard map)"));
         return m_Editor.StdTable();
     });
+    // The page holds the standard table just written, when anything was.
+    RecordWrite(context, outcome, SaveKeyMap(m_Editor, KeyMapLayers::StdOnly), false);
     m_Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
 }
 
@@ -444,6 +467,31 @@ std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
     if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
     PushEdits(loaded.Edits(), QStringLiteral("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
     return std::nullopt;
+}
+
+std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* std_layer,
+                                                       const LastWrittenRecord* fn_layer) {
+    // A layer without a record keeps what the page has: its drops, as Save
+    // Map would write them.
+    KeyMapError error;
+    std::optional<KeyMap> map = ParseKeyMap(SaveKeyMap(m_Editor), "", m_Editor.KeyDefs(), error);
+    if (!map) return error;
+    if (std_layer != nullptr) map->Std = std_layer->Map.Std;
+    if (fn_layer != nullptr) map->Fn = fn_layer->Map.Fn;
+    RemapEditor loaded(m_Editor);
+    loaded.SetObserver(nullptr);
+    if (std::optional<KeyMapError> refused =
+            ApplyKeyMap(*map, std_layer != nullptr ? std_layer->MapPath : fn_layer != nullptr ? fn_layer->MapPath : "",
+                        loaded)) {
+        return refused;
+    }
+    PushEdits(loaded.Edits(), OpenLastWrittenStepText);
+    return std::nullopt;
+}
+
+void LayoutPage::SetIdleText(const QString& text) {
+    m_IdleText = text;
+    if (m_HintLine != nullptr && m_Picked < 0) m_HintLine->setText(text);
 }
 
 void LayoutPage::RevertPage() {
@@ -501,7 +549,7 @@ void LayoutPage::SetPicked(int index) {
     }
     m_Picked = index;
     if (index < 0) {
-        m_HintLine->setText(IdleHint);
+        m_HintLine->setText(m_IdleText);
         return;
     }
     BeforeKey(index)->SetPicked(true);

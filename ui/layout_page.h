@@ -62,6 +62,16 @@ public:
 
     // Key maps and the Edit menu, each one undo step.
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
+    // The layers as last written (commands/last_written.h); a layer without
+    // a record keeps the page's edits. One undo step.
+    std::optional<KeyMapError> OpenLastWritten(const LastWrittenRecord* std_layer, const LastWrittenRecord* fn_layer);
+
+    // Where the page records what it writes into the keyboard; nullptr: nowhere.
+    void SetWriteRecords(LastWrittenStore* records) { m_Records = records; }
+    // What the hint line says while nothing is picked: the editing hint, or
+    // (once the window read its records) what was last written.
+    void SetIdleText(const QString& text);
+    void AppendStatus(std::string_view line) { m_Log.AppendStatus(line); }
     void RevertPage();
 
     // The page's widgets are made when it is first shown or first asked for,
@@ -84,6 +94,10 @@ public:
     void FindKeyboardOnly();
     // The hidden "61 Key" / "104 Key" radios: hide or show the 43 key pairs.
     void ShowCompactKeySet(bool compact);
+
+signals:
+    // A command wrote (or tried to write) a table into the keyboard.
+    void WriteAttempted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +127,7 @@ private:
     void CancelDrag();
     void EndDragCursor();
     DeviceContext Context();
+    void RecordWrite(DeviceContext& context, UploadOutcome outcome, std::string map_text, bool fn_layer);
 
     LayoutSize m_Size;
     RemapEditor m_Editor;
@@ -122,6 +137,8 @@ private:
     QLineEdit* m_ProductEdit = nullptr;
     QPlainTextEdit* m_LogEdit = nullptr;
     QLabel* m_HintLine = nullptr;
+    QString m_IdleText;
+    LastWrittenStore* m_Records = nullptr;
     QUndoStack* m_UndoStack;
     int m_Picked = -1;
     std::array<KeyButton*, 2> m_GroupFocus{};  // by KeyGroup: where Tab enters the group

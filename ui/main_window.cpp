@@ -12,9 +12,12 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <QTimer>
+
 #include <filesystem>
 
 #include "commands/id_field.h"
+#include "commands/last_written.h"
 #include "model/key_map_file.h"
 #include "ui/access_fix_dialog.h"
 #include "ui/keyboard_status_line.h"
@@ -30,6 +33,13 @@
 #include "ui/sheet_module.h"
 #include "ui/sheet_tools.h"
 
+namespace {
+
+// Menu items, kept together for translation.
+const QString OpenLastWrittenItem = QStringLiteral("Open &Last Written Map");
+
+}  // namespace
+
 MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser,
                        PrintSetup* print_setup)
     : QDialog(parent),
@@ -39,10 +49,14 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
       m_Prompt(prompter ? *prompter : *m_OwnPrompter),
       m_OwnChooser(chooser ? nullptr : std::make_unique<DialogMapFileChooser>()),
       m_Chooser(chooser ? *chooser : *m_OwnChooser),
-      m_PrintSetup(print_setup) {
+      m_PrintSetup(print_setup),
+      m_Records(std::make_unique<LastWrittenStore>(LastWrittenStore::FromEnvironment())) {
     for (LayoutSize size : SizesInCreationOrder()) {
-        m_Pages[static_cast<std::size_t>(size)] = new LayoutPage(size, platform, prompter, m_Client);
-        m_UndoGroup->addStack(&m_Pages[static_cast<std::size_t>(size)]->UndoStack());
+        auto* page = new LayoutPage(size, platform, prompter, m_Client);
+        m_Pages[static_cast<std::size_t>(size)] = page;
+        m_UndoGroup->addStack(&page->UndoStack());
+        page->SetWriteRecords(m_Records.get());
+        connect(page, &LayoutPage::WriteAttempted, this, &MainWindow::ShowLastWritten);
     }
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(ToQString(frame.Caption));
@@ -56,6 +70,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     QMenu* file = menu_bar->addMenu(QStringLiteral("&File"));
     QAction* open = file->addAction(QStringLiteral("&Open Map..."), this, &MainWindow::OpenMap);
     open->setShortcut(QKeySequence::Open);
+    file->addAction(OpenLastWrittenItem, this, &MainWindow::OpenLastWrittenMap);
     QAction* save = file->addAction(QStringLiteral("&Save Map..."), this, &MainWindow::SaveMap);
     save->setShortcut(QKeySequence::Save);
     file->addSeparator();
@@ -181,6 +196,55 @@ bool MainWindow::OpenMapFrom(const std::string& path) {
                            "\n\nCorrect the file or choose another one.",
                        PromptIcon::Warning);
     return false;
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // The records are read once the window was drawn, so they never delay it.
+    if (m_FirstPaintSeen) return;
+    m_FirstPaintSeen = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_LastWrittenShown) ShowLastWritten();
+    });
+}
+
+void MainWindow::ShowLastWritten() {
+    m_LastWrittenShown = true;
+    const std::uint32_t vendor = *ParseHexText(DefaultVendorIdText);
+    const std::uint32_t product = *ParseHexText(DefaultProductIdText);
+    const LastWrittenLookup std_layer = m_Records->Read({vendor, product, false});
+    const LastWrittenLookup fn_layer = m_Records->Read({vendor, product, true});
+    for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
+        if (lookup->State != LastWrittenLookup::Kind::Ignored) continue;
+        Page(m_Shown).AppendStatus(std::string(RecordIgnoredStatus) + ": " + lookup->Reason);
+    }
+    const QString text = ToQString(LastWrittenSummary(std_layer, fn_layer));
+    for (LayoutPage* page : m_Pages) page->SetIdleText(text);
+}
+
+bool MainWindow::OpenLastWrittenMap() {
+    const std::uint32_t vendor = *ParseHexText(DefaultVendorIdText);
+    const std::uint32_t product = *ParseHexText(DefaultProductIdText);
+    LayoutPage& page = Page(m_Shown);
+    const LastWrittenLookup std_layer = m_Records->Read({vendor, product, false});
+    const LastWrittenLookup fn_layer = m_Records->Read({vendor, product, true});
+    for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
+        if (lookup->State == LastWrittenLookup::Kind::Ignored) {
+            page.AppendStatus(std::string(RecordIgnoredStatus) + ": " + lookup->Reason);
+        }
+    }
+    auto found = [](const LastWrittenLookup& lookup) {
+        return lookup.State == LastWrittenLookup::Kind::Found ? &lookup.Record : nullptr;
+    };
+    if (found(std_layer) == nullptr && found(fn_layer) == nullptr) {
+        m_Prompt.ShowMessage(NoLastWrittenMapMessage, PromptIcon::None);
+        return false;
+    }
+    if (std::optional<KeyMapError> error = page.OpenLastWritten(found(std_layer), found(fn_layer))) {
+        m_Prompt.ShowMessage(std::string(LastWrittenNotOpenedMessage) + "\n\n" + error->Message(), PromptIcon::None);
+        return false;
+    }
+    return true;
 }
 
 void MainWindow::MarkMapFile(const std::string& path) {

@@ -19,6 +19,8 @@ class Prompter;
 class MapFileChooser;
 class KeyboardStatusLine;
 class PrintSetup;
+class LastWrittenStore;
+struct LastWrittenLookup;
 struct SheetContent;
 
 // The main window: the five layout pages, one shown at a time, and the row of
@@ -47,6 +49,18 @@ public:
     void OpenMap();
     bool SaveMapTo(const std::string& path);
     bool OpenMapFrom(const std::string& path);
+    // File menu: both layers as they were last written into the keyboard
+    // from this computer (commands/last_written.h), into the page shown, as
+    // one undo step. A layer without a usable record keeps the page's edits;
+    // with none at all a message box says so and nothing changes.
+    bool OpenLastWrittenMap();
+    // Reads the records again and shows what was last written on every
+    // page's hint line; a record that is ignored is told in the status log
+    // of the page shown. Runs once after the window was first drawn and
+    // after every write.
+    void ShowLastWritten();
+    // Whether the records were read since the window was made.
+    bool LastWrittenShown() const { return m_LastWrittenShown; }
 
     // File menu: a picture of both layers of the page shown, as a file
     // (PNG, SVG or PDF by the name's ending, written whole or not at all) or
@@ -61,6 +75,7 @@ public:
     QUndoGroup& UndoGroup() { return *m_UndoGroup; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     // Escape cancels a pick; with nothing picked it closes the window, as
     // in any dialog.
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,4 +103,7 @@ private:
     std::array<std::optional<MapFileMark>, LayoutSizeCount> m_MapFiles{};
     LayoutSize m_Shown = LayoutSize::Key120;
     KeyboardStatusLine* m_StatusLine = nullptr;
+    std::unique_ptr<LastWrittenStore> m_Records;
+    bool m_FirstPaintSeen = false;
+    bool m_LastWrittenShown = false;
 };

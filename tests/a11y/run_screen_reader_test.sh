@@ -25,6 +25,8 @@ mkdir -p "$scratch"
 # The bus launcher and Qt read these; a fresh home keeps the user's settings out.
 export HOME="$scratch"
 export XDG_RUNTIME_DIR="$scratch/runtime"
+# The record of what the window writes stays in the scratch folder too.
+export XDG_STATE_HOME="$scratch/state"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Xvfb picks a display number whose sockets are all free and writes it once it

@@ -290,7 +290,7 @@ TEST(Usage, MistakesEndWithExitCodeTwoAndAHint) {
         {{}, "quillo: no command given"},
         {{"frobnicate"}, "quillo: unknown command \"frobnicate\""},
         {{"list", "--colour"}, "quillo: Unknown option 'colour'."},
-        {{"apply"}, "quillo: apply needs FILE"},
+        {{"apply"}, "quillo: apply needs FILE or --last"},
         {{"apply", "a.json", "b.json"}, "quillo: apply: unexpected argument \"b.json\""},
         {{"restore", "now"}, "quillo: restore: unexpected argument \"now\""},
         {{"reports", "--layer", "Std"}, "quillo: --layer takes std or fn, not \"Std\""},
@@ -307,6 +307,11 @@ TEST(Usage, MistakesEndWithExitCodeTwoAndAHint) {
         {{"restore", "--layer", "fn"}, "quillo: restore takes no --layer"},
         {{"reports", "--vid", "c45"}, "quillo: reports takes no --vid"},
         {{"list", "--simulate="}, "quillo: --simulate= needs a file name after the '='"},
+        {{"apply", "--last", "a.json"}, "quillo: apply: unexpected argument \"a.json\" (--last takes the place of the file)"},
+        {{"restore", "--last"}, "quillo: restore takes no --last"},
+        {{"last", "--map", "m.json"}, "quillo: last takes no --map"},
+        {{"last", "now"}, "quillo: last: unexpected argument \"now\""},
+        {{"last", "--layer", "both"}, "quillo: --layer takes std or fn, not \"both\""},
     };
     for (const UsageCase& c : cases) {
         QStringList args;

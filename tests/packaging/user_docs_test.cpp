@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/keyboard_status_tracker.h"
+#include "commands/last_written.h"
 #include "commands/upload_commands.h"
 #include "tests/source_file.h"
 
@@ -76,6 +77,14 @@ TEST(UserDocs, ReadmeAndManPageShowTheRuleThePackageShips) {
     const std::string man_page = ReadSourceFile("packaging/quillo.1.in");
     EXPECT_NE(readme.find("\n" + rules[0] + "\n"), std::string::npos) << "README shows another rule";
     EXPECT_NE(man_page.find("\n" + rules[0] + "\n"), std::string::npos) << "quillo.1 shows another rule";
+}
+TEST(UserDocs, ReadmeQuotesEveryTextOfTheRecordOfWrites) {
+    const std::string readme = ReadSourceFile("README.md");
+    for (std::string_view text : {LastWrittenLead, LastWrittenStdLayer, LastWrittenFnLayer, LastWrittenUncertain,
+                                  NothingWrittenRecorded, NoLastWrittenMapMessage, LastWrittenNotOpenedMessage,
+                                  RecordNotKeptStatus, RecordIgnoredStatus}) {
+        EXPECT_NE(readme.find(text), std::string::npos) << "README lacks " << text;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,409 @@
+#include "commands/last_written.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "layouts/layout_size.h"
+#include "layouts/remap_keys.h"
+#include "model/atomic_file.h"
+#include "model/file_descriptor.h"
+#include "model/json_reader.h"
+#include "model/utf8.h"
+
+namespace {
+
+constexpr std::string_view StateSubfolder = "quillo";
+
+std::int64_t SecondsNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::string LowerHexId(std::uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(id));
+    return text;
+}
+
+std::string_view LayerName(bool fn) { return fn ? "fn" : "std"; }
+
+std::string FileStem(const LastWrittenKey& key) {
+    std::string stem = LowerHexId(key.VendorId);
+    stem += '-';
+    stem += LowerHexId(key.ProductId);
+    stem += '-';
+    stem += LayerName(key.FnLayer);
+    return stem;
+}
+
+// FNV-1a, 64 bits: enough to tell a key map that is not the one recorded.
+std::string Fnv1a64(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+std::string UtcStamp(std::int64_t seconds) {
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    if (gmtime_r(&time, &utc) == nullptr) return "1970-01-01T00:00:00Z";
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::optional<std::int64_t> ParseUtcStamp(const std::string& text) {
+    std::tm utc{};
+    char zone = 0;
+    int used = 0;
+    if (text.size() != 20 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &utc.tm_year, &utc.tm_mon,
+                                         &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &zone, &used) != 7 ||
+        zone != 'Z' || used != 20) {
+        return std::nullopt;
+    }
+    if (utc.tm_mon < 1 || utc.tm_mon > 12 || utc.tm_mday < 1 || utc.tm_mday > 31 || utc.tm_hour > 23 ||
+        utc.tm_min > 59 || utc.tm_sec > 60) {
+        return std::nullopt;
+    }
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    return static_cast<std::int64_t>(timegm(&utc));
+}
+
+// Reads a regular file of at most max_bytes; false with reason otherwise.
+// missing is set when there is no such file at all.
+bool ReadSmallFile(const std::string& path, std::size_t max_bytes, std::string& text, std::string& reason,
+                   bool& missing) {
+    missing = false;
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
+        missing = errno == ENOENT;
+        reason = path + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(file.Get(), &info) != 0) {
+        reason = path + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = path + (S_ISDIR(info.st_mode) ? ": is a folder, not a record" : ": is not a regular file");
+        return false;
+    }
+    text.assign(max_bytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t n = read(file.Get(), text.data() + filled, text.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = path + ": cannot be read: " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    if (filled > max_bytes) {
+        reason = path + ": is larger than any record; it was not read";
+        return false;
+    }
+    text.resize(filled);
+    return true;
+}
+
+const JsonValue* Member(const JsonValue& object, std::string_view name) {
+    for (const JsonMember& member : object.Members) {
+        if (member.Key == name) return &member.Value;
+    }
+    return nullptr;
+}
+
+// The version of a meta file of our format, when it is one at all.
+std::optional<int> MetaVersion(const JsonValue& root) {
+    if (root.Type != JsonValue::Kind::Object) return std::nullopt;
+    const JsonValue* format = Member(root, "format");
+    const JsonValue* version = Member(root, "version");
+    if (format == nullptr || format->Type != JsonValue::Kind::String || format->Text != LastWrittenFormat) {
+        return std::nullopt;
+    }
+    if (version == nullptr || version->Type != JsonValue::Kind::Number) return std::nullopt;
+    // Whole numbers only, as written; anything else is no version of ours.
+    const std::string& digits = version->Text;
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(digits);
+}
+
+struct MetaFields {
+    std::string Size;
+    std::int64_t Written = 0;
+    bool Uncertain = false;
+    std::string Checksum;
+};
+
+// Checks a version-1 meta file against the record it should be; the reason
+// when it is not that.
+std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWrittenKey& key, MetaFields& fields) {
+    static constexpr std::string_view Known[] = {"format", "version", "vid",       "pid",        "layer",
+                                                 "size",   "written", "uncertain", "map-fnv1a64"};
+    for (const JsonMember& member : root.Members) {
+        bool known = false;
+        for (std::string_view name : Known) known = known || member.Key == name;
+        if (!known) return std::string("unknown field ") + QuoteForMessage(member.Key);
+    }
+    auto text = [&](std::string_view name) -> const std::string* {
+        const JsonValue* value = Member(root, name);
+        return value != nullptr && value->Type == JsonValue::Kind::String ? &value->Text : nullptr;
+    };
+    const std::string* vid = text("vid");
+    const std::string* pid = text("pid");
+    const std::string* layer = text("layer");
+    if (vid == nullptr || pid == nullptr || layer == nullptr) return std::string("vid, pid or layer missing");
+    if (*vid != LowerHexId(key.VendorId) || *pid != LowerHexId(key.ProductId) || *layer != LayerName(key.FnLayer)) {
+        return std::string("it is the record of ") + QuoteForMessage(*vid + ":" + *pid + " " + *layer) + ", not of this file name";
+    }
+    const std::string* size = text("size");
+    if (size == nullptr) return std::string("size missing");
+    bool size_known = size->empty();
+    for (const SizeInfo& info : SizesInDisplayOrder()) size_known = size_known || *size == info.Caption;
+    if (!size_known) return std::string("unknown size ") + QuoteForMessage(*size);
+    fields.Size = *size;
+    const std::string* written = text("written");
+    const std::optional<std::int64_t> stamp = written != nullptr ? ParseUtcStamp(*written) : std::nullopt;
+    if (!stamp) return std::string("written is missing or not a UTC time like 2026-12-15T10:42:07Z");
+    fields.Written = *stamp;
+    const JsonValue* uncertain = Member(root, "uncertain");
+    if (uncertain == nullptr || uncertain->Type != JsonValue::Kind::Bool) return std::string("uncertain missing");
+    fields.Uncertain = uncertain->Bool;
+    const std::string* checksum = text("map-fnv1a64");
+    if (checksum == nullptr || checksum->size() != 16) return std::string("map-fnv1a64 missing");
+    fields.Checksum = *checksum;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> LastWrittenFolder(const char* xdg_state_home, const char* home) {
+    // Relative or empty values are invalid and ignored (XDG base directory rules).
+    if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
+        return (std::filesystem::path(xdg_state_home) / StateSubfolder).lexically_normal().string();
+    }
+    if (home != nullptr && home[0] == '/') {
+        return (std::filesystem::path(home) / ".local/state" / StateSubfolder).lexically_normal().string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LastWrittenFolder() {
+    const char* home = std::getenv("HOME");
+    std::string account_home;
+    if (home == nullptr || home[0] != '/') {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+            found->pw_dir != nullptr) {
+            account_home = found->pw_dir;
+            home = account_home.c_str();
+        }
+    }
+    return LastWrittenFolder(std::getenv("XDG_STATE_HOME"), home);
+}
+
+std::string FormatLocalMinute(std::int64_t seconds) {
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr) return "?";
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+std::string LastWrittenSummary(const LastWrittenLookup& std_layer, const LastWrittenLookup& fn_layer) {
+    std::string text;
+    for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
+        if (lookup->State != LastWrittenLookup::Kind::Found) continue;
+        const LastWrittenRecord& record = lookup->Record;
+        text += text.empty() ? LastWrittenLead : std::string_view("；");
+        text += lookup == &std_layer ? LastWrittenStdLayer : LastWrittenFnLayer;
+        if (!record.Size.empty()) {
+            text += "，";
+            text += record.Size;
+        }
+        text += "，";
+        text += FormatLocalMinute(record.WrittenAt);
+        if (record.Uncertain) text += LastWrittenUncertain;
+    }
+    return text.empty() ? std::string(NothingWrittenRecorded) : text;
+}
+
+LastWrittenStore::LastWrittenStore(std::optional<std::string> folder, Clock clock)
+    : m_Folder(std::move(folder)), m_Clock(clock ? std::move(clock) : Clock(SecondsNow)) {}
+
+LastWrittenStore LastWrittenStore::FromEnvironment() { return LastWrittenStore(LastWrittenFolder()); }
+
+std::string LastWrittenStore::MapPath(const LastWrittenKey& key) const {
+    return (std::filesystem::path(m_Folder.value_or("")) / (FileStem(key) + ".json")).string();
+}
+
+std::string LastWrittenStore::MetaPath(const LastWrittenKey& key) const {
+    return (std::filesystem::path(m_Folder.value_or("")) / (FileStem(key) + ".meta.json")).string();
+}
+
+LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const {
+    LastWrittenLookup lookup;
+    if (!m_Folder) return lookup;
+    auto ignored = [&](std::string reason) {
+        lookup.State = LastWrittenLookup::Kind::Ignored;
+        lookup.Reason = std::move(reason);
+        return lookup;
+    };
+    const std::string meta_path = MetaPath(key);
+    const std::string map_path = MapPath(key);
+    std::string meta_text;
+    std::string reason;
+    bool missing = false;
+    if (!ReadSmallFile(meta_path, MaxLastWrittenMetaBytes, meta_text, reason, missing)) {
+        if (!missing) return ignored(reason);
+        // A key map without its meta file is half a record.
+        if (std::filesystem::symlink_status(map_path).type() != std::filesystem::file_type::not_found) {
+            return ignored(meta_path + ": missing, so " + map_path + " is no complete record");
+        }
+        return lookup;
+    }
+    const JsonParseResult parsed = ParseJson(meta_text);
+    if (!parsed.Value) {
+        return ignored(meta_path + ": not a valid JSON file (line " + std::to_string(parsed.Error.Line) + ", column " +
+                       std::to_string(parsed.Error.Column) + ": " + parsed.Error.Reason + ")");
+    }
+    const std::optional<int> version = MetaVersion(*parsed.Value);
+    if (!version) return ignored(meta_path + ": not a Quillo record of a write");
+    if (*version > LastWrittenVersion) {
+        return ignored(meta_path + ": written by a newer Quillo (record version " + std::to_string(*version) +
+                       "); left as it is");
+    }
+    if (*version != LastWrittenVersion) {
+        return ignored(meta_path + ": record version " + std::to_string(*version) + " is not supported");
+    }
+    MetaFields fields;
+    if (std::optional<std::string> wrong = ReadMetaFields(*parsed.Value, key, fields)) {
+        return ignored(meta_path + ": " + *wrong);
+    }
+    std::string map_text;
+    if (!ReadSmallFile(map_path, MaxKeyMapFileBytes, map_text, reason, missing)) return ignored(reason);
+    if (Fnv1a64(map_text) != fields.Checksum) {
+        return ignored(map_path + ": is not the key map its record names (changed or cut short)");
+    }
+    KeyMapError error;
+    std::optional<KeyMap> map = ParseKeyMap(map_text, map_path, PageRemapKeys(), error);
+    if (!map) return ignored(error.Message());
+    if (!(key.FnLayer ? map->Std : map->Fn).empty()) {
+        return ignored(map_path + ": holds edits of the " + std::string(LayerName(!key.FnLayer)) +
+                       " layer; a record holds only the layer written");
+    }
+    // Taken only when it loads whole, as Open Map would load it.
+    RemapEditor trial(PageRemapKeys());
+    if (std::optional<KeyMapError> refused = ApplyKeyMap(*map, map_path, trial)) return ignored(refused->Message());
+    lookup.State = LastWrittenLookup::Kind::Found;
+    lookup.Record = {fields.Size, fields.Written, fields.Uncertain, map_path, std::move(map_text), std::move(*map)};
+    return lookup;
+}
+
+std::optional<std::string> LastWrittenStore::MakeFolder() const {
+    if (!m_Folder) return std::string("no state folder: neither XDG_STATE_HOME nor HOME names an absolute path");
+    // Made as the XDG rules ask: each missing folder with mode 0700.
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : std::filesystem::path(*m_Folder)) {
+        made /= part;
+        if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            return made.string() + ": cannot be made: " + std::strerror(errno);
+        }
+    }
+    struct stat info {};
+    if (stat(m_Folder->c_str(), &info) != 0) return *m_Folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return *m_Folder + ": is not a folder";
+    return std::nullopt;
+}
+
+std::optional<std::string> LastWrittenStore::NewerRecordAt(const std::string& path) const {
+    std::string text;
+    std::string reason;
+    bool missing = false;
+    if (!ReadSmallFile(path, MaxLastWrittenMetaBytes, text, reason, missing)) return std::nullopt;
+    const JsonParseResult parsed = ParseJson(text);
+    if (!parsed.Value) return std::nullopt;
+    const std::optional<int> version = MetaVersion(*parsed.Value);
+    if (version && *version > LastWrittenVersion) {
+        return path + ": a newer Quillo's record (version " + std::to_string(*version) + ") is left as it is";
+    }
+    return std::nullopt;
+}
+
+std::string LastWrittenStore::MetaText(const LastWrittenKey& key, std::string_view size, std::int64_t written,
+                                       bool uncertain, std::string_view map_text) const {
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // `"literal" + std::string`.
+    std::string text = "{";
+    auto field = [&text](std::string_view name, std::string_view value_json) {
+        if (text.size() > 1) text += ',';
+        text += "\n  ";
+        text += JsonStringLiteral(name);
+        text += ": ";
+        text += value_json;
+    };
+    field("format", JsonStringLiteral(LastWrittenFormat));
+    field("version", std::to_string(LastWrittenVersion));
+    field("vid", JsonStringLiteral(LowerHexId(key.VendorId)));
+    field("pid", JsonStringLiteral(LowerHexId(key.ProductId)));
+    field("layer", JsonStringLiteral(LayerName(key.FnLayer)));
+    field("size", JsonStringLiteral(size));
+    field("written", JsonStringLiteral(UtcStamp(written)));
+    field("uncertain", uncertain ? "true" : "false");
+    field("map-fnv1a64", JsonStringLiteral(Fnv1a64(map_text)));
+    text += "\n}\n";
+    return text;
+}
+
+std::optional<std::string> LastWrittenStore::Record(const LastWrittenKey& key, std::string_view map_text,
+                                                    std::string_view size) {
+    if (std::optional<std::string> problem = MakeFolder()) return problem;
+    const std::string meta_path = MetaPath(key);
+    if (std::optional<std::string> newer = NewerRecordAt(meta_path)) return newer;
+    const std::string map_path = MapPath(key);
+    // The key map first: should the meta file then fail, the checksum of the
+    // old one no longer matches and the half-made record is not taken.
+    if (const int error = WriteFileAtomically(map_path, map_text); error != 0) {
+        return map_path + ": cannot be written: " + std::strerror(error);
+    }
+    const std::string meta = MetaText(key, size, m_Clock(), false, map_text);
+    if (const int error = WriteFileAtomically(meta_path, meta); error != 0) {
+        return meta_path + ": cannot be written: " + std::strerror(error);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey& key) {
+    const LastWrittenLookup lookup = Read(key);
+    if (lookup.State != LastWrittenLookup::Kind::Found) return std::nullopt;
+    const LastWrittenRecord& record = lookup.Record;
+    if (record.Uncertain) return std::nullopt;
+    const std::string meta_path = MetaPath(key);
+    const std::string meta = MetaText(key, record.Size, record.WrittenAt, true, record.MapText);
+    if (const int error = WriteFileAtomically(meta_path, meta); error != 0) {
+        return meta_path + ": cannot be written: " + std::strerror(error);
+    }
+    return std::nullopt;
+}

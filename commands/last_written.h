@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/key_map_file.h"
+
+// The record of what this computer last wrote into a keyboard: nothing can be
+// read back from the keyboard, so Quillo keeps, per keyboard ids and layer,
+// the key map of the last table whose three reports all went out, with when
+// and from which page size. It says what was sent, not what the keyboard
+// holds now (another computer, a reset or a failed later write may have
+// changed that).
+//
+// A record is two files in the state folder, both replaced atomically:
+//   0c45-7908-std.json       the layer's key map as a key-map file (the other
+//                            layer empty), loadable like any key map
+//   0c45-7908-std.meta.json  {"format": "quillo-last-written", "version": 1,
+//                            "vid", "pid", "layer", "size", "written" (UTC),
+//                            "uncertain", "map-fnv1a64"}
+// The checksum ties the two: a key map that does not match its meta file (an
+// interrupted or outside change) is not taken.
+
+inline constexpr std::string_view LastWrittenFormat = "quillo-last-written";
+inline constexpr int LastWrittenVersion = 1;
+// A meta file is a few hundred bytes.
+inline constexpr std::size_t MaxLastWrittenMetaBytes = 4 * 1024;
+
+// Texts for the window, in the language of its other messages.
+inline constexpr std::string_view LastWrittenLead = "上次写入键盘：";
+inline constexpr std::string_view LastWrittenStdLayer = "标准层";
+inline constexpr std::string_view LastWrittenFnLayer = "Fn 层";
+inline constexpr std::string_view LastWrittenUncertain = "（之后一次写入中途失败，键盘可能只收到部分布局）";
+inline constexpr std::string_view NothingWrittenRecorded = "本机没有写入键盘的记录";
+inline constexpr std::string_view NoLastWrittenMapMessage = "本机没有写入键盘的记录，页面没有改变。";
+inline constexpr std::string_view LastWrittenNotOpenedMessage = "上次写入的布局无法打开，页面没有改变。";
+// Status log lines, followed by ": " and the reason.
+inline constexpr std::string_view RecordNotKeptStatus = "写入记录无法保存";
+inline constexpr std::string_view RecordIgnoredStatus = "上次写入的记录已忽略";
+
+struct LastWrittenKey {
+    std::uint32_t VendorId = 0;
+    std::uint32_t ProductId = 0;
+    bool FnLayer = false;
+};
+
+struct LastWrittenRecord {
+    std::string Size;            // the page's size caption ("87Key"); empty when the command line wrote it
+    std::int64_t WrittenAt = 0;  // seconds since the epoch
+    bool Uncertain = false;      // a later write of this layer failed partway
+    std::string MapPath;
+    std::string MapText;         // the key-map file as stored
+    KeyMap Map;                  // its drops, checked to load whole
+};
+
+struct LastWrittenLookup {
+    enum class Kind { None, Found, Ignored };
+    Kind State = Kind::None;
+    LastWrittenRecord Record;  // when Found
+    std::string Reason;        // when Ignored: why, naming the file
+};
+
+// The records' folder: $XDG_STATE_HOME/quillo when XDG_STATE_HOME is an
+// absolute path (anything else is ignored, as the XDG base directory rules
+// say), else $HOME/.local/state/quillo; nothing without either.
+std::optional<std::string> LastWrittenFolder(const char* xdg_state_home, const char* home);
+// The same from this process's environment (and the password database when HOME is unset).
+std::optional<std::string> LastWrittenFolder();
+
+// "2026-12-15 10:42" in local time.
+std::string FormatLocalMinute(std::int64_t seconds);
+
+// The window's line: the layers recorded, each with size and time, or that
+// nothing is recorded.
+std::string LastWrittenSummary(const LastWrittenLookup& std_layer, const LastWrittenLookup& fn_layer);
+
+class LastWrittenStore {
+public:
+    using Clock = std::function<std::int64_t()>;
+
+    // folder: where the records live; nothing when there is no such folder,
+    // and every record then cannot be kept.
+    explicit LastWrittenStore(std::optional<std::string> folder, Clock clock = {});
+    static LastWrittenStore FromEnvironment();
+
+    const std::optional<std::string>& Folder() const { return m_Folder; }
+    std::string MapPath(const LastWrittenKey& key) const;
+    std::string MetaPath(const LastWrittenKey& key) const;
+
+    // The record of key, checked whole: a damaged, foreign, unreadable or
+    // newer record is Ignored with its reason, never half taken.
+    LastWrittenLookup Read(const LastWrittenKey& key) const;
+
+    // After a complete write: replaces the record with map_text (a key-map
+    // file of the layer written) and size. Answers why it could not be kept.
+    // A record of a newer format is left as it is.
+    std::optional<std::string> Record(const LastWrittenKey& key, std::string_view map_text, std::string_view size);
+
+    // After a partial write: the record stays, marked uncertain. Nothing to
+    // mark without a record of version 1.
+    std::optional<std::string> MarkUncertain(const LastWrittenKey& key);
+
+private:
+    std::optional<std::string> MakeFolder() const;
+    // Why the meta file at path must not be replaced (a newer format's), if so.
+    std::optional<std::string> NewerRecordAt(const std::string& path) const;
+    std::string MetaText(const LastWrittenKey& key, std::string_view size, std::int64_t written, bool uncertain,
+                         std::string_view map_text) const;
+
+    std::optional<std::string> m_Folder;
+    Clock m_Clock;
+};

@@ -1,0 +1,286 @@
+// What apply and restore record, and the commands that read it back: last
+// and apply --last.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/command_line.h"
+#include "cli_test_support.h"
+#include "commands/last_written.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+constexpr const char* ExampleMap =
+    R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps", "PAD9": "PAD7"}, "fn": {"Pause": "F9"}})";
+constexpr const char* OtherMap =
+    R"({"format": "quillo-keymap", "version": 1, "std": {"A": "B", "Esc": "Del"}, "fn": {"Q": "F5", "Caps": "F9"}})";
+
+// Each test gets a state folder of its own through XDG_STATE_HOME, the way
+// the program finds it; the variable is put back afterwards.
+class RecordCommand : public testing::Test {
+public:
+    std::string Records() const { return (m_Folder.Path() / "state" / "quillo").string(); }
+    std::string Record(const char* name) const { return Records() + "/" + name; }
+
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_STATE_HOME")) m_Old = old;
+        setenv("XDG_STATE_HOME", (m_Folder.Path() / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_Old) setenv("XDG_STATE_HOME", m_Old->c_str(), 1);
+        else unsetenv("XDG_STATE_HOME");
+    }
+
+    std::string Write(const std::string& name, const std::string& text) { return m_Folder.Write(name, text); }
+    std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+    // The table line the three reports of `reports --map FILE --layer LAYER` carry.
+    static std::string ReportedTable(const std::string& map, const std::string& layer) {
+        const CommandRun run = RunQuillo({QStringLiteral("reports"), QStringLiteral("--map"), QString::fromStdString(map),
+                                          QStringLiteral("--layer"), QString::fromStdString(layer)});
+        EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
+        std::string line = "table: ";
+        for (const std::string& report : Lines(run.Out)) line += report.substr(18);
+        return line;
+    }
+
+    ScratchFolder m_Folder;
+    std::optional<std::string> m_Old;
+};
+
+QStringList Args(const Strings& args) {
+    QStringList list;
+    for (const std::string& arg : args) list.append(QString::fromStdString(arg));
+    return list;
+}
+
+// Every write path: the record, loaded through reports --map, gives exactly
+// the table the simulated keyboard logged, and last prints it.
+TEST_F(RecordCommand, EveryWriteRecordsTheTableTheKeyboardReceived) {
+    const std::string example = Write("example.json", ExampleMap);
+    const std::string other = Write("other.json", OtherMap);
+    struct Step {
+        Strings Args;
+        const char* Layer;
+    };
+    const Step steps[] = {
+        {{"apply", example}, "std"},
+        {{"apply", example, "--layer", "fn"}, "fn"},
+        {{"apply", other, "--layer=fn"}, "fn"},
+        {{"apply", "--last", "--layer", "std"}, "std"},
+        {{"restore"}, "std"},
+        {{"apply", other}, "std"},
+        {{"apply", "--last", "--layer", "fn"}, "fn"},
+    };
+    for (const Step& step : steps) {
+        Strings args = step.Args;
+        SCOPED_TRACE(Args(args).join(' ').toStdString());
+        const std::string log = File("tables.log");
+        fs::remove(log);
+        args.push_back("--simulate=" + log);
+        const CommandRun run = RunQuillo(Args(args));
+        ASSERT_EQ(run.Exit, ExitSuccess) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        const Strings logged = Lines(ReadFile(log));
+        ASSERT_EQ(logged.size(), 1u);
+        const std::string record = Record(step.Layer == std::string("fn") ? "0c45-7908-fn.json" : "0c45-7908-std.json");
+        EXPECT_EQ(ReportedTable(record, step.Layer), logged[0]);
+
+        const CommandRun last = RunQuillo(Args({"last", "--layer", step.Layer}));
+        EXPECT_EQ(last.Exit, ExitSuccess) << last.Err;
+        EXPECT_EQ(last.Out, ReadFile(record));
+        EXPECT_EQ(last.Err.rfind("Last written to 0C45:7908, " + std::string(step.Layer) + " layer: ", 0), 0u)
+            << last.Err;
+        EXPECT_NE(last.Err.find("by the command line, " + std::to_string(last.Out.size()) + " bytes"),
+                  std::string::npos)
+            << last.Err;
+    }
+    // The last steps: restore's empty standard layer was replaced by other's,
+    // and apply --last wrote other's Fn layer again.
+    EXPECT_EQ(ReportedTable(Record("0c45-7908-std.json"), "std"), ReportedTable(other, "std"));
+    EXPECT_EQ(ReportedTable(Record("0c45-7908-fn.json"), "fn"), ReportedTable(other, "fn"));
+}
+
+TEST_F(RecordCommand, OtherIdsKeepRecordsOfTheirOwn) {
+    const std::string example = Write("example.json", ExampleMap);
+    const auto other_ids = [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw7", {0x0C45, 0x0001}}); };
+    CommandRun run = RunQuillo(Args({"apply", example, "--pid", "1", "--simulate"}), other_ids);
+    ASSERT_EQ(run.Exit, ExitSuccess) << run.Err;
+    EXPECT_TRUE(fs::exists(Record("0c45-0001-std.json")));
+    EXPECT_FALSE(fs::exists(Record("0c45-7908-std.json")));
+    EXPECT_EQ(RunQuillo(Args({"last", "--pid", "0x0001"})).Exit, ExitSuccess);
+    run = RunQuillo(Args({"last"}));
+    EXPECT_EQ(run.Exit, ExitNoKeyboard);
+    EXPECT_EQ(run.Err, "quillo: no write of the std layer to 0C45:7908 is recorded on this computer (in " +
+                           Records() + ").\n");
+}
+
+TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUncertain) {
+    const std::string example = Write("example.json", ExampleMap);
+    const std::string other = Write("other.json", OtherMap);
+    ASSERT_EQ(RunQuillo(Args({"apply", example, "--simulate"})).Exit, ExitSuccess);
+    const std::string kept = ReadFile(Record("0c45-7908-std.json"));
+    const std::string kept_meta = ReadFile(Record("0c45-7908-std.meta.json"));
+
+    struct Failure {
+        const char* Name;
+        Strings Args;
+        std::function<void(SimulatedKeyboard&)> Setup;
+        int Exit;
+    };
+    const Failure nothing_written[] = {
+        {"NoKeyboard", {"apply", other}, [](SimulatedKeyboard& k) { k.Unplug(); }, ExitNoKeyboard},
+        {"NoPermission", {"apply", other}, [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
+         ExitPermission},
+        {"Busy", {"restore"}, [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpen); }, ExitOpenFailed},
+        {"RefusedMap", {"apply", Write("bad.json", "{")}, {}, ExitBadFile},
+    };
+    for (const Failure& f : nothing_written) {
+        SCOPED_TRACE(f.Name);
+        Strings args = f.Args;
+        args.push_back("--simulate");
+        EXPECT_EQ(RunQuillo(Args(args), f.Setup).Exit, f.Exit);
+        EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), kept);
+        EXPECT_EQ(ReadFile(Record("0c45-7908-std.meta.json")), kept_meta);
+        EXPECT_FALSE(fs::exists(Record("0c45-7908-fn.json")));
+    }
+
+    // Part of the other map may have arrived: the record keeps the example
+    // and says it is uncertain, the exit code stays the refused report's.
+    CommandRun run = RunQuillo(Args({"apply", other, "--simulate"}),
+                               [](SimulatedKeyboard& k) { k.Fail(SimStep::FeatureWrite, 2); });
+    EXPECT_EQ(run.Exit, ExitReportRefused);
+    EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), kept);
+    run = RunQuillo(Args({"last"}));
+    EXPECT_EQ(run.Exit, ExitSuccess);
+    EXPECT_EQ(run.Out, kept);
+    EXPECT_NE(run.Err.find("A later write of this layer failed partway: the keyboard may hold part of a table."),
+              std::string::npos)
+        << run.Err;
+    // A partial restore of the same layer too; the Fn layer knows nothing of it.
+    run = RunQuillo(Args({"restore", "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::GoneAfterWrites, 1); });
+    EXPECT_EQ(run.Exit, ExitReportRefused);
+    EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), kept);
+
+    // Writing it again after the failure clears the doubt.
+    run = RunQuillo(Args({"apply", "--last", "--simulate"}));
+    EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
+    run = RunQuillo(Args({"last"}));
+    EXPECT_EQ(run.Err.find("failed partway"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, kept);
+}
+
+// A record that cannot be kept never turns a write into a failure.
+TEST_F(RecordCommand, ARecordThatCannotBeKeptLeavesTheWritesSuccess) {
+    const std::string example = Write("example.json", ExampleMap);
+    Write("state", "a file where the state folder goes");
+    for (const Strings& command : {Strings{"apply", example}, Strings{"restore"}}) {
+        Strings args = command;
+        args.push_back("--simulate=" + File("tables.log"));
+        const CommandRun run = RunQuillo(Args(args));
+        SCOPED_TRACE(command.front());
+        EXPECT_EQ(run.Exit, ExitSuccess);
+        EXPECT_EQ(run.Out.rfind("Wrote the ", 0), 0u) << run.Out;
+        EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+        EXPECT_EQ(run.Err.rfind("quillo: the record of this write could not be kept: ", 0), 0u) << run.Err;
+    }
+    EXPECT_EQ(Lines(ReadFile(File("tables.log"))).size(), 2u);
+}
+
+TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
+    struct Case {
+        const char* Name;
+        std::function<void(RecordCommand&)> Prepare;
+        std::string Said;  // the one line on stderr begins so
+    };
+    const Case cases[] = {
+        {"NoRecord", [](RecordCommand&) {}, "quillo: no write of the std layer to 0C45:7908 is recorded"},
+        {"TruncatedMap",
+         [](RecordCommand& t) {
+             const std::string text = ReadFile(t.Record("0c45-7908-std.json"));
+             std::ofstream(t.Record("0c45-7908-std.json")) << text.substr(0, 20);
+         },
+         "quillo: the record of the last write was ignored: "},
+        {"MetaNotJson", [](RecordCommand& t) { std::ofstream(t.Record("0c45-7908-std.meta.json")) << "{,}"; },
+         "quillo: the record of the last write was ignored: "},
+        {"MetaAFolder",
+         [](RecordCommand& t) {
+             fs::remove(t.Record("0c45-7908-std.meta.json"));
+             fs::create_directory(t.Record("0c45-7908-std.meta.json"));
+         },
+         "quillo: the record of the last write was ignored: "},
+        {"Newer",
+         [](RecordCommand& t) {
+             std::string meta = ReadFile(t.Record("0c45-7908-std.meta.json"));
+             meta.replace(meta.find("\"version\": 1"), 12, "\"version\": 2");
+             std::ofstream(t.Record("0c45-7908-std.meta.json")) << meta;
+         },
+         "quillo: the record of the last write was ignored: "},
+    };
+    const std::string example = Write("example.json", ExampleMap);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Records());
+        if (std::string(c.Name) != "NoRecord") {
+            ASSERT_EQ(RunQuillo(Args({"apply", example, "--simulate"})).Exit, ExitSuccess);
+            c.Prepare(*this);
+        }
+        const auto before = ReadFile(Record("0c45-7908-std.json"));
+        CommandRun run = RunQuillo(Args({"last"}));
+        EXPECT_EQ(run.Exit, ExitNoKeyboard);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+        EXPECT_EQ(run.Err.rfind(c.Said, 0), 0u) << run.Err;
+
+        const std::string log = File("tables.log");
+        fs::remove(log);
+        run = RunQuillo(Args({"apply", "--last", "--simulate=" + log}));
+        EXPECT_EQ(run.Exit, ExitNoKeyboard);
+        EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+        EXPECT_FALSE(fs::exists(log)) << "nothing may be written";
+        EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), before);
+    }
+    // A newer record is not replaced by a later write either; the write itself succeeds.
+    const std::string meta = ReadFile(Record("0c45-7908-std.meta.json"));
+    const CommandRun run = RunQuillo(Args({"apply", example, "--simulate"}));
+    EXPECT_EQ(run.Exit, ExitSuccess);
+    EXPECT_NE(run.Err.find("could not be kept: "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("a newer Quillo's record (version 2) is left as it is"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadFile(Record("0c45-7908-std.meta.json")), meta);
+}
+
+TEST_F(RecordCommand, ApplyLastWithoutAKeyboardExitsFourAndKeepsTheRecord) {
+    const std::string example = Write("example.json", ExampleMap);
+    ASSERT_EQ(RunQuillo(Args({"apply", example, "--simulate"})).Exit, ExitSuccess);
+    const std::string meta = ReadFile(Record("0c45-7908-std.meta.json"));
+    const CommandRun run = RunQuillo(Args({"apply", "--last", "--simulate"}), [](SimulatedKeyboard& k) { k.Unplug(); });
+    EXPECT_EQ(run.Exit, ExitNoKeyboard);
+    EXPECT_EQ(run.Err.rfind("quillo: no keyboard with the ids 0C45:7908 was found.", 0), 0u) << run.Err;
+    EXPECT_EQ(ReadFile(Record("0c45-7908-std.meta.json")), meta);
+}
+
+// The state folder comes from XDG_STATE_HOME only when it is absolute; a
+// relative one falls back to ~/.local/state, not to the working folder.
+TEST_F(RecordCommand, ARelativeStateHomeIsIgnored) {
+    const std::string example = Write("example.json", ExampleMap);
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_home = old_home != nullptr ? old_home : "";
+    setenv("HOME", m_Folder.Path().c_str(), 1);
+    setenv("XDG_STATE_HOME", "relative-state", 1);
+    const CommandRun run = RunQuillo(Args({"apply", example, "--simulate=" + File("tables.log")}));
+    if (old_home != nullptr) setenv("HOME", saved_home.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_TRUE(fs::exists(m_Folder.Path() / ".local/state/quillo/0c45-7908-std.json"));
+    EXPECT_FALSE(fs::exists("relative-state"));
+}
+
+}  // namespace

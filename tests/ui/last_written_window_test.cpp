@@ -1,0 +1,262 @@
+// The window's side of the record of writes: what Activate and Restore
+// record, the line that says what was last written, and File > Open Last
+// Written Map after a restart.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QUndoStack>
+
+#include <filesystem>
+#include <fstream>
+
+#include "commands/last_written.h"
+#include "layouts/remap_keys.h"
+#include "model/key_map_file.h"
+#include "tests/scratch_folder.h"
+#include "ui/key_button.h"
+#include "ui/layout_page.h"
+#include "window_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int ActivateId = 1211, RestoreId = 1212, StdId = 1221, FnId = 1222;
+const std::string Activated = "启用新布局成功!";
+const std::string Restored = "恢复标准布局成功!";
+const std::string NotFound = "未找到设备!";
+
+int Key(const char* label) { return KeyMapIndexOfLabel(PageRemapKeys(), label); }
+
+QAction* FileAction(MainWindow& window, const QString& text) {
+    for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
+        if (menu_action->text() != QStringLiteral("&File")) continue;
+        for (QAction* action : menu_action->menu()->actions()) {
+            if (action->text() == text) return action;
+        }
+    }
+    return nullptr;
+}
+
+// Until the window has drawn itself and read its records.
+bool WaitForLastWritten(MainWindow& window) {
+    return QTest::qWaitFor([&window] { return window.LastWrittenShown(); }, 5000);
+}
+
+std::string SizeCaption(LayoutSize size) {
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        if (info.Size == size) return std::string(info.Caption);
+    }
+    return "";
+}
+
+// A state folder of the test's own, through XDG_STATE_HOME as the program
+// finds it; put back afterwards.
+class LastWrittenWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_STATE_HOME")) m_Old = old;
+        setenv("XDG_STATE_HOME", (m_Folder.Path() / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_Old) setenv("XDG_STATE_HOME", m_Old->c_str(), 1);
+        else unsetenv("XDG_STATE_HOME");
+    }
+    std::string Record(const char* name) const { return (m_Folder.Path() / "state" / "quillo" / name).string(); }
+    static LastWrittenKey DefaultKey(bool fn) { return {0x0C45, 0x7908, fn}; }
+    LastWrittenStore Store() const { return LastWrittenStore((m_Folder.Path() / "state" / "quillo").string()); }
+
+    ScratchFolder m_Folder;
+    std::optional<std::string> m_Old;
+};
+
+// The issue's own story, on every size: edits, Activate in both layers, a
+// restart, Open Last Written Map, Activate again: the keyboard gets the same
+// two tables.
+TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain) {
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        SCOPED_TRACE(std::string(info.Caption));
+        fs::remove_all(m_Folder.Path() / "state");
+        std::vector<KeyCodeTable> first;
+        {
+            WindowFixture fixture;
+            LayoutPage& page = fixture.Show(info.Size);
+            ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
+            ASSERT_EQ(page.DropKey(Key("B"), {Key("A")}, true), DropResult::Applied);
+            ASSERT_EQ(page.DropKey(Key("PAD7"), {Key("PAD9")}, false), DropResult::Applied);
+            Click(page.Control(ActivateId));
+            Click(page.Control(FnId));
+            ASSERT_EQ(page.DropKey(Key("F9"), {Key("Pause")}, false), DropResult::Applied);
+            ASSERT_EQ(page.DropKey(Key("F5"), {Key("Q")}, false), DropResult::Applied);
+            Click(page.Control(ActivateId));
+            EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{Activated, Activated}));
+            first = fixture.Keyboard.Tables();
+            ASSERT_EQ(first.size(), 2u);
+            EXPECT_EQ(first[0], page.Editor().StdTable());
+            EXPECT_EQ(first[1], page.Editor().FnTable());
+            EXPECT_NE(first[0], FactoryStdTable);
+            EXPECT_NE(first[1], FactoryFnTable);
+        }
+        // A restart: the page starts from the factory tables, as ever.
+        WindowFixture fixture;
+        ASSERT_TRUE(WaitForLastWritten(*fixture.Window));
+        LayoutPage& page = fixture.Show(info.Size);
+        EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+        EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+        const std::string time = FormatLocalMinute(Store().Read(DefaultKey(false)).Record.WrittenAt);
+        const std::string fn_time = FormatLocalMinute(Store().Read(DefaultKey(true)).Record.WrittenAt);
+        EXPECT_EQ(page.HintLine()->text().toStdString(),
+                  "上次写入键盘：标准层，" + SizeCaption(info.Size) + "，" + time + "；Fn 层，" +
+                      SizeCaption(info.Size) + "，" + fn_time);
+
+        QAction* open_last = FileAction(*fixture.Window, QStringLiteral("Open &Last Written Map"));
+        ASSERT_NE(open_last, nullptr);
+        const int steps = page.UndoStack().count();
+        open_last->trigger();
+        EXPECT_EQ(page.UndoStack().count(), steps + 1) << "one undo step";
+        EXPECT_EQ(page.Editor().StdTable(), first[0]);
+        EXPECT_EQ(page.Editor().FnTable(), first[1]);
+        EXPECT_EQ(page.AfterKey(Key("Ctrl"))->text(), QStringLiteral("Caps"));
+
+        Click(page.Control(ActivateId));
+        Click(page.Control(FnId));
+        Click(page.Control(ActivateId));
+        EXPECT_EQ(fixture.Keyboard.Tables(), first);
+        EXPECT_TRUE(fixture.Prompter.Messages == (std::vector<std::string>{Activated, Activated}));
+
+        page.UndoStack().undo();
+        EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+        EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+    }
+}
+
+TEST_F(LastWrittenWindow, TheRecordsAreReadOnlyAfterTheFirstPaint) {
+    ASSERT_EQ(Store().Record(DefaultKey(false), SaveKeyMap(RemapEditor(PageRemapKeys()), KeyMapLayers::StdOnly),
+                             "61Key"),
+              std::nullopt);
+    SimulatedKeyboard keyboard(false);
+    RecordingPrompter prompter;
+    MainWindow window(keyboard, &prompter);
+    LayoutPage& page = window.Page(window.ShownSize());
+    const QString idle = page.HintLine()->text();
+    EXPECT_FALSE(window.LastWrittenShown());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.LastWrittenShown()) << "read before the window was drawn";
+    EXPECT_EQ(page.HintLine()->text(), idle);
+    window.show();
+    ASSERT_TRUE(WaitForLastWritten(window));
+    EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("上次写入键盘：标准层，61Key，")))
+        << page.HintLine()->text().toStdString();
+    // How to edit stays at hand.
+    EXPECT_EQ(page.HintLine()->toolTip(), idle);
+    // A pick takes the line; cancelling it gives the record back.
+    Click(page.BeforeKey(Key("Caps")));
+    EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("Caps picked")));
+    page.CancelPick();
+    EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("上次写入键盘：")));
+}
+
+TEST_F(LastWrittenWindow, EachWriteUpdatesTheRecordAndTheLine) {
+    WindowFixture fixture;
+    ASSERT_TRUE(WaitForLastWritten(*fixture.Window));
+    LayoutPage& page = fixture.Show(LayoutSize::Key98);
+    EXPECT_EQ(page.HintLine()->text().toStdString(), NothingWrittenRecorded);
+
+    // Nothing reaches the keyboard: nothing recorded.
+    fixture.Keyboard.Unplug();
+    ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
+    Click(page.Control(ActivateId));
+    Click(page.Control(RestoreId));
+    EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{NotFound, NotFound}));
+    EXPECT_EQ(Store().Read(DefaultKey(false)).State, LastWrittenLookup::Kind::None);
+    EXPECT_EQ(page.HintLine()->text().toStdString(), NothingWrittenRecorded);
+
+    fixture.Keyboard.Plug();
+    Click(page.Control(ActivateId));
+    LastWrittenLookup lookup = Store().Read(DefaultKey(false));
+    ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
+    EXPECT_EQ(lookup.Record.Size, "98Key");
+    RemapEditor replay(PageRemapKeys());
+    ASSERT_EQ(LoadKeyMapFile(lookup.Record.MapPath, replay), std::nullopt);
+    EXPECT_EQ(replay.StdTable(), fixture.Keyboard.Tables().back());
+    EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("上次写入键盘：标准层，98Key，")));
+
+    // Restore records the factory standard layer it wrote, in any layer
+    // selected; the Fn layer's record is its own.
+    Click(page.Control(FnId));
+    ASSERT_EQ(page.DropKey(Key("F9"), {Key("Pause")}, false), DropResult::Applied);
+    Click(page.Control(RestoreId));
+    EXPECT_EQ(fixture.Keyboard.Tables().back(), FactoryStdTable);
+    lookup = Store().Read(DefaultKey(false));
+    ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found);
+    EXPECT_TRUE(lookup.Record.Map.Std.empty());
+    EXPECT_EQ(Store().Read(DefaultKey(true)).State, LastWrittenLookup::Kind::None);
+
+    // A write that fails partway marks the record; the line says so.
+    // (writes are counted over the keyboard's life: the second of the next three)
+    fixture.Keyboard.Fail(SimStep::FeatureWrite, static_cast<int>(fixture.Keyboard.Reports().size()) + 2);
+    Click(page.Control(StdId));
+    Click(page.Control(ActivateId));
+    lookup = Store().Read(DefaultKey(false));
+    EXPECT_TRUE(lookup.Record.Uncertain);
+    EXPECT_TRUE(lookup.Record.Map.Std.empty());
+    EXPECT_TRUE(page.HintLine()->text().endsWith(QString::fromUtf8(LastWrittenUncertain.data(),
+                                                                   static_cast<qsizetype>(LastWrittenUncertain.size()))))
+        << page.HintLine()->text().toStdString();
+}
+
+TEST_F(LastWrittenWindow, ARecordThatCannotBeKeptLeavesTheSuccessAndIsLogged) {
+    m_Folder.Write("state", "a file where the state folder goes");
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Show(LayoutSize::Key87);
+    Click(page.Control(ActivateId));
+    EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
+    EXPECT_EQ(fixture.Keyboard.Tables().size(), 1u);
+    EXPECT_NE(page.StatusLogText().find(std::string(RecordNotKeptStatus) + ": "), std::string::npos)
+        << page.StatusLogText();
+}
+
+TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) {
+    // A damaged standard-layer record: ignored, and said in the status log.
+    ASSERT_EQ(Store().Record(DefaultKey(false), SaveKeyMap(RemapEditor(PageRemapKeys()), KeyMapLayers::StdOnly), ""),
+              std::nullopt);
+    std::ofstream(Record("0c45-7908-std.meta.json")) << "{\"format\": \"quillo-last-written\"";
+    WindowFixture fixture;
+    ASSERT_TRUE(WaitForLastWritten(*fixture.Window));
+    LayoutPage& page = fixture.Shown();
+    EXPECT_EQ(page.HintLine()->text().toStdString(), NothingWrittenRecorded);
+    EXPECT_NE(page.StatusLogText().find(std::string(RecordIgnoredStatus) + ": "), std::string::npos)
+        << page.StatusLogText();
+
+    ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
+    const RemapEdits before = page.Editor().Edits();
+    const int steps = page.UndoStack().count();
+    EXPECT_FALSE(fixture.Window->OpenLastWrittenMap());
+    EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{std::string(NoLastWrittenMapMessage)});
+    EXPECT_EQ(page.Editor().Edits(), before);
+    EXPECT_EQ(page.UndoStack().count(), steps);
+}
+
+TEST_F(LastWrittenWindow, ALayerWithoutARecordKeepsThePagesEdits) {
+    RemapEditor written(PageRemapKeys());
+    written.SelectFnLayer();
+    ASSERT_EQ(written.Drop(Key("F9"), Key("Pause")), DropResult::Applied);
+    ASSERT_EQ(Store().Record(DefaultKey(true), SaveKeyMap(written, KeyMapLayers::FnOnly), "120Key"), std::nullopt);
+
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
+    const KeyCodeTable std_before = page.Editor().StdTable();
+    ASSERT_TRUE(fixture.Window->OpenLastWrittenMap());
+    EXPECT_EQ(page.Editor().StdTable(), std_before);
+    EXPECT_EQ(page.Editor().FnTable(), written.FnTable());
+    EXPECT_TRUE(fixture.Prompter.Messages.empty());
+}
+
+}  // namespace
