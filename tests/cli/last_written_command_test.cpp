@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "cli_test_support.h"
 #include "commands/last_written.h"
+#include "tests/scoped_variable.h"
 
 namespace {
 
@@ -29,14 +30,6 @@ public:
     std::string Record(const char* name) const { return Records() + "/" + name; }
 
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_STATE_HOME")) m_Old = old;
-        setenv("XDG_STATE_HOME", (m_Folder.Path() / "state").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_Old) setenv("XDG_STATE_HOME", m_Old->c_str(), 1);
-        else unsetenv("XDG_STATE_HOME");
-    }
 
     std::string Write(const std::string& name, const std::string& text) { return m_Folder.Write(name, text); }
     std::string File(const std::string& name) const { return m_Folder.File(name); }
@@ -52,7 +45,7 @@ protected:
     }
 
     ScratchFolder m_Folder;
-    std::optional<std::string> m_Old;
+    ScopedVariable m_StateHome{"XDG_STATE_HOME", (m_Folder.Path() / "state").string()};
 };
 
 QStringList Args(const Strings& args) {
@@ -270,13 +263,9 @@ TEST_F(RecordCommand, ApplyLastWithoutAKeyboardExitsFourAndKeepsTheRecord) {
 // relative one falls back to ~/.local/state, not to the working folder.
 TEST_F(RecordCommand, ARelativeStateHomeIsIgnored) {
     const std::string example = Write("example.json", ExampleMap);
-    const char* old_home = std::getenv("HOME");
-    const std::string saved_home = old_home != nullptr ? old_home : "";
-    setenv("HOME", m_Folder.Path().c_str(), 1);
-    setenv("XDG_STATE_HOME", "relative-state", 1);
+    const ScopedVariable home("HOME", m_Folder.Path().string());
+    m_StateHome.Set("relative-state");
     const CommandRun run = RunQuillo(Args({"apply", example, "--simulate=" + File("tables.log")}));
-    if (old_home != nullptr) setenv("HOME", saved_home.c_str(), 1);
-    else unsetenv("HOME");
     EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
     EXPECT_EQ(run.Err, "");
     EXPECT_TRUE(fs::exists(m_Folder.Path() / ".local/state/quillo/0c45-7908-std.json"));

@@ -11,6 +11,7 @@
 #include "commands/upload_commands.h"
 #include "commands_test_support.h"
 #include "device/write_lock.h"
+#include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 
 namespace {
@@ -21,26 +22,11 @@ using namespace std::chrono_literals;
 // programs writing at the same time are not held up by this one's lock.
 class LockFolder {
 public:
-    LockFolder() {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old != nullptr) m_Old = old;
-        setenv("XDG_RUNTIME_DIR", m_Folder.Path().c_str(), 1);
-    }
-    ~LockFolder() {
-        if (m_Old) {
-            setenv("XDG_RUNTIME_DIR", m_Old->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-    }
-    LockFolder(const LockFolder&) = delete;
-    LockFolder& operator=(const LockFolder&) = delete;
-
     std::string File(const std::string& name) const { return m_Folder.File(name); }
 
 private:
     ScratchFolder m_Folder;
-    std::optional<std::string> m_Old;
+    ScopedVariable m_Runtime{"XDG_RUNTIME_DIR", m_Folder.Path().string()};
 };
 
 enum class Command { Activate, Restore };
@@ -56,22 +42,12 @@ TEST(WriteLock, LivesInTheRuntimeFolderElseThePerUserTemporaryFile) {
         const LockFolder folder;
         EXPECT_EQ(WriteLock::LockFilePath(), folder.File("quillo-write.lock"));
     }
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    const std::optional<std::string> saved = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-    const char* old_tmp = std::getenv("TMPDIR");
-    const std::optional<std::string> saved_tmp = old_tmp != nullptr ? std::optional<std::string>(old_tmp) : std::nullopt;
+    const ScopedVariable no_tmp("TMPDIR", nullptr);
     for (const char* runtime : {"", "relative/folder", "/no/such/folder/here"}) {
         SCOPED_TRACE(runtime);
-        setenv("XDG_RUNTIME_DIR", runtime, 1);
-        unsetenv("TMPDIR");
+        const ScopedVariable runtime_folder("XDG_RUNTIME_DIR", runtime);
         EXPECT_EQ(WriteLock::LockFilePath(), "/tmp/quillo-write-" + std::to_string(getuid()) + ".lock");
     }
-    if (saved) {
-        setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-    } else {
-        unsetenv("XDG_RUNTIME_DIR");
-    }
-    if (saved_tmp) setenv("TMPDIR", saved_tmp->c_str(), 1);
 }
 
 TEST(WriteLock, ASecondHolderWaitsThenGivesUpUntilTheFirstLetsGo) {

@@ -18,6 +18,7 @@
 #include "commands/last_written.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
+#include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 #include "ui/key_button.h"
 #include "ui/layout_page.h"
@@ -60,20 +61,12 @@ std::string SizeCaption(LayoutSize size) {
 // finds it; put back afterwards.
 class LastWrittenWindow : public testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_STATE_HOME")) m_Old = old;
-        setenv("XDG_STATE_HOME", (m_Folder.Path() / "state").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_Old) setenv("XDG_STATE_HOME", m_Old->c_str(), 1);
-        else unsetenv("XDG_STATE_HOME");
-    }
     std::string Record(const char* name) const { return (m_Folder.Path() / "state" / "quillo" / name).string(); }
     static LastWrittenKey DefaultKey(bool fn) { return {0x0C45, 0x7908, fn}; }
     LastWrittenStore Store() const { return LastWrittenStore((m_Folder.Path() / "state" / "quillo").string()); }
 
     ScratchFolder m_Folder;
-    std::optional<std::string> m_Old;
+    ScopedVariable m_StateHome{"XDG_STATE_HOME", (m_Folder.Path() / "state").string()};
 };
 
 // The issue's own story, on every size: edits, Activate in both layers, a
