@@ -132,6 +132,7 @@ private:
     HidPlatform& m_Platform;
     std::unique_ptr<Prompter> m_OwnPrompter;
     Prompter& m_Prompt;
+    std::unique_ptr<Prompter> m_CorePrompt;  // m_Prompt, in the window's language
     std::unique_ptr<IdEdit> m_VendorField;
     std::unique_ptr<IdEdit> m_ProductField;
     std::unique_ptr<LogSink> m_Sink;

@@ -40,8 +40,11 @@ TEST(UserDocs, ReadmeTableQuotesEveryOutcomeMessageExactly) {
 
 TEST(UserDocs, ReadmeListsEveryStatusLineText) {
     const std::string readme = ReadSourceFile("README.md");
-    for (std::string_view text : {WritableStatusText, NoPermissionStatusText, OpenFailedStatusText,
-                                  NotConnectedStatusText, HowToFixLinkText, KeyboardBusyStatus}) {
+    // The lines as the README shows them: the node as /dev/hidrawN, the reason left to the text after it.
+    for (const std::string& text :
+         {FillTemplate(WritableStatusText, {"/dev/hidrawN"}), FillTemplate(NoPermissionStatusText, {"/dev/hidrawN"}),
+          FillTemplate(OpenFailedStatusText, {"/dev/hidrawN", ""}), std::string(NotConnectedStatusText),
+          std::string(HowToFixLinkText), std::string(KeyboardBusyStatus)}) {
         EXPECT_NE(readme.find(text), std::string::npos) << "README lacks " << text;
     }
 }
