@@ -30,7 +30,11 @@
 
 #include "device/write_lock.h"
 #include "layouts/page_key_table.h"
+#include "commands/id_field.h"
+#include "commands/keyboard_status_tracker.h"
+#include "commands/upload_commands.h"
 #include "tests/scratch_folder.h"
+#include "tests/source_file.h"
 #include "ui/about_dialog.h"
 #include "ui/access_fix_dialog.h"
 #include "ui/key_button.h"
@@ -224,8 +228,8 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
              Press(f, ActivateId);
              return LogLines(f.Shown());
          },
-         "开始查找设备\n获取设备列表失败: " + ListCause + "\n",
-         "Looking for the keyboard\nCould not get the list of devices: " + ListCause + "\n"},
+         std::string("开始查找设备\n获取设备列表失败: ") + ListCause + "\n",
+         std::string("Looking for the keyboard\nCould not get the list of devices: ") + ListCause + "\n"},
         {"log of another writer",
          [](WindowFixture& f) {
              const std::optional<WriteLock> held = WriteLock::Acquire(Node, std::chrono::milliseconds(0));
@@ -237,7 +241,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
          "keyboard\n"},
         // The keyboard status line.
         {"status: writable", StatusLineText, std::string("键盘已连接，可以写入（") + Node + "）",
-         "Keyboard connected and ready to write (" + Node + ")"},
+         std::string("Keyboard connected and ready to write (") + Node + ")"},
         {"status: no permission",
          [](WindowFixture& f) {
              f.Keyboard.Fail(SimStep::WriteOpenAccess);
@@ -245,7 +249,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
          },
          std::string("键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（") + Node +
              "） <a href=\"fix\">如何修复...</a>",
-         "Keyboard connected, but you may not write to it: the udev rule 70-quillo.rules is needed (" + Node +
+         std::string("Keyboard connected, but you may not write to it: the udev rule 70-quillo.rules is needed (") + Node +
              "). <a href=\"fix\">How to fix...</a>"},
         {"status: open fails otherwise",
          [](WindowFixture& f) {
@@ -253,7 +257,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
              return StatusLineText(f);
          },
          std::string("键盘已连接，但无法打开（") + Node + "）：simulated: Input/output error",
-         "Keyboard connected, but it cannot be opened (" + Node + "): simulated: Input/output error"},
+         std::string("Keyboard connected, but it cannot be opened (") + Node + "): simulated: Input/output error"},
         {"status: not connected",
          [](WindowFixture& f) {
              f.Keyboard.Unplug();
@@ -266,18 +270,18 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
              f.Window->OpenMapFrom(bad_map);
              return LastMessage(f);
          },
-         "The key map was not opened; the keys on the page are unchanged.\n\n" + bad_reason +
+         std::string("The key map was not opened; the keys on the page are unchanged.\n\n") + bad_reason +
              "\n\nCorrect the file or choose another one.",
-         "The key map was not opened; the keys on the page are unchanged.\n\n" + bad_reason +
+         std::string("The key map was not opened; the keys on the page are unchanged.\n\n") + bad_reason +
              "\n\nCorrect the file or choose another one."},
         {"key map not saved",
          [&folder](WindowFixture& f) {
              f.Window->SaveMapTo(folder.File("missing/map.json"));
              return LastMessage(f);
          },
-         "The key map was not saved.\n\n" + folder.File("missing/map.json") +
+         std::string("The key map was not saved.\n\n") + folder.File("missing/map.json") +
              ": cannot be written: No such file or directory\n\nChoose another folder or file name and try again.",
-         "The key map was not saved.\n\n" + folder.File("missing/map.json") +
+         std::string("The key map was not saved.\n\n") + folder.File("missing/map.json") +
              ": cannot be written: No such file or directory\n\nChoose another folder or file name and try again."},
     };
 }
@@ -480,6 +484,39 @@ TEST(WindowTexts, ChineseWindowShowsExactlyTodaysTexts) {
     }
     // The window is Chinese where it is today.
     EXPECT_TRUE(std::any_of(chinese.begin(), chinese.end(), [](const FoundText& t) { return t.Text.contains(Cjk); }));
+}
+
+// The README's message tables give each text in both languages, the English
+// as the window shows it.
+TEST(WindowTexts, ReadmeTablesGiveTheEnglishOfEachMessage) {
+    const std::string readme = ReadSourceFile("README.md");
+    const WindowTranslations translations(EnglishLanguage);
+    std::vector<std::pair<const char*, std::string>> texts;  // context, Chinese
+    for (const UploadOutcome outcome :
+         {UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::KeyboardNotFound,
+          UploadOutcome::AccessDenied, UploadOutcome::WriteOpenFailed, UploadOutcome::WriteFailed, UploadOutcome::Busy}) {
+        texts.emplace_back("DeviceMessages", std::string(UploadOutcomeMessage(outcome)));
+    }
+    for (const std::string_view text :
+         {VendorIdFormatMessage, ProductIdFormatMessage, SearchStartedStatus, KeyboardFoundStatus, WriteOpenedStatus,
+          WriteOpenFailedStatus, WriteFailedStatus, KeyboardBusyStatus}) {
+        texts.emplace_back("DeviceMessages", std::string(text));
+    }
+    texts.emplace_back("KeyboardStatus", std::string(NotConnectedStatusText));
+    for (const auto& [context, chinese] : texts) {
+        const std::string english = CoreText(context, chinese).toStdString();
+        EXPECT_NE(english, chinese);
+        const std::string row = std::string("| ").append(chinese).append(" | ").append(english).append(" |");
+        EXPECT_NE(readme.find(row), std::string::npos) << "README lacks the row " << row;
+    }
+    const std::string node = "/dev/hidrawN";
+    const std::string writable =
+        std::string("| ")
+            .append(FillTemplate(WritableStatusText, {node}))
+            .append(" | ")
+            .append(KeyboardStatusText({KeyboardState::Writable, node, {}}, CoreTranslator("KeyboardStatus")))
+            .append(" |");
+    EXPECT_NE(readme.find(writable), std::string::npos) << "README lacks the row " << writable;
 }
 
 }  // namespace
