@@ -56,6 +56,7 @@ def main():
     parser.add_argument("--lupdate", required=True)
     parser.add_argument("--lrelease", required=True)
     parser.add_argument("--sources", required=True, help="file listing the sources lupdate reads")
+    parser.add_argument("--include", action="append", default=[], help="a folder the sources include from")
     parser.add_argument("ts_files", nargs="+")
     arguments = parser.parse_args()
 
@@ -65,8 +66,9 @@ def main():
             language = re.search(r"quillo_(\w+)\.ts$", ts_file).group(1)
             copy = os.path.join(folder, os.path.basename(ts_file))
             shutil.copyfile(ts_file, copy)
-            update = subprocess.run([arguments.lupdate, "@" + arguments.sources, "-locations", "none", "-ts", copy],
-                                    capture_output=True, text=True)
+            includes = [option for folder in arguments.include for option in ("-I", folder)]
+            update = subprocess.run([arguments.lupdate, "@" + arguments.sources, *includes, "-locations", "none",
+                                     "-ts", copy], capture_output=True, text=True)
             if update.returncode != 0:
                 problems.append(f"lupdate failed on {ts_file}:\n{update.stdout}{update.stderr}")
                 continue
