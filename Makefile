@@ -11,8 +11,11 @@ JOBS       ?= 2
 
 # Every Debian package the build, the tests and the benchmarks need; the only list.
 # (libkmod2 and libcap2: what Debian's udevadm loads in the VM test beyond libc.)
+# (qt6-l10n-tools: lupdate and lrelease; qt6-tools-dev: their CMake package on
+# Debian 12; qt6-translations-l10n: Qt's own texts in the window's languages.)
 PACKAGES := cmake ninja-build g++ pkg-config git \
             qt6-base-dev qt6-svg-dev libgl-dev libhidapi-dev libudev-dev \
+            qt6-l10n-tools qt6-tools-dev qt6-translations-l10n \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \
             xvfb xauth fonts-dejavu-core fonts-noto-core poppler-utils \

@@ -8,9 +8,13 @@
 #include "device/simulated_keyboard.h"
 #include "ui/main_window.h"
 #include "ui/program_resources.h"
+#include "ui/translations.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The language the environment chooses, as the program loads it
+    // (LANGUAGE=en or LANG=zh_CN.UTF-8 to measure either).
+    const WindowTranslations translations(ProcessLanguage());
     InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
     SimulatedKeyboard keyboard;

@@ -6,14 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "model/text_template.h"
+
 class Prompter;
 
 // The ids the page writes into its hidden edits whenever it is shown or hidden.
 inline constexpr std::string_view DefaultVendorIdText = "C45";
 inline constexpr std::string_view DefaultProductIdText = "7908";
 
-inline constexpr std::string_view VendorIdFormatMessage = "厂商ID(VID)输入格式错误。请重新输入。";
-inline constexpr std::string_view ProductIdFormatMessage = "产品ID(PID)输入格式错误。请重新输入。";
+inline constexpr std::string_view VendorIdFormatMessage =
+    QT_TRANSLATE_NOOP("DeviceMessages", "厂商ID(VID)输入格式错误。请重新输入。");
+inline constexpr std::string_view ProductIdFormatMessage =
+    QT_TRANSLATE_NOOP("DeviceMessages", "产品ID(PID)输入格式错误。请重新输入。");
 
 // An id text may take at most this many bytes in the multibyte code page.
 inline constexpr std::size_t MaxIdTextBytes = 4;

@@ -1,17 +1,17 @@
 #include "commands/keyboard_status_tracker.h"
 
-std::string KeyboardStatusText(const KeyboardStatus& status) {
+std::string KeyboardStatusText(const KeyboardStatus& status, const TextTranslator& translate) {
     switch (status.State) {
     case KeyboardState::Writable:
-        return std::string(WritableStatusText) + "（" + status.Path + "）";
+        return FillTemplate(TranslatedText(translate, WritableStatusText), {status.Path});
     case KeyboardState::NoPermission:
-        return std::string(NoPermissionStatusText) + "（" + status.Path + "）";
+        return FillTemplate(TranslatedText(translate, NoPermissionStatusText), {status.Path});
     case KeyboardState::OpenFailed:
-        return std::string(OpenFailedStatusText) + "（" + status.Path + "）：" + status.Error.Text;
+        return FillTemplate(TranslatedText(translate, OpenFailedStatusText), {status.Path, status.Error.Text});
     case KeyboardState::NotConnected:
         break;
     }
-    return std::string(NotConnectedStatusText);
+    return TranslatedText(translate, NotConnectedStatusText);
 }
 
 KeyboardStatusTracker::KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id,

@@ -6,18 +6,21 @@
 #include <vector>
 
 #include "device/keyboard_status.h"
+#include "model/text_template.h"
 
-// The status line's texts.
-inline constexpr std::string_view WritableStatusText = "键盘已连接，可以写入";
+// The status line's texts (context "KeyboardStatus"); %1 is the node
+// (/dev/hidrawN), %2 the reason opening failed.
+inline constexpr std::string_view WritableStatusText = QT_TRANSLATE_NOOP("KeyboardStatus", "键盘已连接，可以写入（%1）");
 inline constexpr std::string_view NoPermissionStatusText =
-    "键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。";
-inline constexpr std::string_view OpenFailedStatusText = "键盘已连接，但无法打开";
-inline constexpr std::string_view NotConnectedStatusText = "键盘未连接";
-inline constexpr std::string_view HowToFixLinkText = "如何修复...";
+    QT_TRANSLATE_NOOP("KeyboardStatus", "键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（%1）");
+inline constexpr std::string_view OpenFailedStatusText =
+    QT_TRANSLATE_NOOP("KeyboardStatus", "键盘已连接，但无法打开（%1）：%2");
+inline constexpr std::string_view NotConnectedStatusText = QT_TRANSLATE_NOOP("KeyboardStatus", "键盘未连接");
+inline constexpr std::string_view HowToFixLinkText = QT_TRANSLATE_NOOP("KeyboardStatus", "如何修复...");
 
 // The line for a status: the state's text, the node and, where opening
-// failed, the reason.
-std::string KeyboardStatusText(const KeyboardStatus& status);
+// failed, the reason; in translate's language where one is given.
+std::string KeyboardStatusText(const KeyboardStatus& status, const TextTranslator& translate = {});
 
 // What the user runs to give the seat access to the keyboard; the same lines
 // the README's "Keyboard access" section shows.

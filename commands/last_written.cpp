@@ -232,22 +232,22 @@ std::string FormatLocalMinute(std::int64_t seconds) {
     return text;
 }
 
-std::string LastWrittenSummary(const LastWrittenLookup& std_layer, const LastWrittenLookup& fn_layer) {
-    std::string text;
+std::string LastWrittenSummary(const LastWrittenLookup& std_layer, const LastWrittenLookup& fn_layer,
+                               const TextTranslator& translate) {
+    auto text = [&](std::string_view source) { return TranslatedText(translate, source); };
+    std::string layers;
     for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
         if (lookup->State != LastWrittenLookup::Kind::Found) continue;
         const LastWrittenRecord& record = lookup->Record;
-        text += text.empty() ? LastWrittenLead : std::string_view("；");
-        text += lookup == &std_layer ? LastWrittenStdLayer : LastWrittenFnLayer;
-        if (!record.Size.empty()) {
-            text += "，";
-            text += record.Size;
-        }
-        text += "，";
-        text += FormatLocalMinute(record.WrittenAt);
-        if (record.Uncertain) text += LastWrittenUncertain;
+        const std::string time = FormatLocalMinute(record.WrittenAt);
+        const std::string when =
+            record.Size.empty() ? time : FillTemplate(text(LastWrittenSizeAndTime), {record.Size, time});
+        if (!layers.empty()) layers += text(LastWrittenLayerSeparator);
+        layers += FillTemplate(text(lookup == &std_layer ? LastWrittenStdLayer : LastWrittenFnLayer), {when});
+        if (record.Uncertain) layers += text(LastWrittenUncertain);
     }
-    return text.empty() ? std::string(NothingWrittenRecorded) : text;
+    if (layers.empty()) return text(NothingWrittenRecorded);
+    return FillTemplate(text(LastWrittenLine), {layers});
 }
 
 LastWrittenStore::LastWrittenStore(std::optional<std::string> folder, Clock clock)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/key_map_file.h"
+#include "model/text_template.h"
 
 // The record of what this computer last wrote into a keyboard: nothing can be
 // read back from the keyboard, so Quillo keeps, per keyboard ids and layer,
@@ -29,17 +30,28 @@ inline constexpr int LastWrittenVersion = 1;
 // A meta file is a few hundred bytes.
 inline constexpr std::size_t MaxLastWrittenMetaBytes = 4 * 1024;
 
-// Texts for the window, in the language of its other messages.
-inline constexpr std::string_view LastWrittenLead = "上次写入键盘：";
-inline constexpr std::string_view LastWrittenStdLayer = "标准层";
-inline constexpr std::string_view LastWrittenFnLayer = "Fn 层";
-inline constexpr std::string_view LastWrittenUncertain = "（之后一次写入中途失败，键盘可能只收到部分布局）";
-inline constexpr std::string_view NothingWrittenRecorded = "本机没有写入键盘的记录";
-inline constexpr std::string_view NoLastWrittenMapMessage = "本机没有写入键盘的记录，页面没有改变。";
-inline constexpr std::string_view LastWrittenNotOpenedMessage = "上次写入的布局无法打开，页面没有改变。";
-// Status log lines, followed by ": " and the reason.
-inline constexpr std::string_view RecordNotKeptStatus = "写入记录无法保存";
-inline constexpr std::string_view RecordIgnoredStatus = "上次写入的记录已忽略";
+// Texts for the window, in the language of its other messages (translated
+// in the context "DeviceMessages"). The line under the commands is
+// LastWrittenLine around one or two layer parts joined by
+// LastWrittenLayerSeparator; a part is the layer's template around the size
+// and time (LastWrittenSizeAndTime) or the time alone, and ends in
+// LastWrittenUncertain where a later write failed partway.
+inline constexpr std::string_view LastWrittenLine = QT_TRANSLATE_NOOP("DeviceMessages", "上次写入键盘：%1");
+inline constexpr std::string_view LastWrittenStdLayer = QT_TRANSLATE_NOOP("DeviceMessages", "标准层，%1");
+inline constexpr std::string_view LastWrittenFnLayer = QT_TRANSLATE_NOOP("DeviceMessages", "Fn 层，%1");
+inline constexpr std::string_view LastWrittenSizeAndTime = QT_TRANSLATE_NOOP("DeviceMessages", "%1，%2");
+inline constexpr std::string_view LastWrittenLayerSeparator = QT_TRANSLATE_NOOP("DeviceMessages", "；");
+inline constexpr std::string_view LastWrittenUncertain =
+    QT_TRANSLATE_NOOP("DeviceMessages", "（之后一次写入中途失败，键盘可能只收到部分布局）");
+inline constexpr std::string_view NothingWrittenRecorded = QT_TRANSLATE_NOOP("DeviceMessages", "本机没有写入键盘的记录");
+inline constexpr std::string_view NoLastWrittenMapMessage =
+    QT_TRANSLATE_NOOP("DeviceMessages", "本机没有写入键盘的记录，页面没有改变。");
+// Followed by an empty line and the key-map error.
+inline constexpr std::string_view LastWrittenNotOpenedMessage =
+    QT_TRANSLATE_NOOP("DeviceMessages", "上次写入的布局无法打开，页面没有改变。");
+// Status log lines; %1 is the reason.
+inline constexpr std::string_view RecordNotKeptStatus = QT_TRANSLATE_NOOP("DeviceMessages", "写入记录无法保存: %1");
+inline constexpr std::string_view RecordIgnoredStatus = QT_TRANSLATE_NOOP("DeviceMessages", "上次写入的记录已忽略: %1");
 
 struct LastWrittenKey {
     std::uint32_t VendorId = 0;
@@ -75,7 +87,9 @@ std::string FormatLocalMinute(std::int64_t seconds);
 
 // The window's line: the layers recorded, each with size and time, or that
 // nothing is recorded.
-std::string LastWrittenSummary(const LastWrittenLookup& std_layer, const LastWrittenLookup& fn_layer);
+// translate: the window's language (none: the texts as written above).
+std::string LastWrittenSummary(const LastWrittenLookup& std_layer, const LastWrittenLookup& fn_layer,
+                               const TextTranslator& translate = {});
 
 class LastWrittenStore {
 public:

@@ -17,13 +17,15 @@ std::string FormatTimeOfDay(TimeOfDay time) {
     return text;
 }
 
-StatusLog::StatusLog(StatusSink& sink, Clock clock) : m_Sink(sink), m_Clock(std::move(clock)) {}
+StatusLog::StatusLog(StatusSink& sink, Clock clock, TextTranslator translate)
+    : m_Sink(sink), m_Clock(std::move(clock)), m_Translate(std::move(translate)) {}
 
-void StatusLog::AppendStatus(std::string_view message) {
+void StatusLog::AppendStatus(std::string_view message, std::initializer_list<std::string_view> args) {
     // The edit holds the whole log; it is rewritten on every append, which
     // is cheap because a search adds at most three lines.
     std::string text = m_Sink.Text();
-    text.append(message);
+    const std::string line = TranslatedText(m_Translate, message);
+    text.append(args.size() == 0 ? line : FillTemplate(line, args));
     text.append(" (");
     text.append(FormatTimeOfDay(m_Clock()));
     text.append(")");

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "model/text_template.h"
 
 // Where the log's text lives: the page's hidden multi-line edit.
 class StatusSink {
@@ -36,16 +39,20 @@ TimeOfDay LocalTimeOfDay();
 std::string FormatTimeOfDay(TimeOfDay time);
 
 // The page's time-stamped record of device steps, one line per step:
-// message + " (" + HH:MM:SS + ")" + "\r\n".
+// message + " (" + HH:MM:SS + ")" + "\r\n". The window's log writes its
+// lines in the user's language through translate; without one they stay as
+// written.
 class StatusLog {
 public:
     using Clock = std::function<TimeOfDay()>;
 
-    explicit StatusLog(StatusSink& sink, Clock clock = LocalTimeOfDay);
+    explicit StatusLog(StatusSink& sink, Clock clock = LocalTimeOfDay, TextTranslator translate = {});
 
-    void AppendStatus(std::string_view message);
+    // message is a marked text, a template when args fill its %1, %2...
+    void AppendStatus(std::string_view message, std::initializer_list<std::string_view> args = {});
 
 private:
     StatusSink& m_Sink;
     Clock m_Clock;
+    TextTranslator m_Translate;
 };

@@ -13,7 +13,7 @@ public:
     explicit LoggingSearchObserver(StatusLog& log) : m_Log(log) {}
     void SearchStarted() override { m_Log.AppendStatus(SearchStartedStatus); }
     void ListFailed(const HidError& error) override {
-        m_Log.AppendStatus(std::string(ListFailedStatus) + ": " + error.Text);
+        m_Log.AppendStatus(ListFailedStatus, {error.Text});
     }
     void KeyboardFound() override { m_Log.AppendStatus(KeyboardFoundStatus); }
     void WriteOpened() override { m_Log.AppendStatus(WriteOpenedStatus); }
@@ -40,22 +40,23 @@ bool FindKeyboard(DeviceContext& context) {
 std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
     switch (outcome) {
         case UploadOutcome::NewMapActivated:
-            return "启用新布局成功!";
+            return QT_TRANSLATE_NOOP("DeviceMessages", "启用新布局成功!");
         case UploadOutcome::StandardMapRestored:
-            return "恢复标准布局成功!";
+            return QT_TRANSLATE_NOOP("DeviceMessages", "恢复标准布局成功!");
         case UploadOutcome::KeyboardNotFound:
-            return "未找到设备!";
+            return QT_TRANSLATE_NOOP("DeviceMessages", "未找到设备!");
         case UploadOutcome::AccessDenied:
-            return "没有写入设备的权限!请安装 udev 规则 70-quillo.rules，然后重新插拔键盘，"
-                   "或执行 udevadm control --reload-rules && udevadm trigger 重新加载 udev 规则。";
+            return QT_TRANSLATE_NOOP("DeviceMessages",
+                                     "没有写入设备的权限!请安装 udev 规则 70-quillo.rules，然后重新插拔键盘，"
+                                     "或执行 udevadm control --reload-rules && udevadm trigger 重新加载 udev 规则。");
         case UploadOutcome::WriteOpenFailed:
-            return "写访问打开设备失败!键盘布局没有改变。";
+            return QT_TRANSLATE_NOOP("DeviceMessages", "写访问打开设备失败!键盘布局没有改变。");
         case UploadOutcome::WriteFailed:
-            return "写入设备失败!键盘可能只收到部分布局，请检查连接后重试。";
+            return QT_TRANSLATE_NOOP("DeviceMessages", "写入设备失败!键盘可能只收到部分布局，请检查连接后重试。");
         case UploadOutcome::Busy:
-            return "另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。";
+            return QT_TRANSLATE_NOOP("DeviceMessages", "另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。");
     }
-    return "未找到设备!";
+    return UploadOutcomeMessage(UploadOutcome::KeyboardNotFound);
 }
 
 namespace {
@@ -125,6 +126,6 @@ std::optional<std::string> RecordUpload(DeviceContext& context, UploadOutcome ou
     default:
         break;
     }
-    if (problem) context.Log.AppendStatus(std::string(RecordNotKeptStatus) + ": " + *problem);
+    if (problem) context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
     return problem;
 }

@@ -13,17 +13,22 @@
 #include "device/keyboard_search.h"
 #include "device/report_writer.h"
 #include "device/write_lock.h"
+#include "model/text_template.h"
 
-inline constexpr std::string_view OutOfMemoryMessage = "内存不足!";
+// The texts of the page's commands are the program's texts of record; the
+// window shows them in the user's language (context "DeviceMessages"), the
+// command line and the status log's tests see them as written here.
+inline constexpr std::string_view OutOfMemoryMessage = QT_TRANSLATE_NOOP("DeviceMessages", "内存不足!");
 
 // Status lines of a search and a write.
-inline constexpr std::string_view SearchStartedStatus = "开始查找设备";
-inline constexpr std::string_view ListFailedStatus = "获取设备列表失败";  // followed by ": " and the cause
-inline constexpr std::string_view KeyboardFoundStatus = "设备已经找到";
-inline constexpr std::string_view WriteOpenedStatus = "写访问打开设备成功";
-inline constexpr std::string_view WriteOpenFailedStatus = "写访问打开设备失败";
-inline constexpr std::string_view WriteFailedStatus = "写入设备失败";
-inline constexpr std::string_view KeyboardBusyStatus = "另一个程序正在写入设备";
+inline constexpr std::string_view SearchStartedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "开始查找设备");
+// %1: the cause, as the platform tells it.
+inline constexpr std::string_view ListFailedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "获取设备列表失败: %1");
+inline constexpr std::string_view KeyboardFoundStatus = QT_TRANSLATE_NOOP("DeviceMessages", "设备已经找到");
+inline constexpr std::string_view WriteOpenedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "写访问打开设备成功");
+inline constexpr std::string_view WriteOpenFailedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "写访问打开设备失败");
+inline constexpr std::string_view WriteFailedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "写入设备失败");
+inline constexpr std::string_view KeyboardBusyStatus = QT_TRANSLATE_NOOP("DeviceMessages", "另一个程序正在写入设备");
 
 // Everything of a page that a command works on, borrowed for the duration of
 // one command.
@@ -53,7 +58,8 @@ enum class UploadOutcome {
     Busy,                 // another Quillo was writing and did not finish within a second
 };
 
-// The exact text of the outcome's message box (title "Quillo", no icon).
+// The exact text of the outcome's message box (title "Quillo", no icon), as
+// written (context "DeviceMessages").
 std::string_view UploadOutcomeMessage(UploadOutcome outcome);
 
 // Device side of "Activate New Map": search, write the chosen layer's table

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "layouts/geometry_tables.h"
+#include "model/text_template.h"
 
 namespace {
 
@@ -18,20 +19,21 @@ constexpr bool Shown = true;
 constexpr bool Hidden = false;
 constexpr bool FirstOfGroup = true;
 
-// id, kind, caption, x y w h, shown, first radio of its group.
+// id, kind, caption, x y w h, shown, first radio of its group. The window
+// shows the captions in its language (context "PageControls").
 constexpr std::array<StripControl, 14> Strip{{
-    {1211, PushButton, "Activate New Map", {16, 330, 101, 19}, Shown, false},
-    {1212, PushButton, "Restore Standard Map", {129, 330, 101, 19}, Shown, false},
+    {1211, PushButton, QT_TRANSLATE_NOOP("PageControls", "Activate New Map"), {16, 330, 101, 19}, Shown, false},
+    {1212, PushButton, QT_TRANSLATE_NOOP("PageControls", "Restore Standard Map"), {129, 330, 101, 19}, Shown, false},
     {NoControlId, GroupBox, "", {405, 320, 122, 31}, Shown, false},
-    {1221, Radio, "Std Setup", {422, 332, 47, 10}, Shown, FirstOfGroup},
-    {1222, Radio, "Fn Setup", {471, 332, 45, 10}, Shown, false},
+    {1221, Radio, QT_TRANSLATE_NOOP("PageControls", "Std Setup"), {422, 332, 47, 10}, Shown, FirstOfGroup},
+    {1222, Radio, QT_TRANSLATE_NOOP("PageControls", "Fn Setup"), {471, 332, 45, 10}, Shown, false},
     {NoControlId, GroupBox, "", {268, 320, 107, 31}, Hidden, false},
-    {1034, Radio, "104 Key", {285, 332, 42, 10}, Hidden, FirstOfGroup},
-    {1220, Radio, "61 Key", {327, 332, 38, 10}, Hidden, false},
-    {1219, PushButton, "\u5199\u5165\u8BBE\u5907", {557, 324, 51, 14}, Hidden, false},  // "写入设备"
-    {NoControlId, Label, "VID", {577, 329, 12, 8}, Hidden, false},
+    {1034, Radio, QT_TRANSLATE_NOOP("PageControls", "104 Key"), {285, 332, 42, 10}, Hidden, FirstOfGroup},
+    {1220, Radio, QT_TRANSLATE_NOOP("PageControls", "61 Key"), {327, 332, 38, 10}, Hidden, false},
+    {1219, PushButton, QT_TRANSLATE_NOOP("PageControls", "写入设备"), {557, 324, 51, 14}, Hidden, false},
+    {NoControlId, Label, QT_TRANSLATE_NOOP("PageControls", "VID"), {577, 329, 12, 8}, Hidden, false},
     {1013, Edit, "", {568, 330, 35, 14}, Hidden, false},
-    {NoControlId, Label, "PID", {566, 335, 12, 8}, Hidden, false},
+    {NoControlId, Label, QT_TRANSLATE_NOOP("PageControls", "PID"), {566, 335, 12, 8}, Hidden, false},
     {1030, Edit, "", {582, 335, 35, 14}, Hidden, false},
     {1031, MultiLineEdit, "", {566, 319, 30, 38}, Hidden, false},
 }};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layouts/geometry_tables.h"
+#include "model/text_template.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ SizeLayout Assemble(LayoutSize size) {
         if (frame.Size != size) continue;
         layout.PageWidth = frame.Width;
         layout.PageHeight = frame.Height;
-        layout.BeforeBox = {"Key Before Remap", frame.BeforeBox};
-        layout.AfterBox = {"Key After Remap", frame.AfterBox};
+        layout.BeforeBox = {QT_TRANSLATE_NOOP("PageControls", "Key Before Remap"), frame.BeforeBox};
+        layout.AfterBox = {QT_TRANSLATE_NOOP("PageControls", "Key After Remap"), frame.AfterBox};
     }
 
     // The base arrangement: every key and the four media buttons of each group.

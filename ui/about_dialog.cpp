@@ -12,7 +12,7 @@
 #include "ui/qt_text.h"
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About Quillo"));
+    setWindowTitle(tr("About Quillo"));
     setFixedSize(DialogUnitsToPixels(DialogRect{0, 0, 170, 62}).size());
     // Laid out in units of the 8-point dialog font, like the pages; the
     // desktop's font at its own size would run past the texts' places.
@@ -25,17 +25,17 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     icon->setGeometry(icon_rect);
     icon->setPixmap(ProgramIcon().pixmap(icon_rect.size()));
 
-    auto* name = new QLabel(QStringLiteral("Quillo, Version ") + ToQString(ProgramVersion), this);
+    auto* name = new QLabel(tr("Quillo, Version %1").arg(ToQString(ProgramVersion)), this);
     name->setTextFormat(Qt::PlainText);
     name->setGeometry(DialogUnitsToPixels(DialogRect{42, 14, 114, 8}));
-    auto* line = new QLabel(QStringLiteral("Key remapper for 0C45:7908"), this);
+    auto* line = new QLabel(tr("Key remapper for 0C45:7908"), this);
     line->setTextFormat(Qt::PlainText);
     line->setGeometry(DialogUnitsToPixels(DialogRect{42, 26, 114, 8}));
     // A wider family than the box was drawn for (or a long version) still fits.
     const std::array<QWidget*, 2> texts{name, line};
     FitCaptionsToWidth(texts);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setGeometry(DialogUnitsToPixels(DialogRect{113, 41, 50, 14}));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,7 @@
 #include "ui/key_names.h"
 
+#include <QCoreApplication>
+
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
 #include "ui/qt_text.h"
@@ -29,23 +31,24 @@ QString PictureFunction(int picture_id) {
         if (shows.starts_with(TextPicturePrefix)) shows.remove_prefix(TextPicturePrefix.size());
         return ToQString(shows);
     }
-    return QStringLiteral("nothing");
+    return QCoreApplication::translate("KeyNames", "nothing");
 }
 
 QString BeforeKeyName(int index, bool fn_layer) {
     if (!fn_layer) return PositionName(index);
     const KeyPicture* picture = PictureOfBeforeKey(index);
-    return PositionName(index) + QStringLiteral(", Fn layer: ") +
-           (picture ? PictureFunction(picture->ResourceId) : QStringLiteral("nothing"));
+    return QCoreApplication::translate("KeyNames", "%1, Fn layer: %2")
+        .arg(PositionName(index),
+             picture ? PictureFunction(picture->ResourceId) : QCoreApplication::translate("KeyNames", "nothing"));
 }
 
 QString AfterKeyName(int index, const AfterKeyState& state, bool fn_layer) {
     const QString position = PositionName(index);
     if (fn_layer) {
         if (state.PictureId == NoPicture) return position;
-        return position + QStringLiteral(", now Fn layer: ") + PictureFunction(state.PictureId);
+        return QCoreApplication::translate("KeyNames", "%1, now Fn layer: %2").arg(position, PictureFunction(state.PictureId));
     }
     const std::string_view own = PageKeyTable()[static_cast<std::size_t>(index)].Caption;
     if (state.Caption == own) return position;
-    return position + QStringLiteral(", now ") + SpokenCaption(state.Caption);
+    return QCoreApplication::translate("KeyNames", "%1, now %2").arg(position, SpokenCaption(state.Caption));
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "ui/qt_text.h"
+#include "ui/translations.h"
 
 KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
                                        QWidget* parent)
@@ -16,7 +17,7 @@ KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vend
     m_Label->setTextFormat(Qt::PlainText);
     m_Label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     // The name stays the text itself, so a screen reader reads the status.
-    m_Label->setAccessibleDescription(QStringLiteral("Keyboard status"));
+    m_Label->setAccessibleDescription(tr("Keyboard status"));
     connect(m_Label, &QLabel::linkActivated, this, &KeyboardStatusLine::HowToFixRequested);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 4);
@@ -60,10 +61,10 @@ void KeyboardStatusLine::TakeChanges() {
 }
 
 void KeyboardStatusLine::Show() {
-    QString text = ToQString(KeyboardStatusText(Status()));
+    QString text = ToQString(KeyboardStatusText(Status(), CoreTranslator("KeyboardStatus")));
     const bool link = Status().State == KeyboardState::NoPermission;
     if (link) {
-        text = text.toHtmlEscaped() + QStringLiteral(" <a href=\"fix\">") + ToQString(HowToFixLinkText) +
+        text = text.toHtmlEscaped() + QStringLiteral(" <a href=\"fix\">") + CoreText("KeyboardStatus", HowToFixLinkText).toHtmlEscaped() +
                QStringLiteral("</a>");
     }
     m_Label->setTextFormat(link ? Qt::RichText : Qt::PlainText);

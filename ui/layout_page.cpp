@@ -37,6 +37,7 @@
 #include "ui/message_prompter.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -77,28 +78,55 @@ void NeverDefault(QPushButton* button) {
 }
 
 // The Edit menu's name of the step of File > Open Last Written Map.
-const QString OpenLastWrittenStepText = QStringLiteral("Open Last Written Map");
+QString OpenLastWrittenStepText() { return LayoutPage::tr("Open Last Written Map"); }
 
-const QString IdleHint =
-    QStringLiteral("Drag a key from the upper keyboard onto the lower one, or click one and then the other.");
-const QString UpperKeyHelp = QStringLiteral("Key Before Remap: activate to pick this key, then activate a key "
-                                            "of Key After Remap to put it there.");
-const QString LowerKeyHelp = QStringLiteral("Key After Remap: activate to put the picked key here; with Shift "
-                                            "held the two keys trade places.");
-const QString PickedKeyHelp = QStringLiteral("Picked. Activate a key of Key After Remap to put it there; activate "
-                                             "this key again or press Escape to cancel.");
+// The page's texts are looked up when they are shown, in the language the
+// window was started in.
+QString IdleHint() {
+    return LayoutPage::tr("Drag a key from the upper keyboard onto the lower one, or click one and then the other.");
+}
+QString UpperKeyHelp() {
+    return LayoutPage::tr("Key Before Remap: activate to pick this key, then activate a key "
+                          "of Key After Remap to put it there.");
+}
+QString LowerKeyHelp() {
+    return LayoutPage::tr("Key After Remap: activate to put the picked key here; with Shift "
+                          "held the two keys trade places.");
+}
+QString PickedKeyHelp() {
+    return LayoutPage::tr("Picked. Activate a key of Key After Remap to put it there; activate "
+                          "this key again or press Escape to cancel.");
+}
+
+// A caption of the page's layout data (context "PageControls").
+QString ControlCaption(std::string_view caption) {
+    return caption.empty() ? QString() : CoreText("PageControls", caption);
+}
+
+// The page's messages from the core are shown in the window's language;
+// the prompter behind (a message box, or a test's recorder) gets them so.
+class TranslatingPrompter : public Prompter {
+public:
+    explicit TranslatingPrompter(Prompter& shown) : m_Shown(shown) {}
+    void ShowMessage(std::string_view text, PromptIcon icon) override {
+        m_Shown.ShowMessage(CoreText("DeviceMessages", text).toStdString(), icon);
+    }
+
+private:
+    Prompter& m_Shown;
+};
 
 QString RefusalText(DropResult result, int source, int target) {
     switch (result) {
     case DropResult::Applied: break;
     case DropResult::RefusedFnTarget:
-        return QStringLiteral("%1 reads \"Fn\" and keeps it, so that the Fn key stays reachable; nothing was changed.")
+        return LayoutPage::tr("%1 reads \"Fn\" and keeps it, so that the Fn key stays reachable; nothing was changed.")
             .arg(PositionName(target));
     case DropResult::NoPicture:
-        return QStringLiteral("%1 has no Fn-layer function (no picture) to give; nothing was changed.")
+        return LayoutPage::tr("%1 has no Fn-layer function (no picture) to give; nothing was changed.")
             .arg(PositionName(source));
     case DropResult::NoSlot:
-        return QStringLiteral("%1 cannot be remapped; nothing was changed.").arg(PositionName(target));
+        return LayoutPage::tr("%1 cannot be remapped; nothing was changed.").arg(PositionName(target));
     }
     return QString();
 }
@@ -106,11 +134,12 @@ QString RefusalText(DropResult result, int source, int target) {
 // What the undo step of a drop is called ("Caps onto Ctrl"); the Undo and
 // Redo items put their word in front.
 QString DropText(int source, int target, bool swap, bool std_layer) {
-    const QString layer = std_layer ? QString() : QStringLiteral(" in the Fn layer");
     if (swap && source != target) {
-        return QStringLiteral("Swap %1 and %2").arg(PositionName(source), PositionName(target)) + layer;
+        return (std_layer ? LayoutPage::tr("Swap %1 and %2") : LayoutPage::tr("Swap %1 and %2 in the Fn layer"))
+            .arg(PositionName(source), PositionName(target));
     }
-    return QStringLiteral("%1 onto %2").arg(PositionName(source), PositionName(target)) + layer;
+    return (std_layer ? LayoutPage::tr("%1 onto %2") : LayoutPage::tr("%1 onto %2 in the Fn layer"))
+        .arg(PositionName(source), PositionName(target));
 }
 
 }  // namespace
@@ -160,9 +189,10 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
       m_Platform(platform),
       m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
       m_Prompt(prompter ? *prompter : *m_OwnPrompter),
+      m_CorePrompt(std::make_unique<TranslatingPrompter>(m_Prompt)),
       m_Sink(std::make_unique<LogSink>()),
-      m_Log(*m_Sink) {
-    m_IdleText = IdleHint;
+      m_Log(*m_Sink, LocalTimeOfDay, CoreTranslator("DeviceMessages")) {
+    m_IdleText = IdleHint();
     QFont page_font = font();
     page_font.setPointSize(8);
     setFont(page_font);
@@ -214,7 +244,7 @@ void LayoutPage::BuildControls() {
         button->setGeometry(DialogUnitsToPixels(layout.KeyRect(group, index)));
         button->setVisible(layout.IsKeyShown(index));
         button->setFocusPolicy(Qt::StrongFocus);
-        button->setAccessibleDescription(group == KeyGroup::Before ? UpperKeyHelp : LowerKeyHelp);
+        button->setAccessibleDescription(group == KeyGroup::Before ? UpperKeyHelp() : LowerKeyHelp());
         // A click, Space, Enter or a screen reader's "press": all end here.
         connect(button, &QAbstractButton::clicked, this, [this, group, index] {
             ActivateKey(group, index, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
@@ -229,8 +259,8 @@ void LayoutPage::BuildControls() {
         }
     };
     auto make_box = [this](const GroupBoxFrame& frame) {
-        auto* box = new QGroupBox(ToQString(frame.Caption), this);
-        box->setAccessibleName(ToQString(frame.Caption));
+        auto* box = new QGroupBox(ControlCaption(frame.Caption), this);
+        box->setAccessibleName(ControlCaption(frame.Caption));
         box->setGeometry(DialogUnitsToPixels(frame.Rect));
         box->show();  // the page may already be on screen when it is built
     };
@@ -248,7 +278,7 @@ void LayoutPage::BuildControls() {
     std::vector<QWidget*> captioned;  // shown radios and labels, fitted together
     auto make_strip_control = [&](const StripControl& control) {
         QWidget* widget = nullptr;
-        const QString caption = ToQString(control.Caption);
+        const QString caption = ControlCaption(control.Caption);
         switch (control.Kind) {
         case ControlKind::PushButton: {
             auto* button = new QPushButton(caption, this);
@@ -293,10 +323,10 @@ void LayoutPage::BuildControls() {
     // window's size radios below the page.
     m_HintLine = new QLabel(m_IdleText, this);
     // Read as its text; what it is for goes in the description.
-    m_HintLine->setAccessibleDescription(QStringLiteral("Editing hint"));
+    m_HintLine->setAccessibleDescription(tr("Editing hint"));
     // Once the window has read what was last written, that is the line's
     // idle text; how to edit stays at hand here.
-    m_HintLine->setToolTip(IdleHint);
+    m_HintLine->setToolTip(IdleHint());
     const QRect strip = Control(ActivateNewMapId)->geometry();
     const int line_right = DialogUnitsToPixels(DialogRect{layout.PageWidth - HintLineRightMargin, 0, 0, 0}).left();
     m_HintLine->setGeometry(strip.left(), strip.bottom() + 2, line_right - strip.left(),
@@ -381,7 +411,7 @@ DeviceContext LayoutPage::Context() {
     // A command may reach a page that was never shown; the id edits and the
     // log it works with are made when the page is built.
     EnsureBuilt();
-    return DeviceContext{m_Platform, m_Link, *m_VendorField, *m_ProductField, m_Log, m_Prompt};
+    return DeviceContext{m_Platform, m_Link, *m_VendorField, *m_ProductField, m_Log, *m_CorePrompt};
 }
 
 void LayoutPage::ActivateNewMap() {
@@ -390,7 +420,7 @@ void LayoutPage::ActivateNewMap() {
     std::string map_text = SaveKeyMap(m_Editor, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly);
     const UploadOutcome outcome = ActivateNewMapOnDevice(context, m_Editor.TableToUpload());
     RecordWrite(context, outcome, std::move(map_text), fn_layer);
-    m_Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
 }
 
 void LayoutPage::RecordWrite(DeviceContext& context, UploadOutcome outcome, std::string map_text, bool fn_layer) {
@@ -412,12 +442,12 @@ void LayoutPage::RestoreStandardMap() {
         RemapEditor reset(m_Editor);
         reset.SetObserver(nullptr);
         reset.ResetStandardLayer();
-        PushEdits(reset.Edits(), QStringLiteral("Restore Standard Map (the keyboard keeps the standard map)"));
+        PushEdits(reset.Edits(), tr("Restore Standard Map (the keyboard keeps the standard map)"));
         return m_Editor.StdTable();
     });
     // The page holds the standard table just written, when anything was.
     RecordWrite(context, outcome, SaveKeyMap(m_Editor, KeyMapLayers::StdOnly), false);
-    m_Prompt.ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
 }
 
 void LayoutPage::FindKeyboardOnly() {
@@ -465,7 +495,7 @@ std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
     RemapEditor loaded(m_Editor);
     loaded.SetObserver(nullptr);
     if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
-    PushEdits(loaded.Edits(), QStringLiteral("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
+    PushEdits(loaded.Edits(), tr("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
     return std::nullopt;
 }
 
@@ -485,7 +515,7 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
                         loaded)) {
         return refused;
     }
-    PushEdits(loaded.Edits(), OpenLastWrittenStepText);
+    PushEdits(loaded.Edits(), OpenLastWrittenStepText());
     return std::nullopt;
 }
 
@@ -496,7 +526,7 @@ void LayoutPage::SetIdleText(const QString& text) {
 
 void LayoutPage::RevertPage() {
     const RemapEditor factory(m_Editor.KeyDefs());
-    PushEdits(factory.Edits(), QStringLiteral("Revert Page"));
+    PushEdits(factory.Edits(), tr("Revert Page"));
 }
 
 DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices, bool swap) {
@@ -512,7 +542,7 @@ DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices
     if (result != DropResult::Applied) {
         status = RefusalText(result, source_index, target);
     } else if (trial.Edits() == m_Editor.Edits()) {
-        status = QStringLiteral("%1 already has that; nothing was changed.").arg(PositionName(target));
+        status = tr("%1 already has that; nothing was changed.").arg(PositionName(target));
     } else {
         const QString text = DropText(source_index, target, swap, std_layer);
         m_UndoStack->push(new DropCommand(m_Editor, source_index, std::move(target_indices), swap, text));
@@ -530,8 +560,7 @@ void LayoutPage::ActivateKey(KeyGroup group, int index, bool swap) {
         return;
     }
     if (m_Picked < 0) {
-        m_HintLine->setText(QStringLiteral("Pick a key of the upper keyboard first: click it, or press Space or "
-                                             "Enter on it."));
+        m_HintLine->setText(tr("Pick a key of the upper keyboard first: click it, or press Space or Enter on it."));
         return;
     }
     const int source = m_Picked;
@@ -545,7 +574,7 @@ void LayoutPage::ActivateKey(KeyGroup group, int index, bool swap) {
 void LayoutPage::SetPicked(int index) {
     if (m_Picked >= 0) {
         BeforeKey(m_Picked)->SetPicked(false);
-        BeforeKey(m_Picked)->setAccessibleDescription(UpperKeyHelp);
+        BeforeKey(m_Picked)->setAccessibleDescription(UpperKeyHelp());
     }
     m_Picked = index;
     if (index < 0) {
@@ -553,9 +582,9 @@ void LayoutPage::SetPicked(int index) {
         return;
     }
     BeforeKey(index)->SetPicked(true);
-    BeforeKey(index)->setAccessibleDescription(PickedKeyHelp);
-    m_HintLine->setText(QStringLiteral("%1 picked: now click a key of the lower keyboard to put it there (hold "
-                                         "Shift to swap the two). Escape cancels.")
+    BeforeKey(index)->setAccessibleDescription(PickedKeyHelp());
+    m_HintLine->setText(tr("%1 picked: now click a key of the lower keyboard to put it there (hold "
+                           "Shift to swap the two). Escape cancels.")
                               .arg(PositionName(index)));
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,7 +72,9 @@ public:
     // What the hint line says while nothing is picked: the editing hint, or
     // (once the window read its records) what was last written.
     void SetIdleText(const QString& text);
-    void AppendStatus(std::string_view line) { m_Log.AppendStatus(line); }
+    void AppendStatus(std::string_view line, std::initializer_list<std::string_view> args = {}) {
+        m_Log.AppendStatus(line, args);
+    }
     void RevertPage();
 
     // The page's widgets are made when it is first shown or first asked for,
@@ -149,6 +152,7 @@ private:
     HidPlatform& m_Platform;
     std::unique_ptr<Prompter> m_OwnPrompter;
     Prompter& m_Prompt;
+    std::unique_ptr<Prompter> m_CorePrompt;  // m_Prompt, in the window's language
     std::unique_ptr<IdEdit> m_VendorField;
     std::unique_ptr<IdEdit> m_ProductField;
     std::unique_ptr<LogSink> m_Sink;

@@ -32,13 +32,7 @@
 #include "ui/sheet_export.h"
 #include "ui/sheet_module.h"
 #include "ui/sheet_tools.h"
-
-namespace {
-
-// Menu items, kept together for translation.
-const QString OpenLastWrittenItem = QStringLiteral("Open &Last Written Map");
-
-}  // namespace
+#include "ui/translations.h"
 
 MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser,
                        PrintSetup* print_setup)
@@ -67,35 +61,35 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // Key maps in a File menu and the About item in a Help menu, where
     // desktop users look for them.
     auto* menu_bar = new QMenuBar(this);
-    QMenu* file = menu_bar->addMenu(QStringLiteral("&File"));
-    QAction* open = file->addAction(QStringLiteral("&Open Map..."), this, &MainWindow::OpenMap);
+    QMenu* file = menu_bar->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Open Map..."), this, &MainWindow::OpenMap);
     open->setShortcut(QKeySequence::Open);
-    file->addAction(OpenLastWrittenItem, this, &MainWindow::OpenLastWrittenMap);
-    QAction* save = file->addAction(QStringLiteral("&Save Map..."), this, &MainWindow::SaveMap);
+    file->addAction(tr("Open &Last Written Map"), this, &MainWindow::OpenLastWrittenMap);
+    QAction* save = file->addAction(tr("&Save Map..."), this, &MainWindow::SaveMap);
     save->setShortcut(QKeySequence::Save);
     file->addSeparator();
-    file->addAction(QStringLiteral("&Export Picture..."), this, &MainWindow::ExportPicture);
-    QAction* print = file->addAction(QStringLiteral("&Print..."), this, [this] { PrintPicture(); });
+    file->addAction(tr("&Export Picture..."), this, &MainWindow::ExportPicture);
+    QAction* print = file->addAction(tr("&Print..."), this, [this] { PrintPicture(); });
     print->setShortcut(QKeySequence::Print);
     file->addSeparator();
-    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QDialog::reject);
+    QAction* quit = file->addAction(tr("&Quit"), this, &QDialog::reject);
     quit->setShortcut(QKeySequence::Quit);
     // Undo and Redo name the step ("Undo Caps onto Ctrl") and are greyed out
     // when there is none; each page keeps its own history.
-    QMenu* edit = menu_bar->addMenu(QStringLiteral("&Edit"));
-    QAction* undo = m_UndoGroup->createUndoAction(this);
+    QMenu* edit = menu_bar->addMenu(tr("&Edit"));
+    QAction* undo = m_UndoGroup->createUndoAction(this, tr("Undo"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = m_UndoGroup->createRedoAction(this);
+    QAction* redo = m_UndoGroup->createRedoAction(this, tr("Redo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Re&vert Page"), this, [this] { Page(m_Shown).RevertPage(); });
+    edit->addAction(tr("Re&vert Page"), this, [this] { Page(m_Shown).RevertPage(); });
     // The shortcuts work wherever the focus is in the window, menu closed.
     addAction(undo);
     addAction(redo);
-    QMenu* help = menu_bar->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&About Quillo..."), this, &MainWindow::ShowAbout);
+    QMenu* help = menu_bar->addMenu(tr("&Help"));
+    help->addAction(tr("&About Quillo..."), this, &MainWindow::ShowAbout);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(menu_bar);
@@ -161,6 +155,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void MainWindow::ShowWarning(const QString& text) { m_Prompt.ShowMessage(text.toStdString(), PromptIcon::Warning); }
+
 void MainWindow::ShowAbout() {
     AboutDialog about(this);
     about.exec();
@@ -180,9 +176,9 @@ bool MainWindow::SaveMapTo(const std::string& path) {
         MarkMapFile(path);
         return true;
     }
-    m_Prompt.ShowMessage("The key map was not saved.\n\n" + error->Message() +
-                           "\n\nChoose another folder or file name and try again.",
-                       PromptIcon::Warning);
+    // The reason is the key-map file's own (English, shared with the command line).
+    ShowWarning(tr("The key map was not saved.\n\n%1\n\nChoose another folder or file name and try again.")
+                    .arg(QString::fromStdString(error->Message())));
     return false;
 }
 
@@ -192,9 +188,9 @@ bool MainWindow::OpenMapFrom(const std::string& path) {
         MarkMapFile(path);
         return true;
     }
-    m_Prompt.ShowMessage("The key map was not opened; the keys on the page are unchanged.\n\n" + error->Message() +
-                           "\n\nCorrect the file or choose another one.",
-                       PromptIcon::Warning);
+    ShowWarning(tr("The key map was not opened; the keys on the page are unchanged.\n\n%1\n\n"
+                   "Correct the file or choose another one.")
+                    .arg(QString::fromStdString(error->Message())));
     return false;
 }
 
@@ -216,9 +212,9 @@ void MainWindow::ShowLastWritten() {
     const LastWrittenLookup fn_layer = m_Records->Read({vendor, product, true});
     for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
         if (lookup->State != LastWrittenLookup::Kind::Ignored) continue;
-        Page(m_Shown).AppendStatus(std::string(RecordIgnoredStatus) + ": " + lookup->Reason);
+        Page(m_Shown).AppendStatus(RecordIgnoredStatus, {lookup->Reason});
     }
-    const QString text = ToQString(LastWrittenSummary(std_layer, fn_layer));
+    const QString text = ToQString(LastWrittenSummary(std_layer, fn_layer, CoreTranslator("DeviceMessages")));
     for (LayoutPage* page : m_Pages) page->SetIdleText(text);
 }
 
@@ -230,18 +226,19 @@ bool MainWindow::OpenLastWrittenMap() {
     const LastWrittenLookup fn_layer = m_Records->Read({vendor, product, true});
     for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
         if (lookup->State == LastWrittenLookup::Kind::Ignored) {
-            page.AppendStatus(std::string(RecordIgnoredStatus) + ": " + lookup->Reason);
+            page.AppendStatus(RecordIgnoredStatus, {lookup->Reason});
         }
     }
     auto found = [](const LastWrittenLookup& lookup) {
         return lookup.State == LastWrittenLookup::Kind::Found ? &lookup.Record : nullptr;
     };
     if (found(std_layer) == nullptr && found(fn_layer) == nullptr) {
-        m_Prompt.ShowMessage(NoLastWrittenMapMessage, PromptIcon::None);
+        m_Prompt.ShowMessage(CoreText("DeviceMessages", NoLastWrittenMapMessage).toStdString(), PromptIcon::None);
         return false;
     }
     if (std::optional<KeyMapError> error = page.OpenLastWritten(found(std_layer), found(fn_layer))) {
-        m_Prompt.ShowMessage(std::string(LastWrittenNotOpenedMessage) + "\n\n" + error->Message(), PromptIcon::None);
+        m_Prompt.ShowMessage(CoreText("DeviceMessages", LastWrittenNotOpenedMessage).toStdString() + "\n\n" + error->Message(),
+                             PromptIcon::None);
         return false;
     }
     return true;
@@ -270,9 +267,9 @@ void MainWindow::ExportPicture() {
 bool MainWindow::ExportPictureTo(const std::string& path) {
     const std::optional<std::string> error = ExportSheet(path, ShownSheet());
     if (!error) return true;
-    m_Prompt.ShowMessage("The picture was not exported; nothing was written.\n\n" + *error +
-                             "\n\nChoose another folder or a name ending in .png, .svg or .pdf and try again.",
-                         PromptIcon::Warning);
+    ShowWarning(tr("The picture was not exported; nothing was written.\n\n%1\n\n"
+                   "Choose another folder or a name ending in .png, .svg or .pdf and try again.")
+                    .arg(QString::fromStdString(*error)));
     return false;
 }
 
@@ -280,7 +277,7 @@ bool MainWindow::PrintPicture() {
     std::string problem;
     SheetTools* tools = SheetModule::Tools(problem);
     if (tools == nullptr) {
-        m_Prompt.ShowMessage("The key map was not printed.\n\n" + problem, PromptIcon::Warning);
+        ShowWarning(tr("The key map was not printed.\n\n%1").arg(QString::fromStdString(problem)));
         return false;
     }
     switch (tools->Print(ShownSheet(), this, m_PrintSetup)) {
@@ -288,8 +285,7 @@ bool MainWindow::PrintPicture() {
     case PrintResult::Cancelled: return false;
     case PrintResult::Failed: break;
     }
-    m_Prompt.ShowMessage("The key map was not printed: the printer could not be started.\n\n"
-                         "Check the printer, or print to a PDF file, and try again.",
-                         PromptIcon::Warning);
+    ShowWarning(tr("The key map was not printed: the printer could not be started.\n\n"
+                   "Check the printer, or print to a PDF file, and try again."));
     return false;
 }

@@ -88,6 +88,8 @@ private:
         std::string Text;
     };
     void MarkMapFile(const std::string& path);
+    // A warning box (title "Quillo") with the text, in the window's language.
+    void ShowWarning(const QString& text);
 
     QWidget* m_Client;
     // Indexed by LayoutSize; made in the order 108, 120, 98, 87, 61 and

@@ -1,16 +1,19 @@
 #include "ui/map_file_chooser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
-const QString NameFilters = QStringLiteral("Quillo key maps (*.json);;All files (*)");
+QString NameFilters() { return QCoreApplication::translate("MapFileChooser", "Quillo key maps (*.json);;All files (*)"); }
 
 std::optional<QString> Ask(QWidget* owner, QString& folder, bool save) {
-    QFileDialog dialog(owner, save ? QStringLiteral("Save Map") : QStringLiteral("Open Map"),
-                       folder.isEmpty() ? QDir::homePath() : folder, NameFilters);
+    QFileDialog dialog(owner,
+                       save ? QCoreApplication::translate("MapFileChooser", "Save Map")
+                            : QCoreApplication::translate("MapFileChooser", "Open Map"),
+                       folder.isEmpty() ? QDir::homePath() : folder, NameFilters());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save) dialog.setDefaultSuffix(QStringLiteral("json"));
@@ -20,7 +23,9 @@ std::optional<QString> Ask(QWidget* owner, QString& folder, bool save) {
     return path;
 }
 
-const QString PictureFilters = QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+QString PictureFilters() {
+    return QCoreApplication::translate("MapFileChooser", "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+}
 
 }  // namespace
 
@@ -29,8 +34,8 @@ std::optional<QString> DialogMapFileChooser::ChooseOpenPath(QWidget* owner) { re
 std::optional<QString> DialogMapFileChooser::ChooseSavePath(QWidget* owner) { return Ask(owner, m_Folder, true); }
 
 std::optional<QString> DialogMapFileChooser::ChooseExportPath(QWidget* owner) {
-    QFileDialog dialog(owner, QStringLiteral("Export Picture"), m_Folder.isEmpty() ? QDir::homePath() : m_Folder,
-                       PictureFilters);
+    QFileDialog dialog(owner, QCoreApplication::translate("MapFileChooser", "Export Picture"),
+                       m_Folder.isEmpty() ? QDir::homePath() : m_Folder, PictureFilters());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // A name without an ending gets the one of the chosen type.

@@ -17,6 +17,7 @@
 #include "ui/plug_signal.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ int QuilloApp::InitInstance(int& argc, char** argv, const StartRequest& request,
     QApplication::setApplicationName(QStringLiteral("quillo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillo"));
     QApplication::setApplicationVersion(ToQString(ProgramVersion));
+    // The window speaks the desktop's language (the commands never come here:
+    // their output stays as written, for scripts).
+    const WindowTranslations translations(ProcessLanguage());
 
     // The log comes after the display, so a window that cannot open leaves none.
     std::unique_ptr<TableLog> log;

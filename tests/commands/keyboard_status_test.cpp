@@ -21,20 +21,20 @@ struct SituationCase {
 
 const SituationCase Situations[] = {
     {"writable", [](SimulatedKeyboard&) {}, KeyboardState::Writable, Node,
-     std::string(WritableStatusText) + "（" + Node + "）"},
+     std::string("键盘已连接，可以写入（") + Node + "）"},
     {"permission missing", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
-     KeyboardState::NoPermission, Node, std::string(NoPermissionStatusText) + "（" + Node + "）"},
+     KeyboardState::NoPermission, Node, std::string("键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（") + Node + "）"},
     {"probe fails otherwise", [](SimulatedKeyboard& k) { k.Fail(SimStep::AccessProbe); }, KeyboardState::OpenFailed,
-     Node, std::string(OpenFailedStatusText) + "（" + Node + "）：simulated: Input/output error"},
+     Node, std::string("键盘已连接，但无法打开（") + Node + "）：simulated: Input/output error"},
     {"unplugged", [](SimulatedKeyboard& k) { k.Unplug(); }, KeyboardState::NotConnected, "",
-     std::string(NotConnectedStatusText)},
+     "键盘未连接"},
     {"list unavailable", [](SimulatedKeyboard& k) { k.Fail(SimStep::List); }, KeyboardState::NotConnected, "",
-     std::string(NotConnectedStatusText)},
+     "键盘未连接"},
     {"other devices only", [](SimulatedKeyboard& k) {
          k.AddInterfaceBefore({"/dev/hidraw-sim-mouse", {0x046D, 0xC52B}});
          k.Unplug();
      },
-     KeyboardState::NotConnected, "", std::string(NotConnectedStatusText)},
+     KeyboardState::NotConnected, "", "键盘未连接"},
 };
 
 TEST(KeyboardStatus, EachPlatformSituationGivesItsStateAndLine) {

@@ -397,7 +397,7 @@ TEST(RecordUpload, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     const std::optional<std::string> problem = RecordUpload(blocked_page.Context, outcome, {blocked, StdMap, "", false});
     ASSERT_TRUE(problem.has_value());
     ASSERT_FALSE(blocked_page.StatusLines().empty());
-    EXPECT_EQ(blocked_page.StatusLines().back(), std::string(RecordNotKeptStatus) + ": " + *problem + " (09:05:07)");
+    EXPECT_EQ(blocked_page.StatusLines().back(), FillTemplate(RecordNotKeptStatus, {*problem}) + " (09:05:07)");
     EXPECT_EQ(blocked_page.Keyboard.Tables().size(), 1u);
 }
 

@@ -58,4 +58,18 @@ TEST(StatusLog, DefaultClockStampsTheLine) {
     EXPECT_EQ(sink.Content.substr(sink.Content.size() - 3), ")\r\n");
 }
 
+// The log translates the template before filling it, so a cause is never
+// looked up as a text of its own.
+TEST(StatusLog, TranslatesTheTemplateThenFillsIt) {
+    MemoryStatusSink sink;
+    const TextTranslator english = [](std::string_view source) {
+        return source == "获取设备列表失败: %1" ? std::string("Could not get the list of devices: %1") : std::string(source);
+    };
+    StatusLog log(sink, [] { return TimeOfDay{9, 5, 7}; }, english);
+    log.AppendStatus("获取设备列表失败: %1", {"获取设备列表失败: %1"});
+    log.AppendStatus("开始查找设备");
+    EXPECT_EQ(sink.Content,
+              "Could not get the list of devices: 获取设备列表失败: %1 (09:05:07)\r\n开始查找设备 (09:05:07)\r\n");
+}
+
 }  // namespace

@@ -41,8 +41,11 @@ TEST(UserDocs, ReadmeTableQuotesEveryOutcomeMessageExactly) {
 
 TEST(UserDocs, ReadmeListsEveryStatusLineText) {
     const std::string readme = ReadSourceFile("README.md");
-    for (std::string_view text : {WritableStatusText, NoPermissionStatusText, OpenFailedStatusText,
-                                  NotConnectedStatusText, HowToFixLinkText, KeyboardBusyStatus}) {
+    // The lines as the README shows them: the node as /dev/hidrawN, the reason left to the text after it.
+    for (const std::string& text :
+         {FillTemplate(WritableStatusText, {"/dev/hidrawN"}), FillTemplate(NoPermissionStatusText, {"/dev/hidrawN"}),
+          FillTemplate(OpenFailedStatusText, {"/dev/hidrawN", ""}), std::string(NotConnectedStatusText),
+          std::string(HowToFixLinkText), std::string(KeyboardBusyStatus)}) {
         EXPECT_NE(readme.find(text), std::string::npos) << "README lacks " << text;
     }
 }
@@ -80,9 +83,12 @@ TEST(UserDocs, ReadmeAndManPageShowTheRuleThePackageShips) {
 }
 TEST(UserDocs, ReadmeQuotesEveryTextOfTheRecordOfWrites) {
     const std::string readme = ReadSourceFile("README.md");
-    for (std::string_view text : {LastWrittenLead, LastWrittenStdLayer, LastWrittenFnLayer, LastWrittenUncertain,
-                                  NothingWrittenRecorded, NoLastWrittenMapMessage, LastWrittenNotOpenedMessage,
-                                  RecordNotKeptStatus, RecordIgnoredStatus}) {
+    // The line under the commands is checked whole, in both languages, with
+    // the window's translations (WindowTexts.ReadmeTablesGiveTheEnglishOfEachMessage).
+    for (const std::string& text :
+         {std::string(LastWrittenUncertain), std::string(NothingWrittenRecorded), std::string(NoLastWrittenMapMessage),
+          std::string(LastWrittenNotOpenedMessage), FillTemplate(RecordNotKeptStatus, {"and the reason"}),
+          FillTemplate(RecordIgnoredStatus, {"and the reason"})}) {
         EXPECT_NE(readme.find(text), std::string::npos) << "README lacks " << text;
     }
 }

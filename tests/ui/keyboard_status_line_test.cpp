@@ -33,8 +33,8 @@ void WaitForText(const KeyboardStatusLine& line, const QString& text) {
 
 QString Escaped(const std::string& text) { return ToQString(text).toHtmlEscaped(); }
 
-const QString WritableLine = Escaped(std::string(WritableStatusText) + "（" + Node + "）");
-const QString NotConnectedLine = Escaped(std::string(NotConnectedStatusText));
+const QString WritableLine = Escaped(std::string("键盘已连接，可以写入（") + Node + "）");
+const QString NotConnectedLine = Escaped("键盘未连接");
 
 // A shown line: its first look follows its first drawing.
 KeyboardStatusLine* MakeLine(SimulatedKeyboard& keyboard) {
@@ -55,11 +55,11 @@ TEST(KeyboardStatusLine, ShowsEachPlatformSituation) {
     const LineCase cases[] = {
         {"writable", [](SimulatedKeyboard&) {}, WritableLine, false},
         {"permission missing", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
-         Escaped(std::string(NoPermissionStatusText) + "（" + Node + "）") + " <a href=\"fix\">" +
-             ToQString(HowToFixLinkText) + "</a>",
+         Escaped(std::string("键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（") + Node + "）") +
+             " <a href=\"fix\">如何修复...</a>",
          true},
         {"probe fails otherwise", [](SimulatedKeyboard& k) { k.Fail(SimStep::AccessProbe); },
-         Escaped(std::string(OpenFailedStatusText) + "（" + Node + "）：simulated: Input/output error"), false},
+         Escaped(std::string("键盘已连接，但无法打开（") + Node + "）：simulated: Input/output error"), false},
         {"unplugged", [](SimulatedKeyboard& k) { k.Unplug(); }, NotConnectedLine, false},
     };
     for (const LineCase& c : cases) {

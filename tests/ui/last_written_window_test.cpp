@@ -211,7 +211,7 @@ TEST_F(LastWrittenWindow, ARecordThatCannotBeKeptLeavesTheSuccessAndIsLogged) {
     Click(page.Control(ActivateId));
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
     EXPECT_EQ(fixture.Keyboard.Tables().size(), 1u);
-    EXPECT_NE(page.StatusLogText().find(std::string(RecordNotKeptStatus) + ": "), std::string::npos)
+    EXPECT_NE(page.StatusLogText().find(FillTemplate(RecordNotKeptStatus, {""})), std::string::npos)
         << page.StatusLogText();
 }
 
@@ -224,7 +224,7 @@ TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) 
     ASSERT_TRUE(WaitForLastWritten(*fixture.Window));
     LayoutPage& page = fixture.Shown();
     EXPECT_EQ(page.HintLine()->text().toStdString(), NothingWrittenRecorded);
-    EXPECT_NE(page.StatusLogText().find(std::string(RecordIgnoredStatus) + ": "), std::string::npos)
+    EXPECT_NE(page.StatusLogText().find(FillTemplate(RecordIgnoredStatus, {""})), std::string::npos)
         << page.StatusLogText();
 
     ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);

@@ -1,0 +1,462 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About Quillo</source>
+        <translation>About Quillo</translation>
+    </message>
+    <message>
+        <source>Quillo, Version %1</source>
+        <translation>Quillo, Version %1</translation>
+    </message>
+    <message>
+        <source>Key remapper for 0C45:7908</source>
+        <translation>Key remapper for 0C45:7908</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AccessFixDialog</name>
+    <message>
+        <source>udev 规则 70-quillo.rules 让当前座席的用户可以写入这一个键盘（0C45:7908），不涉及其他 HID 设备：</source>
+        <translation>The udev rule 70-quillo.rules lets the user at this seat write to this one keyboard (0C45:7908), and to no other HID device:</translation>
+    </message>
+    <message>
+        <source>在源代码目录中执行以下命令安装规则并重新加载 udev，然后重新插拔键盘：</source>
+        <translation>In the source folder, run these commands to install the rule and reload udev, then unplug and replug the keyboard:</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>复制命令</source>
+        <translation>Copy Commands</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceMessages</name>
+    <message>
+        <source>厂商ID(VID)输入格式错误。请重新输入。</source>
+        <translation>The vendor ID (VID) is not a valid hexadecimal number. Please enter it again.</translation>
+    </message>
+    <message>
+        <source>产品ID(PID)输入格式错误。请重新输入。</source>
+        <translation>The product ID (PID) is not a valid hexadecimal number. Please enter it again.</translation>
+    </message>
+    <message>
+        <source>启用新布局成功!</source>
+        <translation>The new key map is now active on the keyboard.</translation>
+    </message>
+    <message>
+        <source>恢复标准布局成功!</source>
+        <translation>The keyboard has its standard key map again.</translation>
+    </message>
+    <message>
+        <source>未找到设备!</source>
+        <translation>No keyboard found. Check that it is plugged in.</translation>
+    </message>
+    <message>
+        <source>没有写入设备的权限!请安装 udev 规则 70-quillo.rules，然后重新插拔键盘，或执行 udevadm control --reload-rules &amp;&amp; udevadm trigger 重新加载 udev 规则。</source>
+        <translation>No permission to write to the keyboard. Install the udev rule 70-quillo.rules, then unplug and replug the keyboard, or reload the udev rules with udevadm control --reload-rules &amp;&amp; udevadm trigger.</translation>
+    </message>
+    <message>
+        <source>写访问打开设备失败!键盘布局没有改变。</source>
+        <translation>The keyboard could not be opened for writing. Its key map is unchanged.</translation>
+    </message>
+    <message>
+        <source>写入设备失败!键盘可能只收到部分布局，请检查连接后重试。</source>
+        <translation>Writing to the keyboard failed. It may have received only part of the key map; check the connection and try again.</translation>
+    </message>
+    <message>
+        <source>另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。</source>
+        <translation>Another Quillo is writing to the keyboard. The key map is unchanged; try again in a moment.</translation>
+    </message>
+    <message>
+        <source>内存不足!</source>
+        <translation>Out of memory.</translation>
+    </message>
+    <message>
+        <source>开始查找设备</source>
+        <translation>Looking for the keyboard</translation>
+    </message>
+    <message>
+        <source>获取设备列表失败: %1</source>
+        <translation>Could not get the list of devices: %1</translation>
+    </message>
+    <message>
+        <source>设备已经找到</source>
+        <translation>Keyboard found</translation>
+    </message>
+    <message>
+        <source>写访问打开设备成功</source>
+        <translation>Keyboard opened for writing</translation>
+    </message>
+    <message>
+        <source>写访问打开设备失败</source>
+        <translation>Could not open the keyboard for writing</translation>
+    </message>
+    <message>
+        <source>写入设备失败</source>
+        <translation>Writing to the keyboard failed</translation>
+    </message>
+    <message>
+        <source>另一个程序正在写入设备</source>
+        <translation>Another program is writing to the keyboard</translation>
+    </message>
+    <message>
+        <source>上次写入键盘：%1</source>
+        <translation>Last written to the keyboard: %1</translation>
+    </message>
+    <message>
+        <source>标准层，%1</source>
+        <translation>standard layer, %1</translation>
+    </message>
+    <message>
+        <source>Fn 层，%1</source>
+        <translation>Fn layer, %1</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>（之后一次写入中途失败，键盘可能只收到部分布局）</source>
+        <translation> (a later write failed partway: the keyboard may hold part of a table)</translation>
+    </message>
+    <message>
+        <source>本机没有写入键盘的记录</source>
+        <translation>No write to the keyboard is recorded on this computer</translation>
+    </message>
+    <message>
+        <source>本机没有写入键盘的记录，页面没有改变。</source>
+        <translation>No write to the keyboard is recorded on this computer; the page is unchanged.</translation>
+    </message>
+    <message>
+        <source>上次写入的布局无法打开，页面没有改变。</source>
+        <translation>The map last written could not be opened; the page is unchanged.</translation>
+    </message>
+    <message>
+        <source>写入记录无法保存: %1</source>
+        <translation>The record of the write could not be kept: %1</translation>
+    </message>
+    <message>
+        <source>上次写入的记录已忽略: %1</source>
+        <translation>The record of the last write was ignored: %1</translation>
+    </message>
+</context>
+<context>
+    <name>KeyNames</name>
+    <message>
+        <source>nothing</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>%1, Fn layer: %2</source>
+        <translation>%1, Fn layer: %2</translation>
+    </message>
+    <message>
+        <source>%1, now Fn layer: %2</source>
+        <translation>%1, now Fn layer: %2</translation>
+    </message>
+    <message>
+        <source>%1, now %2</source>
+        <translation>%1, now %2</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardStatus</name>
+    <message>
+        <source>键盘已连接，可以写入（%1）</source>
+        <translation>Keyboard connected and ready to write (%1)</translation>
+    </message>
+    <message>
+        <source>键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（%1）</source>
+        <translation>Keyboard connected, but you may not write to it: the udev rule 70-quillo.rules is needed (%1).</translation>
+    </message>
+    <message>
+        <source>键盘已连接，但无法打开（%1）：%2</source>
+        <translation>Keyboard connected, but it cannot be opened (%1): %2</translation>
+    </message>
+    <message>
+        <source>键盘未连接</source>
+        <translation>Keyboard not connected</translation>
+    </message>
+    <message>
+        <source>如何修复...</source>
+        <translation>How to fix...</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardStatusLine</name>
+    <message>
+        <source>Keyboard status</source>
+        <translation>Keyboard status</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutPage</name>
+    <message>
+        <source>Drag a key from the upper keyboard onto the lower one, or click one and then the other.</source>
+        <translation>Drag a key from the upper keyboard onto the lower one, or click one and then the other.</translation>
+    </message>
+    <message>
+        <source>Key Before Remap: activate to pick this key, then activate a key of Key After Remap to put it there.</source>
+        <translation>Key Before Remap: activate to pick this key, then activate a key of Key After Remap to put it there.</translation>
+    </message>
+    <message>
+        <source>Key After Remap: activate to put the picked key here; with Shift held the two keys trade places.</source>
+        <translation>Key After Remap: activate to put the picked key here; with Shift held the two keys trade places.</translation>
+    </message>
+    <message>
+        <source>Picked. Activate a key of Key After Remap to put it there; activate this key again or press Escape to cancel.</source>
+        <translation>Picked. Activate a key of Key After Remap to put it there; activate this key again or press Escape to cancel.</translation>
+    </message>
+    <message>
+        <source>%1 reads &quot;Fn&quot; and keeps it, so that the Fn key stays reachable; nothing was changed.</source>
+        <translation>%1 reads &quot;Fn&quot; and keeps it, so that the Fn key stays reachable; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1 has no Fn-layer function (no picture) to give; nothing was changed.</source>
+        <translation>%1 has no Fn-layer function (no picture) to give; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be remapped; nothing was changed.</source>
+        <translation>%1 cannot be remapped; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>Swap %1 and %2</source>
+        <translation>Swap %1 and %2</translation>
+    </message>
+    <message>
+        <source>Swap %1 and %2 in the Fn layer</source>
+        <translation>Swap %1 and %2 in the Fn layer</translation>
+    </message>
+    <message>
+        <source>%1 onto %2</source>
+        <translation>%1 onto %2</translation>
+    </message>
+    <message>
+        <source>%1 onto %2 in the Fn layer</source>
+        <translation>%1 onto %2 in the Fn layer</translation>
+    </message>
+    <message>
+        <source>Editing hint</source>
+        <translation>Editing hint</translation>
+    </message>
+    <message>
+        <source>Restore Standard Map (the keyboard keeps the standard map)</source>
+        <translation>Restore Standard Map (the keyboard keeps the standard map)</translation>
+    </message>
+    <message>
+        <source>Open Map %1</source>
+        <translation>Open Map %1</translation>
+    </message>
+    <message>
+        <source>Revert Page</source>
+        <translation>Revert Page</translation>
+    </message>
+    <message>
+        <source>%1 already has that; nothing was changed.</source>
+        <translation>%1 already has that; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>Pick a key of the upper keyboard first: click it, or press Space or Enter on it.</source>
+        <translation>Pick a key of the upper keyboard first: click it, or press Space or Enter on it.</translation>
+    </message>
+    <message>
+        <source>%1 picked: now click a key of the lower keyboard to put it there (hold Shift to swap the two). Escape cancels.</source>
+        <translation>%1 picked: now click a key of the lower keyboard to put it there (hold Shift to swap the two). Escape cancels.</translation>
+    </message>
+    <message>
+        <source>Open Last Written Map</source>
+        <translation>Open Last Written Map</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Open Map...</source>
+        <translation>&amp;Open Map...</translation>
+    </message>
+    <message>
+        <source>&amp;Save Map...</source>
+        <translation>&amp;Save Map...</translation>
+    </message>
+    <message>
+        <source>&amp;Export Picture...</source>
+        <translation>&amp;Export Picture...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Re&amp;vert Page</source>
+        <translation>Re&amp;vert Page</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;About Quillo...</source>
+        <translation>&amp;About Quillo...</translation>
+    </message>
+    <message>
+        <source>The key map was not saved.
+
+%1
+
+Choose another folder or file name and try again.</source>
+        <translation>The key map was not saved.
+
+%1
+
+Choose another folder or file name and try again.</translation>
+    </message>
+    <message>
+        <source>The key map was not opened; the keys on the page are unchanged.
+
+%1
+
+Correct the file or choose another one.</source>
+        <translation>The key map was not opened; the keys on the page are unchanged.
+
+%1
+
+Correct the file or choose another one.</translation>
+    </message>
+    <message>
+        <source>The picture was not exported; nothing was written.
+
+%1
+
+Choose another folder or a name ending in .png, .svg or .pdf and try again.</source>
+        <translation>The picture was not exported; nothing was written.
+
+%1
+
+Choose another folder or a name ending in .png, .svg or .pdf and try again.</translation>
+    </message>
+    <message>
+        <source>The key map was not printed.
+
+%1</source>
+        <translation>The key map was not printed.
+
+%1</translation>
+    </message>
+    <message>
+        <source>The key map was not printed: the printer could not be started.
+
+Check the printer, or print to a PDF file, and try again.</source>
+        <translation>The key map was not printed: the printer could not be started.
+
+Check the printer, or print to a PDF file, and try again.</translation>
+    </message>
+    <message>
+        <source>Open &amp;Last Written Map</source>
+        <translation>Open &amp;Last Written Map</translation>
+    </message>
+</context>
+<context>
+    <name>MapFileChooser</name>
+    <message>
+        <source>Quillo key maps (*.json);;All files (*)</source>
+        <translation>Quillo key maps (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Save Map</source>
+        <translation>Save Map</translation>
+    </message>
+    <message>
+        <source>Open Map</source>
+        <translation>Open Map</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)</source>
+        <translation>PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export Picture</source>
+        <translation>Export Picture</translation>
+    </message>
+</context>
+<context>
+    <name>PageControls</name>
+    <message>
+        <source>Activate New Map</source>
+        <translation>Activate New Map</translation>
+    </message>
+    <message>
+        <source>Restore Standard Map</source>
+        <translation>Restore Standard Map</translation>
+    </message>
+    <message>
+        <source>Std Setup</source>
+        <translation>Std Setup</translation>
+    </message>
+    <message>
+        <source>Fn Setup</source>
+        <translation>Fn Setup</translation>
+    </message>
+    <message>
+        <source>104 Key</source>
+        <translation>104 Key</translation>
+    </message>
+    <message>
+        <source>61 Key</source>
+        <translation>61 Key</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to Device</translation>
+    </message>
+    <message>
+        <source>VID</source>
+        <translation>VID</translation>
+    </message>
+    <message>
+        <source>PID</source>
+        <translation>PID</translation>
+    </message>
+    <message>
+        <source>Key Before Remap</source>
+        <translation>Key Before Remap</translation>
+    </message>
+    <message>
+        <source>Key After Remap</source>
+        <translation>Key After Remap</translation>
+    </message>
+</context>
+</TS>
