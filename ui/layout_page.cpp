@@ -17,7 +17,6 @@
 #include <QUndoStack>
 
 #include <algorithm>
-#include <limits>
 
 #include <stdexcept>
 #include <string>
@@ -33,6 +32,7 @@
 #include "ui/edits_command.h"
 #include "ui/fit_text.h"
 #include "ui/key_button.h"
+#include "ui/key_focus.h"
 #include "ui/key_names.h"
 #include "ui/message_prompter.h"
 #include "ui/program_resources.h"
@@ -606,56 +606,18 @@ std::optional<KeyGroup> LayoutPage::GroupOf(const QObject* object) const {
 void LayoutPage::MoveFocus(KeyButton* from, Qt::Key key) {
     const std::optional<KeyGroup> group = GroupOf(from);
     if (!group) return;
-    const std::array<KeyButton*, RemapKeyCount>& keys = *group == KeyGroup::Before ? m_BeforeKeys : m_AfterKeys;
-    const QRect here = from->geometry();
-    const auto same_row = [&here](const QRect& r) { return r.top() <= here.bottom() && r.bottom() >= here.top(); };
-    KeyButton* best = nullptr;
-    long best_score = std::numeric_limits<long>::max();
-    auto consider = [&](KeyButton* key_button, long score) {
-        if (score < best_score) {
-            best_score = score;
-            best = key_button;
-        }
-    };
-    // Up and down go to the nearest row in that direction, then to the key
-    // of that row nearest sideways.
-    int nearest_row = std::numeric_limits<int>::max();
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        for (KeyButton* other : keys) {
-            if (other == from || other->isHidden()) continue;
-            const int dy = key == Qt::Key_Up ? here.center().y() - other->geometry().center().y()
-                                             : other->geometry().center().y() - here.center().y();
-            if (dy > here.height() / 2) nearest_row = std::min(nearest_row, dy);
-        }
+    // The group's shown keys, the one with the focus among them.
+    std::vector<KeyButton*> shown;
+    std::vector<QRect> places;
+    for (KeyButton* other : *group == KeyGroup::Before ? m_BeforeKeys : m_AfterKeys) {
+        if (other != from && other->isHidden()) continue;
+        shown.push_back(other);
+        places.push_back(other->geometry());
     }
-    for (KeyButton* other : keys) {
-        if (other == from || other->isHidden()) continue;
-        const QRect r = other->geometry();
-        const int dx = r.center().x() - here.center().x();
-        switch (key) {
-        case Qt::Key_Left:
-            if (same_row(r) && dx < 0) consider(other, -dx);
-            break;
-        case Qt::Key_Right:
-            if (same_row(r) && dx > 0) consider(other, dx);
-            break;
-        case Qt::Key_Home:
-            if (same_row(r) && dx < 0) consider(other, dx);
-            break;
-        case Qt::Key_End:
-            if (same_row(r) && dx > 0) consider(other, -dx);
-            break;
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            const int dy = key == Qt::Key_Up ? here.center().y() - r.center().y() : r.center().y() - here.center().y();
-            if (dy > here.height() / 2 && dy <= nearest_row + here.height() / 2) consider(other, std::abs(dx));
-            break;
-        }
-        default:
-            break;
-        }
+    const auto here = static_cast<std::size_t>(std::find(shown.begin(), shown.end(), from) - shown.begin());
+    if (const std::optional<std::size_t> target = KeyFocusTarget(places, here, key)) {
+        shown[*target]->setFocus(Qt::OtherFocusReason);
     }
-    if (best != nullptr) best->setFocus(Qt::OtherFocusReason);
 }
 
 bool LayoutPage::focusNextPrevChild(bool next) {
