@@ -1,6 +1,5 @@
 #include "commands/last_written.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +16,8 @@
 #include "layouts/layout_size.h"
 #include "layouts/remap_keys.h"
 #include "model/atomic_file.h"
-#include "model/file_descriptor.h"
 #include "model/json_reader.h"
+#include "model/small_file.h"
 #include "model/utf8.h"
 
 namespace {
@@ -83,44 +82,31 @@ std::optional<std::int64_t> ParseUtcStamp(const std::string& text) {
     return static_cast<std::int64_t>(timegm(&utc));
 }
 
-// Reads a regular file of at most max_bytes; false with reason otherwise.
-// missing is set when there is no such file at all.
-bool ReadSmallFile(const std::string& path, std::size_t max_bytes, std::string& text, std::string& reason,
-                   bool& missing) {
-    missing = false;
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) {
-        missing = errno == ENOENT;
-        reason = path + ": cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(file.Get(), &info) != 0) {
-        reason = path + ": cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = path + (S_ISDIR(info.st_mode) ? ": is a folder, not a record" : ": is not a regular file");
-        return false;
-    }
-    text.assign(max_bytes + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t n = read(file.Get(), text.data() + filled, text.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = path + ": cannot be read: " + std::strerror(errno);
+// Reads a record's file of at most max_bytes; false with the reason
+// otherwise. missing is set when there is no such file at all.
+bool ReadRecordFile(const std::string& path, std::size_t max_bytes, std::string& text, std::string& reason,
+                    bool& missing) {
+    SmallFile file = ReadSmallFile(path, max_bytes);
+    missing = file.State == SmallFile::Kind::Unreadable && file.Error == ENOENT;
+    switch (file.State) {
+    case SmallFile::Kind::Read:
+        if (file.Text.size() > max_bytes) {
+            reason = path + ": is larger than any record; it was not read";
             return false;
         }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    if (filled > max_bytes) {
-        reason = path + ": is larger than any record; it was not read";
+        text = std::move(file.Text);
+        return true;
+    case SmallFile::Kind::Unreadable:
+        reason = path + ": cannot be read: " + std::strerror(file.Error);
+        return false;
+    case SmallFile::Kind::Folder:
+        reason = path + ": is a folder, not a record";
+        return false;
+    case SmallFile::Kind::NotRegularFile:
+        reason = path + ": is not a regular file";
         return false;
     }
-    text.resize(filled);
-    return true;
+    return false;
 }
 
 const JsonValue* Member(const JsonValue& object, std::string_view name) {
@@ -276,7 +262,7 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const {
     std::string meta_text;
     std::string reason;
     bool missing = false;
-    if (!ReadSmallFile(meta_path, MaxLastWrittenMetaBytes, meta_text, reason, missing)) {
+    if (!ReadRecordFile(meta_path, MaxLastWrittenMetaBytes, meta_text, reason, missing)) {
         if (!missing) return ignored(reason);
         // A key map without its meta file is half a record.
         if (std::filesystem::symlink_status(map_path).type() != std::filesystem::file_type::not_found) {
@@ -303,7 +289,7 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const {
         return ignored(meta_path + ": " + *wrong);
     }
     std::string map_text;
-    if (!ReadSmallFile(map_path, MaxKeyMapFileBytes, map_text, reason, missing)) return ignored(reason);
+    if (!ReadRecordFile(map_path, MaxKeyMapFileBytes, map_text, reason, missing)) return ignored(reason);
     if (Fnv1a64(map_text) != fields.Checksum) {
         return ignored(map_path + ": is not the key map its record names (changed or cut short)");
     }
@@ -342,7 +328,7 @@ std::optional<std::string> LastWrittenStore::NewerRecordAt(const std::string& pa
     std::string text;
     std::string reason;
     bool missing = false;
-    if (!ReadSmallFile(path, MaxLastWrittenMetaBytes, text, reason, missing)) return std::nullopt;
+    if (!ReadRecordFile(path, MaxLastWrittenMetaBytes, text, reason, missing)) return std::nullopt;
     const JsonParseResult parsed = ParseJson(text);
     if (!parsed.Value) return std::nullopt;
     const std::optional<int> version = MetaVersion(*parsed.Value);

@@ -1,15 +1,12 @@
 #include "model/key_map_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "model/atomic_file.h"
-#include "model/file_descriptor.h"
+#include "model/small_file.h"
 #include "model/json_reader.h"
 #include "model/key_name_index.h"
 #include "model/utf8.h"
@@ -193,32 +190,19 @@ std::optional<KeyMapError> LoadKeyMap(std::string_view text, std::string_view fi
 }
 
 std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& editor) {
-    auto unreadable = [&](int code) {
-        return KeyMapError{path, "", std::string("cannot be read: ") + std::strerror(code != 0 ? code : EIO)};
-    };
-    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) return unreadable(errno);
-    struct stat info {};
-    if (fstat(file.Get(), &info) != 0) return unreadable(errno);
-    if (S_ISDIR(info.st_mode)) return KeyMapError{path, "", "is a folder; choose a key-map file"};
-    if (!S_ISREG(info.st_mode)) {
+    // An oversized text is refused by LoadKeyMap, naming the limit.
+    const SmallFile file = ReadSmallFile(path, MaxKeyMapFileBytes);
+    switch (file.State) {
+    case SmallFile::Kind::Read:
+        break;
+    case SmallFile::Kind::Unreadable:
+        return KeyMapError{path, "", std::string("cannot be read: ") + std::strerror(file.Error)};
+    case SmallFile::Kind::Folder:
+        return KeyMapError{path, "", "is a folder; choose a key-map file"};
+    case SmallFile::Kind::NotRegularFile:
         return KeyMapError{path, "", "is not a regular file (a pipe, device or socket); choose a key-map file"};
     }
-    // One byte more than allowed tells an oversized file without reading it all.
-    std::string text(MaxKeyMapFileBytes + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t n = read(file.Get(), text.data() + filled, text.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return unreadable(errno);
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    text.resize(filled);
-    return LoadKeyMap(text, path, editor);
+    return LoadKeyMap(file.Text, path, editor);
 }
 
 std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers) {
