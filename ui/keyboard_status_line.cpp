@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "ui/after_first_paint.h"
 #include "ui/qt_text.h"
 #include "ui/translations.h"
 
@@ -33,17 +34,11 @@ KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vend
         connect(m_Poll, &QTimer::timeout, this, &KeyboardStatusLine::Refresh);
         m_Poll->start(PollMilliseconds);
     }
-    // Empty, but a line high, until the first look.
+    // Empty, but a line high, until the first look. That comes once the
+    // window was drawn, so it never delays it (its text may need another font
+    // loaded, too).
     m_Label->setMinimumHeight(m_Label->fontMetrics().height());
-}
-
-void KeyboardStatusLine::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    // The first look comes once the window was drawn, so it never delays it
-    // (its text may need another font loaded, too).
-    if (m_FirstLookAsked) return;
-    m_FirstLookAsked = true;
-    QTimer::singleShot(0, this, &KeyboardStatusLine::Refresh);
+    AfterFirstPaint(this, [this] { Refresh(); });
 }
 
 KeyboardStatusLine::~KeyboardStatusLine() = default;

@@ -34,9 +34,6 @@ public:
 signals:
     void HowToFixRequested();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void TakeChanges();
     void Show();
@@ -46,5 +43,4 @@ private:
     QLabel* m_Label = nullptr;
     QSocketNotifier* m_Notifier = nullptr;
     QTimer* m_Poll = nullptr;
-    bool m_FirstLookAsked = false;
 };

@@ -20,6 +20,7 @@
 #include "commands/last_written.h"
 #include "model/key_map_file.h"
 #include "ui/access_fix_dialog.h"
+#include "ui/after_first_paint.h"
 #include "ui/keyboard_status_line.h"
 #include "ui/about_dialog.h"
 #include "ui/map_file_chooser.h"
@@ -52,6 +53,10 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         page->SetWriteRecords(m_Records.get());
         connect(page, &LayoutPage::WriteAttempted, this, &MainWindow::ShowLastWritten);
     }
+    // The records are read once the window was drawn, so they never delay it.
+    AfterFirstPaint(this, [this] {
+        if (!m_LastWrittenShown) ShowLastWritten();
+    });
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(ToQString(frame.Caption));
     setWindowIcon(ProgramIcon());
@@ -192,16 +197,6 @@ bool MainWindow::OpenMapFrom(const std::string& path) {
                    "Correct the file or choose another one.")
                     .arg(QString::fromStdString(error->Message())));
     return false;
-}
-
-void MainWindow::paintEvent(QPaintEvent* event) {
-    QDialog::paintEvent(event);
-    // The records are read once the window was drawn, so they never delay it.
-    if (m_FirstPaintSeen) return;
-    m_FirstPaintSeen = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!m_LastWrittenShown) ShowLastWritten();
-    });
 }
 
 void MainWindow::ShowLastWritten() {

@@ -75,7 +75,6 @@ public:
     QUndoGroup& UndoGroup() { return *m_UndoGroup; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     // Escape cancels a pick; with nothing picked it closes the window, as
     // in any dialog.
     void keyPressEvent(QKeyEvent* event) override;
@@ -106,6 +105,5 @@ private:
     LayoutSize m_Shown = LayoutSize::Key120;
     KeyboardStatusLine* m_StatusLine = nullptr;
     std::unique_ptr<LastWrittenStore> m_Records;
-    bool m_FirstPaintSeen = false;
     bool m_LastWrittenShown = false;
 };
