@@ -199,31 +199,31 @@ bool MainWindow::OpenMapFrom(const std::string& path) {
     return false;
 }
 
-void MainWindow::ShowLastWritten() {
-    m_LastWrittenShown = true;
+std::array<LastWrittenLookup, 2> MainWindow::ReadLastWritten() {
+    // The window writes to the default ids (the hidden id fields are reset
+    // to them whenever a page is shown).
     const std::uint32_t vendor = *ParseHexText(DefaultVendorIdText);
     const std::uint32_t product = *ParseHexText(DefaultProductIdText);
-    const LastWrittenLookup std_layer = m_Records->Read({vendor, product, false});
-    const LastWrittenLookup fn_layer = m_Records->Read({vendor, product, true});
-    for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
-        if (lookup->State != LastWrittenLookup::Kind::Ignored) continue;
-        Page(m_Shown).AppendStatus(RecordIgnoredStatus, {lookup->Reason});
+    std::array<LastWrittenLookup, 2> layers{m_Records->Read({vendor, product, false}),
+                                            m_Records->Read({vendor, product, true})};
+    for (const LastWrittenLookup& lookup : layers) {
+        if (lookup.State == LastWrittenLookup::Kind::Ignored) {
+            Page(m_Shown).AppendStatus(RecordIgnoredStatus, {lookup.Reason});
+        }
     }
+    return layers;
+}
+
+void MainWindow::ShowLastWritten() {
+    m_LastWrittenShown = true;
+    const auto [std_layer, fn_layer] = ReadLastWritten();
     const QString text = ToQString(LastWrittenSummary(std_layer, fn_layer, CoreTranslator("DeviceMessages")));
     for (LayoutPage* page : m_Pages) page->SetIdleText(text);
 }
 
 bool MainWindow::OpenLastWrittenMap() {
-    const std::uint32_t vendor = *ParseHexText(DefaultVendorIdText);
-    const std::uint32_t product = *ParseHexText(DefaultProductIdText);
+    const auto [std_layer, fn_layer] = ReadLastWritten();
     LayoutPage& page = Page(m_Shown);
-    const LastWrittenLookup std_layer = m_Records->Read({vendor, product, false});
-    const LastWrittenLookup fn_layer = m_Records->Read({vendor, product, true});
-    for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
-        if (lookup->State == LastWrittenLookup::Kind::Ignored) {
-            page.AppendStatus(RecordIgnoredStatus, {lookup->Reason});
-        }
-    }
     auto found = [](const LastWrittenLookup& lookup) {
         return lookup.State == LastWrittenLookup::Kind::Found ? &lookup.Record : nullptr;
     };
@@ -232,8 +232,8 @@ bool MainWindow::OpenLastWrittenMap() {
         return false;
     }
     if (std::optional<KeyMapError> error = page.OpenLastWritten(found(std_layer), found(fn_layer))) {
-        m_Prompt.ShowMessage(CoreText("DeviceMessages", LastWrittenNotOpenedMessage).toStdString() + "\n\n" + error->Message(),
-                             PromptIcon::None);
+        const std::string lead = CoreText("DeviceMessages", LastWrittenNotOpenedMessage).toStdString();
+        m_Prompt.ShowMessage(lead + "\n\n" + error->Message(), PromptIcon::None);
         return false;
     }
     return true;

@@ -87,6 +87,9 @@ private:
         std::string Text;
     };
     void MarkMapFile(const std::string& path);
+    // The records of both layers (standard, Fn); an ignored one is said in
+    // the shown page's status log.
+    std::array<LastWrittenLookup, 2> ReadLastWritten();
     // A warning box (title "Quillo") with the text, in the window's language.
     void ShowWarning(const QString& text);
 
