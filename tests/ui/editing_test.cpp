@@ -106,11 +106,6 @@ struct EditCase {
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.Name; }
 
-KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& changes) {
-    for (const SlotCode& change : changes) table[static_cast<std::size_t>(change.Slot)] = static_cast<std::uint8_t>(change.Code);
-    return table;
-}
-
 class Editing : public testing::TestWithParam<EditCase> {};
 
 TEST_P(Editing, GivesTablesKeysAndUndoTexts) {

@@ -68,11 +68,6 @@ Gesture DragOntoBeforeKey(int source, int other_before) {
     return [=](LayoutPage& page) { DragTo(page, source, CentreOf(page.BeforeKey(other_before))); };
 }
 
-KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& changes) {
-    for (const SlotCode& change : changes) table[static_cast<std::size_t>(change.Slot)] = static_cast<std::uint8_t>(change.Code);
-    return table;
-}
-
 class RemapGesture : public testing::TestWithParam<GestureCase> {};
 
 TEST_P(RemapGesture, GivesTablesAndKeys) {

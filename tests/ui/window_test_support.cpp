@@ -32,6 +32,11 @@ void Drag(LayoutPage& page, int before_index, int after_index) {
     DragTo(page, before_index, CentreOf(page.AfterKey(after_index)));
 }
 
+KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& changes) {
+    for (const SlotCode& change : changes) table[static_cast<std::size_t>(change.Slot)] = static_cast<std::uint8_t>(change.Code);
+    return table;
+}
+
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
 bool PdfPrintSetup::Ask(QPrinter& printer, QWidget*) {

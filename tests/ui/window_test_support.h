@@ -53,6 +53,9 @@ struct SlotCode {
     int Code;
 };
 
+// table with the given slots changed.
+KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& changes);
+
 struct ShownKey {
     int Index;
     const char* Caption;
