@@ -289,26 +289,18 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
     };
 }
 
-// The write lock in a folder of the test's own, so that the programs of
-// other tests running meanwhile neither hold it nor see it held.
-class PrivateRuntimeDir {
-public:
-    PrivateRuntimeDir() {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) m_Old = old;
-        setenv("XDG_RUNTIME_DIR", m_Folder.Path().c_str(), 1);
-    }
-    ~PrivateRuntimeDir() {
-        if (m_Old) setenv("XDG_RUNTIME_DIR", m_Old->c_str(), 1);
-        else unsetenv("XDG_RUNTIME_DIR");
-    }
-
+// The write lock and the record of writes in folders of the walk's own: the
+// programs of other tests running meanwhile neither hold the lock nor see it
+// held, and every walk starts with no record, whatever ran before it.
+class PrivateFolders {
 private:
     ScratchFolder m_Folder;
-    std::optional<std::string> m_Old;
+    ScopedVariable m_Runtime{"XDG_RUNTIME_DIR", m_Folder.Path().string()};
+    ScopedVariable m_State{"XDG_STATE_HOME", (m_Folder.Path() / "state").string()};
 };
 
 TEST(WindowTexts, EachMessageIsTodaysInChineseAndTheTranslationsInEnglish) {
-    const PrivateRuntimeDir runtime;
+    const PrivateFolders folders;
     ScratchFolder folder;
     const std::vector<SaidCase> cases = SaidCases(folder);
     for (const bool chinese : {true, false}) {
@@ -334,8 +326,11 @@ struct FoundText {
 class TextWalk {
 public:
     void Add(const QString& where, QString text) {
-        // The status log's time stamps differ from walk to walk.
+        // The status log's time stamps and the times of recorded writes
+        // differ from walk to walk.
         text.replace(QRegularExpression(QStringLiteral(R"(\(\d\d:\d\d:\d\d\))")), QStringLiteral("(time)"));
+        text.replace(QRegularExpression(QStringLiteral(R"(\d{4}-\d\d-\d\d \d\d:\d\d)")),
+                     QStringLiteral("(date and time)"));
         if (!text.isEmpty()) m_Found.push_back({where, text});
     }
 
@@ -392,7 +387,7 @@ private:
 // a pick and a drop in each, the undo history, the status line's states, the
 // About box, the fix dialog and the message boxes of the commands.
 std::vector<FoundText> WalkWholeWindow() {
-    const PrivateRuntimeDir runtime;
+    const PrivateFolders folders;
     TextWalk walk;
     for (const std::function<void(SimulatedKeyboard&)>& situation :
          std::vector<std::function<void(SimulatedKeyboard&)>>{
