@@ -55,7 +55,7 @@ build-release: deps
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/ui/quillo
+	$(BUILD)/app/quillo
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

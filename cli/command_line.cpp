@@ -11,21 +11,19 @@
 #include <tuple>
 
 #include "cli/id_argument.h"
-#include "cli/table_log.h"
+#include "commands/exit_code.h"
+#include "device/table_log.h"
 #include "commands/headless_session.h"
 #include "commands/last_written.h"
 #include "commands/sheet_format.h"
 #include "quillo_version.h"
 #include "device/keyboard_status.h"
 #include "device/remap_report.h"
-#include "device/simulated_keyboard.h"
 #include "layouts/remap_keys.h"
-#include "model/utf8.h"
+#include "support/utf8.h"
 #include "model/key_map_file.h"
 
 namespace {
-
-constexpr std::string_view SimulateOption = "--simulate";
 
 constexpr std::string_view UdevFix =
     "Install the udev rule 70-quillo.rules (packaging/70-quillo.rules in the source; the package puts it\n"
@@ -85,11 +83,6 @@ private:
     std::ostream& m_Err;
 };
 
-int Usage(std::ostream& err, const std::string& problem) {
-    err << "quillo: " << problem << "\nTry 'quillo --help' for the commands and options.\n";
-    return ExitUsage;
-}
-
 struct CommandOptions {
     std::vector<std::string> Arguments;  // after the command
     bool FnLayer = false;
@@ -104,7 +97,7 @@ struct CommandOptions {
 struct CommandInput {
     const CommandOptions& Options;
     HidPlatform* Keyboards;
-    const CommandPlatforms& Platforms;
+    const SheetExporter& ExportSheet;
     std::ostream& Out;
     std::ostream& Err;
 };
@@ -339,11 +332,11 @@ int RunExport(const CommandInput& input) {
         }
         label = std::filesystem::path(*options.Map).filename().string();
     }
-    if (!input.Platforms.ExportSheet) {
+    if (!input.ExportSheet) {
         input.Err << "quillo: this program was built without the picture renderer; nothing was written.\n";
         return ExitNoDisplay;
     }
-    return input.Platforms.ExportSheet({output, options.Size, editor, label}, input.Err);
+    return input.ExportSheet({output, options.Size, editor, label}, input.Err);
 }
 
 // The commands: dispatch and the command list of --help both follow this table.
@@ -416,38 +409,17 @@ std::string HelpText() {
 }
 
 // The keyboards of a command, and the log of what the simulated one receives.
-int RunWithKeyboards(const Command& command, const CommandOptions& options, const StartRequest& request,
-                     const CommandPlatforms& platforms, std::ostream& out, std::ostream& err) {
-    if (!request.Simulate) {
-        const std::unique_ptr<HidPlatform> system = platforms.System();
-        return command.Run({options, system.get(), platforms, out, err});
-    }
-    std::unique_ptr<TableLog> log;
-    if (request.SimulateLog) {
-        if (std::optional<std::string> problem = TableLog::CheckPath(*request.SimulateLog)) {
-            err << "quillo: " << *problem << '\n';
-            return ExitBadFile;
-        }
-        log = std::make_unique<TableLog>(*request.SimulateLog);
-    } else {
-        log = std::make_unique<TableLog>(err);
-    }
-    std::unique_ptr<SimulatedKeyboard> keyboard = platforms.Simulated();
-    AttachTableLog(*keyboard, *log);
-    int exit = command.Run({options, keyboard.get(), platforms, out, err});
-    keyboard.reset();
-    if (std::optional<std::string> problem = log->Finish()) {
-        err << "quillo: " << *problem << '\n';
-        if (exit == ExitSuccess) exit = ExitOutputFailed;
-    }
-    return exit;
+int RunWithKeyboards(const Command& command, const CommandOptions& options, KeyboardSource& keyboards,
+                     const SheetExporter& export_sheet, std::ostream& out, std::ostream& err) {
+    if (std::optional<int> failed = keyboards.Open(err)) return *failed;
+    const int exit = command.Run({options, &keyboards.Keyboards(), export_sheet, out, err});
+    return keyboards.Finish(exit, err);
 }
 
-int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, std::ostream& out,
-               std::ostream& err) {
-    if (request.Mistake) return Usage(err, *request.Mistake);
+int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource& keyboards,
+               const SheetExporter& export_sheet, std::ostream& out, std::ostream& err) {
     QStringList arguments{QStringLiteral("quillo")};
-    for (const std::string& argument : request.CommandArguments) arguments.append(QString::fromStdString(argument));
+    for (const std::string& argument : command_arguments) arguments.append(QString::fromStdString(argument));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -460,7 +432,7 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("SIZE"));
     const QCommandLineOption last(QStringLiteral("last"), QString());
     parser.addOptions({help, version, layer, map, vid, pid, size, last});
-    if (!parser.parse(arguments)) return Usage(err, parser.errorText().toStdString());
+    if (!parser.parse(arguments)) return UsageError(err, parser.errorText().toStdString());
     if (parser.isSet(help)) {
         out << HelpText();
         return ExitSuccess;
@@ -471,13 +443,13 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
     }
 
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) return Usage(err, "no command given");
+    if (positional.isEmpty()) return UsageError(err, "no command given");
     const std::string name = positional.front().toStdString();
     const Command* command = nullptr;
     for (const Command& candidate : Commands()) {
         if (candidate.Name == name) command = &candidate;
     }
-    if (command == nullptr) return Usage(err, "unknown command " + QuoteForMessage(name));
+    if (command == nullptr) return UsageError(err, "unknown command " + QuoteForMessage(name));
     CommandOptions options;
     for (qsizetype i = 1; i < positional.size(); ++i) options.Arguments.push_back(positional[i].toStdString());
     options.Last = parser.isSet(last);
@@ -489,29 +461,29 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
             problem += " or --";
             problem += command->InsteadOfArgument;
         }
-        return Usage(err, problem);
+        return UsageError(err, problem);
     }
     if (options.Arguments.size() > wanted) {
         std::string problem = name + ": unexpected argument " + QuoteForMessage(options.Arguments.back());
         if (argument_replaced) problem += " (--last takes the place of the file)";
-        return Usage(err, problem);
+        return UsageError(err, problem);
     }
     for (const QString& option_name : parser.optionNames()) {
         const std::string option = option_name.toStdString();
         if (std::find(command->Options.begin(), command->Options.end(), option) == command->Options.end()) {
-            return Usage(err, name + " takes no --" + option);
+            return UsageError(err, name + " takes no --" + option);
         }
     }
     for (const QCommandLineOption* single : {&layer, &map, &vid, &pid, &size}) {
         if (parser.values(*single).size() > 1) {
-            return Usage(err, "--" + single->names().front().toStdString() + " is given more than once");
+            return UsageError(err, "--" + single->names().front().toStdString() + " is given more than once");
         }
     }
 
     if (parser.isSet(layer)) {
         const QString value = parser.value(layer);
         if (value != QLatin1String("std") && value != QLatin1String("fn")) {
-            return Usage(err, "--layer takes std or fn, not " + QuoteForMessage(value.toStdString()));
+            return UsageError(err, "--layer takes std or fn, not " + QuoteForMessage(value.toStdString()));
         }
         options.FnLayer = value == QLatin1String("fn");
     }
@@ -521,7 +493,7 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
         const auto sizes = SizesInDisplayOrder();
         const auto named = std::find_if(sizes.begin(), sizes.end(), [&](const SizeInfo& info) { return info.Caption == value; });
         if (named == sizes.end()) {
-            return Usage(err, "--size takes 120Key, 108Key, 98Key, 87Key or 61Key, not " + QuoteForMessage(value));
+            return UsageError(err, "--size takes 120Key, 108Key, 98Key, 87Key or 61Key, not " + QuoteForMessage(value));
         }
         options.Size = named->Size;
     }
@@ -531,46 +503,26 @@ int RunRequest(const StartRequest& request, const CommandPlatforms& platforms, s
         const std::string text = parser.value(*option).toStdString();
         const std::optional<std::uint16_t> value = ParseIdArgument(text);
         if (!value) {
-            return Usage(err, std::string("invalid ") + what + " " + QuoteForMessage(text) +
+            return UsageError(err, std::string("invalid ") + what + " " + QuoteForMessage(text) +
                                   ": give one to four hexadecimal digits, optionally after 0x, e.g. 0C45");
         }
         *id = *value;
     }
 
-    if (!command->UsesKeyboards) return command->Run({options, nullptr, platforms, out, err});
-    return RunWithKeyboards(*command, options, request, platforms, out, err);
+    if (!command->UsesKeyboards) return command->Run({options, nullptr, export_sheet, out, err});
+    return RunWithKeyboards(*command, options, keyboards, export_sheet, out, err);
 }
 
 }  // namespace
 
-StartRequest ClassifyArguments(const std::vector<std::string>& arguments) {
-    StartRequest request;
-    const std::string simulate_with_log = std::string(SimulateOption) + "=";
-    bool options_ended = false;
-    for (const std::string& argument : arguments) {
-        if (!options_ended && argument == SimulateOption) {
-            request.Simulate = true;
-            continue;
-        }
-        if (!options_ended && argument.starts_with(simulate_with_log)) {
-            if (argument.size() == simulate_with_log.size()) {
-                if (!request.Mistake) request.Mistake = "--simulate= needs a file name after the '='";
-                continue;
-            }
-            request.Simulate = true;
-            request.SimulateLog = argument.substr(simulate_with_log.size());
-            continue;
-        }
-        if (argument == "--") options_ended = true;
-        request.CommandArguments.push_back(argument);
-    }
-    request.Window = request.CommandArguments.empty() && !request.Mistake;
-    return request;
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << "quillo: " << problem << "\nTry 'quillo --help' for the commands and options.\n";
+    return ExitUsage;
 }
 
-int RunCommand(const StartRequest& request, const CommandPlatforms& platforms, std::ostream& out,
-               std::ostream& err) {
-    int exit = RunRequest(request, platforms, out, err);
+int RunCommand(const std::vector<std::string>& arguments, KeyboardSource& keyboards, const SheetExporter& export_sheet,
+               std::ostream& out, std::ostream& err) {
+    int exit = RunRequest(arguments, keyboards, export_sheet, out, err);
     // Output still in a buffer has not arrived anywhere yet.
     errno = 0;
     out.flush();

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 class Prompter;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/keyboard_status.h"
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 // The status line's texts (context "KeyboardStatus"); %1 is the node
 // (/dev/hidrawN), %2 the reason opening failed.

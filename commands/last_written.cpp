@@ -15,10 +15,10 @@
 
 #include "layouts/layout_size.h"
 #include "layouts/remap_keys.h"
-#include "model/atomic_file.h"
-#include "model/json_reader.h"
-#include "model/small_file.h"
-#include "model/utf8.h"
+#include "support/atomic_file.h"
+#include "support/json_reader.h"
+#include "support/small_file.h"
+#include "support/utf8.h"
 
 namespace {
 

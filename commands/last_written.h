@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "model/key_map_file.h"
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 // The record of what this computer last wrote into a keyboard: nothing can be
 // read back from the keyboard, so Quillo keeps, per keyboard ids and layer,

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 // Where the log's text lives: the page's hidden multi-line edit.
 class StatusSink {

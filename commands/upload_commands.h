@@ -13,7 +13,7 @@
 #include "device/keyboard_search.h"
 #include "device/report_writer.h"
 #include "device/write_lock.h"
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 // The texts of the page's commands are the program's texts of record; the
 // window shows them in the user's language (context "DeviceMessages"), the

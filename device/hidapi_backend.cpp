@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/utf8.h"
+#include "support/utf8.h"
 
 namespace {
 

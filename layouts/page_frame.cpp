@@ -1,7 +1,7 @@
 #include <array>
 
 #include "layouts/geometry_tables.h"
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 namespace {
 

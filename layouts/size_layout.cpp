@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "layouts/geometry_tables.h"
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "model/atomic_file.h"
-#include "model/small_file.h"
-#include "model/json_reader.h"
+#include "support/atomic_file.h"
+#include "support/small_file.h"
+#include "support/json_reader.h"
 #include "model/key_name_index.h"
-#include "model/utf8.h"
+#include "support/utf8.h"
 
 namespace {
 

@@ -29,10 +29,10 @@
 #include "ui/fit_text.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
-#include "ui/sheet_content.h"
-#include "ui/sheet_export.h"
-#include "ui/sheet_module.h"
-#include "ui/sheet_tools.h"
+#include "ui/sheet/sheet_content.h"
+#include "ui/sheet/sheet_export.h"
+#include "ui/sheet/sheet_module.h"
+#include "ui/sheet/sheet_tools.h"
 #include "ui/translations.h"
 
 MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser,

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 // The two languages the window speaks.
 inline const QString EnglishLanguage = QStringLiteral("en");

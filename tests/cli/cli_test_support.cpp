@@ -10,7 +10,8 @@
 #include <memory>
 #include <sstream>
 
-#include "cli/command_line.h"
+#include "app/start_request.h"
+#include "commands/exit_code.h"
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -39,7 +40,7 @@ CommandRun RunQuillo(const QStringList& args, const std::function<void(Simulated
     CommandRun run;
     std::vector<std::string> arguments;
     for (const QString& arg : args) arguments.push_back(arg.toStdString());
-    run.Exit = RunCommand(ClassifyArguments(arguments), platforms, out, err);
+    run.Exit = RunCommandRequest(ClassifyArguments(arguments), platforms, out, err);
     run.Out = out.str();
     run.Err = err.str();
     return run;

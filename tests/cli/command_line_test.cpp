@@ -11,7 +11,7 @@
 #include "cli_test_support.h"
 #include "commands/id_field.h"
 #include "commands/keyboard_status_tracker.h"
-#include "model/utf8.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -420,33 +420,6 @@ TEST(Usage, HelpAndVersion) {
         EXPECT_NE(run.Out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(RunQuillo(Args({"list", "-h"})).Out, run.Out);
-}
-
-TEST(StartRequest, TheWindowStartsWithoutACommand) {
-    struct Case {
-        Strings Args;
-        bool Window;
-        bool Simulate;
-        std::optional<std::string> Log;
-    };
-    const std::vector<Case> cases{
-        {{}, true, false, std::nullopt},
-        {{"--simulate"}, true, true, std::nullopt},
-        {{"--simulate=/tmp/t.log"}, true, true, "/tmp/t.log"},
-        {{"--simulate="}, false, false, std::nullopt},
-        {{"list"}, false, false, std::nullopt},
-        {{"--simulate", "restore"}, false, true, std::nullopt},
-        {{"--version"}, false, false, std::nullopt},
-        {{"-platform", "offscreen"}, false, false, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const StartRequest request = ClassifyArguments(c.Args);
-        EXPECT_EQ(request.Window, c.Window) << testing::PrintToString(c.Args);
-        if (c.Window) {
-            EXPECT_EQ(request.Simulate, c.Simulate);
-            EXPECT_EQ(request.SimulateLog, c.Log);
-        }
-    }
 }
 
 // The installed program itself, run without any display.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "layouts/remap_keys.h"
-#include "model/utf8.h"
+#include "support/utf8.h"
 #include "model/key_map_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/command_line.h"
-#include "cli/table_log.h"
+#include "app/start_request.h"
+#include "commands/exit_code.h"
+#include "device/table_log.h"
 #include "tests/scratch_folder.h"
 #include "ui/key_button.h"
 #include "ui/layout_page.h"
@@ -94,7 +95,7 @@ TEST(KeyMapWindow, SavedMapAppliedFromTheCommandLineGivesTheWindowsTables) {
         std::ostringstream out;
         std::ostringstream err;
         const StartRequest request = ClassifyArguments({"apply", path, "--layer", layer, "--simulate=" + log});
-        EXPECT_EQ(RunCommand(request, platforms, out, err), ExitSuccess) << err.str();
+        EXPECT_EQ(RunCommandRequest(request, platforms, out, err), ExitSuccess) << err.str();
     }
     EXPECT_EQ(ReadFile(log), TableLogLine(fixture.Keyboard.Tables()[0]) + "\n" +
                                  TableLogLine(fixture.Keyboard.Tables()[1]) + "\n");

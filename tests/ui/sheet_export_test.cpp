@@ -19,7 +19,7 @@
 #include "layouts/size_layout.h"
 #include "tests/scratch_folder.h"
 #include "ui/dialog_units.h"
-#include "ui/sheet_content.h"
+#include "ui/sheet/sheet_content.h"
 #include "window_test_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "layouts/layout_size.h"
 #include "ui/main_window.h"
 #include "ui/map_file_chooser.h"
-#include "ui/print_setup.h"
+#include "ui/sheet/print_setup.h"
 
 // What the user would have seen in message boxes.
 struct RecordingPrompter : Prompter {

@@ -126,7 +126,8 @@ int RunQuillo(const std::vector<std::string>& arguments) {
         [] { return std::make_unique<SimulatedKeyboard>(); },
         {},  // the VM client draws no pictures
     };
-    return RunCommand(ClassifyArguments(arguments), platforms, std::cout, std::cerr);
+    KeyboardSource keyboards(KeyboardChoice{}, platforms);
+    return RunCommand(arguments, keyboards, platforms.ExportSheet, std::cout, std::cerr);
 }
 
 std::string HidapiEntries() {

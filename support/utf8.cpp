@@ -1,4 +1,4 @@
-#include "model/utf8.h"
+#include "support/utf8.h"
 
 #include <cstdio>
 

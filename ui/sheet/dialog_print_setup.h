@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/print_setup.h"
+#include "ui/sheet/print_setup.h"
 
 // Qt's print dialog.
 class DialogPrintSetup : public PrintSetup {

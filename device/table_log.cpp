@@ -1,4 +1,4 @@
-#include "cli/table_log.h"
+#include "device/table_log.h"
 
 #include <unistd.h>
 

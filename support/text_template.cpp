@@ -1,4 +1,4 @@
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 #include <vector>
 

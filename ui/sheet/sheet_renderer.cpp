@@ -1,4 +1,4 @@
-#include "ui/sheet_renderer.h"
+#include "ui/sheet/sheet_renderer.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "ui/key_button.h"
-#include "ui/sheet_content.h"
+#include "ui/sheet/sheet_content.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "ui/module_sheet_tools.h"
+#include "ui/sheet/module_sheet_tools.h"
 
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 
-#include "ui/dialog_print_setup.h"
-#include "ui/sheet_content.h"
-#include "ui/sheet_renderer.h"
+#include "ui/sheet/dialog_print_setup.h"
+#include "ui/sheet/sheet_content.h"
+#include "ui/sheet/sheet_renderer.h"
 
 QByteArray ModuleSheetTools::Render(const SheetContent& content, SheetFormat format) {
     return SheetRenderer(content).Render(format);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/utf8.h"
+#include "support/utf8.h"
 
 namespace {
 

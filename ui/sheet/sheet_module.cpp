@@ -1,10 +1,10 @@
-#include "ui/sheet_module.h"
+#include "ui/sheet/sheet_module.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 
-#include "ui/sheet_tools.h"
+#include "ui/sheet/sheet_tools.h"
 
 SheetTools* SheetModule::Tools(std::string& error) {
     static SheetTools* tools = nullptr;

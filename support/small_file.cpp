@@ -1,4 +1,4 @@
-#include "model/small_file.h"
+#include "support/small_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "model/file_descriptor.h"
+#include "support/file_descriptor.h"
 
 SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes) {
     SmallFile result;

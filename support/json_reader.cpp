@@ -1,6 +1,6 @@
-#include "model/json_reader.h"
+#include "support/json_reader.h"
 
-#include "model/utf8.h"
+#include "support/utf8.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ui/sheet_content.h"
+#include "ui/sheet/sheet_content.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "model/atomic_file.h"
+#include "support/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <random>
 
-#include "model/file_descriptor.h"
+#include "support/file_descriptor.h"
 
 namespace {
 

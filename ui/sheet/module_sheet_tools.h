@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/sheet_tools.h"
+#include "ui/sheet/sheet_tools.h"
 
 // The sheet module's tools: SheetRenderer for files, QPrinter for paper.
 class ModuleSheetTools : public SheetTools {

@@ -1,4 +1,4 @@
-#include "ui/sheet_export.h"
+#include "ui/sheet/sheet_export.h"
 
 #include <QDate>
 #include <QGuiApplication>
@@ -8,12 +8,12 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/command_line.h"
+#include "commands/exit_code.h"
 #include "commands/sheet_format.h"
-#include "model/atomic_file.h"
-#include "ui/sheet_content.h"
-#include "ui/sheet_module.h"
-#include "ui/sheet_tools.h"
+#include "support/atomic_file.h"
+#include "ui/sheet/sheet_content.h"
+#include "ui/sheet/sheet_module.h"
+#include "ui/sheet/sheet_tools.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/standard_streams.h"
+#include "app/standard_streams.h"
+#include "app/start_request.h"
+#include "app/window_start.h"
 #include "device/hidapi_backend.h"
 #include "device/simulated_keyboard.h"
-#include "ui/quillo_app.h"
-#include "ui/sheet_export.h"
+#include "ui/sheet/sheet_export.h"
 
 int main(int argc, char* argv[]) {
     HoldClosedStandardStreams();
@@ -18,7 +18,6 @@ int main(int argc, char* argv[]) {
         [] { return std::make_unique<SimulatedKeyboard>(); },
         ExportSheetCommand,
     };
-    if (!request.Window) return RunCommand(request, platforms, std::cout, std::cerr);
-    QuilloApp app;
-    return app.InitInstance(argc, argv, request, platforms);
+    if (!request.Window) return RunCommandRequest(request, platforms, std::cout, std::cerr);
+    return RunWindow(argc, argv, request.Keyboards, platforms);
 }

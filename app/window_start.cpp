@@ -1,4 +1,4 @@
-#include "ui/quillo_app.h"
+#include "app/window_start.h"
 
 #include <QApplication>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/table_log.h"
+#include "commands/exit_code.h"
+#include "commands/keyboard_source.h"
 #include "device/simulated_keyboard.h"
 #include "quillo_version.h"
 #include "ui/main_window.h"
@@ -86,7 +86,7 @@ private:
 
 }  // namespace
 
-int QuilloApp::InitInstance(int& argc, char** argv, const StartRequest& request, const CommandPlatforms& platforms) {
+int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const CommandPlatforms& platforms) {
     if (DisplaySettings().empty()) {
         std::fputs("quillo: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n", stderr);
         std::fputs(HowToStart, stderr);
@@ -105,42 +105,19 @@ int QuilloApp::InitInstance(int& argc, char** argv, const StartRequest& request,
     const WindowTranslations translations(ProcessLanguage());
 
     // The log comes after the display, so a window that cannot open leaves none.
-    std::unique_ptr<TableLog> log;
-    std::unique_ptr<HidPlatform> platform;
+    KeyboardSource keyboards(choice, platforms);
+    if (std::optional<int> failed = keyboards.Open(std::cerr)) return *failed;
     std::unique_ptr<PlugSignal> plug_signal;
-    if (request.Simulate) {
-        if (request.SimulateLog) {
-            if (std::optional<std::string> problem = TableLog::CheckPath(*request.SimulateLog)) {
-                std::cerr << "quillo: " << *problem << '\n';
-                return ExitBadFile;
-            }
-            log = std::make_unique<TableLog>(*request.SimulateLog);
-        } else {
-            log = std::make_unique<TableLog>(std::cerr);
-        }
-        std::unique_ptr<SimulatedKeyboard> keyboard = platforms.Simulated();
-        AttachTableLog(*keyboard, *log);
-        plug_signal = std::make_unique<PlugSignal>(*keyboard);
-        platform = std::move(keyboard);
-    } else {
-        platform = platforms.System();
-    }
+    if (keyboards.Simulated() != nullptr) plug_signal = std::make_unique<PlugSignal>(*keyboards.Simulated());
 
     InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
     int exit = ExitSuccess;
     {
-        MainWindow window(*platform);
+        MainWindow window(keyboards.Keyboards());
         window.show();
         exit = QApplication::exec();
     }
     plug_signal.reset();
-    platform.reset();
-    if (log) {
-        if (std::optional<std::string> problem = log->Finish()) {
-            std::cerr << "quillo: " << *problem << '\n';
-            if (exit == ExitSuccess) exit = ExitOutputFailed;
-        }
-    }
-    return exit;
+    return keyboards.Finish(exit, std::cerr);
 }

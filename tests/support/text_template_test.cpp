@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/text_template.h"
+#include "support/text_template.h"
 
 namespace {
 

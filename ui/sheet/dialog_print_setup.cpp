@@ -1,4 +1,4 @@
-#include "ui/dialog_print_setup.h"
+#include "ui/sheet/dialog_print_setup.h"
 
 #include <QPrintDialog>
 

@@ -1,0 +1,48 @@
+#include "commands/keyboard_source.h"
+
+#include <ostream>
+
+#include "commands/exit_code.h"
+#include "device/simulated_keyboard.h"
+#include "device/table_log.h"
+
+KeyboardSource::KeyboardSource(KeyboardChoice choice, const CommandPlatforms& platforms)
+    : m_Choice(std::move(choice)), m_Platforms(platforms) {}
+
+KeyboardSource::~KeyboardSource() = default;
+
+std::optional<int> KeyboardSource::Open(std::ostream& err) {
+    if (m_Platform) return std::nullopt;
+    if (!m_Choice.Simulate) {
+        m_Platform = m_Platforms.System();
+        return std::nullopt;
+    }
+    if (m_Choice.SimulateLog) {
+        if (std::optional<std::string> problem = TableLog::CheckPath(*m_Choice.SimulateLog)) {
+            err << "quillo: " << *problem << '\n';
+            return ExitBadFile;
+        }
+        m_Log = std::make_unique<TableLog>(*m_Choice.SimulateLog);
+    } else {
+        m_Log = std::make_unique<TableLog>(err);
+    }
+    std::unique_ptr<SimulatedKeyboard> keyboard = m_Platforms.Simulated();
+    AttachTableLog(*keyboard, *m_Log);
+    m_Simulated = keyboard.get();
+    m_Platform = std::move(keyboard);
+    return std::nullopt;
+}
+
+int KeyboardSource::Finish(int exit, std::ostream& err) {
+    // The keyboard goes first: it may still hand the log a table.
+    m_Simulated = nullptr;
+    m_Platform.reset();
+    if (m_Log) {
+        if (std::optional<std::string> problem = m_Log->Finish()) {
+            err << "quillo: " << *problem << '\n';
+            if (exit == ExitSuccess) exit = ExitOutputFailed;
+        }
+        m_Log.reset();
+    }
+    return exit;
+}
