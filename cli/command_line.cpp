@@ -16,6 +16,7 @@
 #include "commands/headless_session.h"
 #include "commands/last_written.h"
 #include "commands/sheet_format.h"
+#include "commands/write_session.h"
 #include "quillo_version.h"
 #include "device/keyboard_status.h"
 #include "device/remap_report.h"
@@ -190,14 +191,19 @@ std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, 
     return std::nullopt;
 }
 
-// Keeps the record of a write; a record that cannot be kept is said on err
-// and changes no exit code.
-void RecordCommandUpload(HeadlessSession& session, UploadOutcome outcome, LastWrittenStore& store,
-                         std::string map_text, std::string size, bool fn_layer, std::ostream& err) {
-    const WriteToRecord write{store, std::move(map_text), std::move(size), fn_layer};
-    if (std::optional<std::string> problem = RecordUpload(session.Context(), outcome, write)) {
-        err << "quillo: the record of this write could not be kept: " << *problem << '\n';
+// A write through the one write path; a record that cannot be kept is said
+// on err and changes no exit code.
+int WriteAndTell(const CommandInput& input, const std::function<WriteResult(DeviceContext&, const WriteRecordPlace&)>& write,
+                 std::string size) {
+    const CommandOptions& options = input.Options;
+    LastWrittenStore store = LastWrittenStore::FromEnvironment();
+    StreamPrompter prompt(input.Err);
+    HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
+    const WriteResult result = write(session.Context(), WriteRecordPlace{&store, std::move(size)});
+    if (result.RecordProblem) {
+        input.Err << "quillo: the record of this write could not be kept: " << *result.RecordProblem << '\n';
     }
+    return OutcomeExit(result.Outcome, session.Link(), result.Sent, options, input.Out, input.Err);
 }
 
 int RunReports(const CommandInput& input) {
@@ -256,11 +262,11 @@ int RunList(const CommandInput& input) {
 
 int RunApply(const CommandInput& input) {
     const CommandOptions& options = input.Options;
-    LastWrittenStore store = LastWrittenStore::FromEnvironment();
     std::optional<RemapEditor> editor;
     std::string size;
     if (options.Last) {
-        const std::optional<LastWrittenRecord> record = FindLastWritten(store, options, input.Err);
+        const std::optional<LastWrittenRecord> record =
+            FindLastWritten(LastWrittenStore::FromEnvironment(), options, input.Err);
         if (!record) return ExitNoKeyboard;
         editor.emplace(PageRemapKeys());
         // Read checked that the map loads whole.
@@ -273,27 +279,21 @@ int RunApply(const CommandInput& input) {
         editor = EditorAfterMap(options.Arguments.front(), input.Err);
         if (!editor) return ExitBadFile;
     }
-    const KeyCodeTable table = options.FnLayer ? editor->FnTable() : editor->StdTable();
-    StreamPrompter prompt(input.Err);
-    HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
-    SendResult sent;
-    const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), table, &sent);
-    RecordCommandUpload(session, outcome, store,
-                        SaveKeyMap(*editor, options.FnLayer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly), size,
-                        options.FnLayer, input.Err);
-    return OutcomeExit(outcome, session.Link(), sent, options, input.Out, input.Err);
+    return WriteAndTell(
+        input,
+        [&](DeviceContext& context, const WriteRecordPlace& record) {
+            return WriteLayer(context, *editor, options.FnLayer, record);
+        },
+        size);
 }
 
 int RunRestore(const CommandInput& input) {
-    const CommandOptions& options = input.Options;
-    LastWrittenStore store = LastWrittenStore::FromEnvironment();
-    StreamPrompter prompt(input.Err);
-    HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
-    SendResult sent;
-    const UploadOutcome outcome = RestoreStandardMapOnDevice(session.Context(), [] { return FactoryStdTable; }, &sent);
-    const RemapEditor factory(PageRemapKeys());
-    RecordCommandUpload(session, outcome, store, SaveKeyMap(factory, KeyMapLayers::StdOnly), "", false, input.Err);
-    return OutcomeExit(outcome, session.Link(), sent, options, input.Out, input.Err);
+    return WriteAndTell(
+        input,
+        [](DeviceContext& context, const WriteRecordPlace& record) {
+            return RestoreStandardLayer(context, [] {}, record);
+        },
+        "");
 }
 
 int RunLast(const CommandInput& input) {

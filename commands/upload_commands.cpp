@@ -95,37 +95,24 @@ std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::chrono::m
 
 }  // namespace
 
-UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent,
-                                     std::chrono::milliseconds patience) {
+UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<KeyCodeTable()>& table,
+                                 UploadOutcome success, SendResult* sent, std::chrono::milliseconds patience,
+                                 const std::function<void(UploadOutcome)>& while_locked) {
+    // When nothing can reach the keyboard the page keeps its edits.
     std::optional<WriteLock> lock;
     if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
-    return SendAndClose(context, table, sent) ? UploadOutcome::NewMapActivated : UploadOutcome::WriteFailed;
+    const UploadOutcome outcome = SendAndClose(context, table(), sent) ? success : UploadOutcome::WriteFailed;
+    if (while_locked) while_locked(outcome);
+    return outcome;
+}
+
+UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent,
+                                     std::chrono::milliseconds patience) {
+    return WriteTableToDevice(context, [&table] { return table; }, UploadOutcome::NewMapActivated, sent, patience);
 }
 
 UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
                                          const std::function<KeyCodeTable()>& reset_page, SendResult* sent,
                                          std::chrono::milliseconds patience) {
-    // When nothing can reach the keyboard the page keeps its edits.
-    std::optional<WriteLock> lock;
-    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
-    const KeyCodeTable table = reset_page();
-    return SendAndClose(context, table, sent) ? UploadOutcome::StandardMapRestored : UploadOutcome::WriteFailed;
-}
-
-std::optional<std::string> RecordUpload(DeviceContext& context, UploadOutcome outcome, const WriteToRecord& write) {
-    const LastWrittenKey key{context.Link.VendorId, context.Link.ProductId, write.FnLayer};
-    std::optional<std::string> problem;
-    switch (outcome) {
-    case UploadOutcome::NewMapActivated:
-    case UploadOutcome::StandardMapRestored:
-        problem = write.Store.Record(key, write.MapText, write.Size);
-        break;
-    case UploadOutcome::WriteFailed:
-        problem = write.Store.MarkUncertain(key);
-        break;
-    default:
-        break;
-    }
-    if (problem) context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
-    return problem;
+    return WriteTableToDevice(context, reset_page, UploadOutcome::StandardMapRestored, sent, patience);
 }

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "commands/id_field.h"
-#include "commands/last_written.h"
 #include "commands/prompter.h"
 #include "commands/status_log.h"
 #include "device/keyboard_search.h"
@@ -62,6 +61,14 @@ enum class UploadOutcome {
 // written (context "DeviceMessages").
 std::string_view UploadOutcomeMessage(UploadOutcome outcome);
 
+// The device side of every write: search, take the write lock, send the
+// table that table yields (asked for only once the keyboard is open and
+// locked), close. success is the outcome of a complete write; while_locked,
+// when given, runs with the outcome before the lock is let go.
+UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<KeyCodeTable()>& table,
+                                 UploadOutcome success, SendResult* sent, std::chrono::milliseconds patience,
+                                 const std::function<void(UploadOutcome)>& while_locked = {});
+
 // Device side of "Activate New Map": search, write the chosen layer's table
 // when the keyboard is open for writing, close, tell the outcome. sent, when
 // given, receives what happened to the three reports. patience: how long to
@@ -77,18 +84,3 @@ UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
                                          const std::function<KeyCodeTable()>& reset_page,
                                          SendResult* sent = nullptr,
                                          std::chrono::milliseconds patience = WriteLock::Patience);
-
-// What a write is recorded as on this computer (commands/last_written.h).
-struct WriteToRecord {
-    LastWrittenStore& Store;
-    std::string MapText;  // the key-map file of the layer written (the other layer empty)
-    std::string Size;     // the page's size caption; empty from the command line
-    bool FnLayer = false;
-};
-
-// After a write to the ids of context's link: a complete write replaces the
-// layer's record, one that failed partway marks it uncertain, any other
-// outcome leaves it. A record that cannot be kept never changes the outcome;
-// the status log says so, and the reason (for the command line's stderr) is
-// answered.
-std::optional<std::string> RecordUpload(DeviceContext& context, UploadOutcome outcome, const WriteToRecord& write);

@@ -34,6 +34,13 @@ constexpr MainWindowTemplate MainWindow{
 
 std::span<const SizeInfo> SizesInDisplayOrder() { return Sizes; }
 
+std::string_view SizeCaption(LayoutSize size) {
+    for (const SizeInfo& info : Sizes) {
+        if (info.Size == size) return info.Caption;
+    }
+    return {};
+}
+
 std::span<const LayoutSize> SizesInCreationOrder() { return CreationOrder; }
 
 const MainWindowTemplate& MainWindowLayout() { return MainWindow; }

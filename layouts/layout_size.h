@@ -27,6 +27,9 @@ struct SizeInfo {
 // Display order of the main window's radios: 120, 108, 98, 87, 61.
 std::span<const SizeInfo> SizesInDisplayOrder();
 
+// The caption of size's radio ("87Key"), which also names the size in records and pictures.
+std::string_view SizeCaption(LayoutSize size);
+
 // The order in which the main window creates the pages: 108, 120, 98, 87, 61.
 std::span<const LayoutSize> SizesInCreationOrder();
 

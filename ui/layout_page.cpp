@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "commands/upload_commands.h"
+#include "commands/write_session.h"
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
@@ -414,40 +415,32 @@ DeviceContext LayoutPage::Context() {
     return DeviceContext{m_Platform, m_Link, *m_VendorField, *m_ProductField, m_Log, *m_CorePrompt};
 }
 
-void LayoutPage::ActivateNewMap() {
-    DeviceContext context = Context();
-    const bool fn_layer = !m_Editor.IsStdLayerSelected();
-    std::string map_text = SaveKeyMap(m_Editor, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly);
-    const UploadOutcome outcome = ActivateNewMapOnDevice(context, m_Editor.TableToUpload());
-    RecordWrite(context, outcome, std::move(map_text), fn_layer);
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+WriteRecordPlace LayoutPage::RecordPlace() const {
+    return WriteRecordPlace{m_Records, std::string(SizeCaption(m_Size))};
 }
 
-void LayoutPage::RecordWrite(DeviceContext& context, UploadOutcome outcome, std::string map_text, bool fn_layer) {
-    if (m_Records != nullptr) {
-        std::string size;
-        for (const SizeInfo& info : SizesInDisplayOrder()) {
-            if (info.Size == m_Size) size = info.Caption;
-        }
-        RecordUpload(context, outcome, WriteToRecord{*m_Records, std::move(map_text), std::move(size), fn_layer});
-    }
+void LayoutPage::ActivateNewMap() {
+    DeviceContext context = Context();
+    const WriteResult result = WriteLayer(context, m_Editor, !m_Editor.IsStdLayerSelected(), RecordPlace());
     emit WriteAttempted();
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), PromptIcon::None);
 }
 
 void LayoutPage::RestoreStandardMap() {
     DeviceContext context = Context();
     // The page side is an undo step like any edit; undoing it brings the
     // edits back on screen but cannot take the standard map out of the keyboard.
-    const UploadOutcome outcome = RestoreStandardMapOnDevice(context, [this] {
-        RemapEditor reset(m_Editor);
-        reset.SetObserver(nullptr);
-        reset.ResetStandardLayer();
-        PushEdits(reset.Edits(), tr("Restore Standard Map (the keyboard keeps the standard map)"));
-        return m_Editor.StdTable();
-    });
-    // The page holds the standard table just written, when anything was.
-    RecordWrite(context, outcome, SaveKeyMap(m_Editor, KeyMapLayers::StdOnly), false);
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(outcome), PromptIcon::None);
+    const WriteResult result = RestoreStandardLayer(
+        context,
+        [this] {
+            RemapEditor reset(m_Editor);
+            reset.SetObserver(nullptr);
+            reset.ResetStandardLayer();
+            PushEdits(reset.Edits(), tr("Restore Standard Map (the keyboard keeps the standard map)"));
+        },
+        RecordPlace());
+    emit WriteAttempted();
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), PromptIcon::None);
 }
 
 void LayoutPage::FindKeyboardOnly() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/upload_commands.h"
+#include "commands/write_session.h"
 #include "commands/status_log.h"
 #include "layouts/layout_size.h"
 #include "layouts/page_key_table.h"
@@ -130,7 +131,8 @@ private:
     void CancelDrag();
     void EndDragCursor();
     DeviceContext Context();
-    void RecordWrite(DeviceContext& context, UploadOutcome outcome, std::string map_text, bool fn_layer);
+    // Where the page records what it writes.
+    WriteRecordPlace RecordPlace() const;
 
     LayoutSize m_Size;
     RemapEditor m_Editor;

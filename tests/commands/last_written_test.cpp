@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "commands/last_written.h"
+#include "commands/write_session.h"
 #include "commands/upload_commands.h"
 #include "commands_test_support.h"
 #include "layouts/remap_keys.h"
@@ -345,60 +346,82 @@ TEST(LastWrittenSummary, NamesEachLayerRecordedWithSizeAndTime) {
 
 // The record follows the outcome; a record that cannot be kept changes no
 // outcome and is told in the status log.
-TEST(RecordUpload, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept) {
+TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept) {
     ScratchFolder folder;
     LastWrittenStore store = StoreIn(folder);
+    RemapEditor std_edits(PageRemapKeys());
+    ASSERT_EQ(std_edits.Drop(KeyMapIndexOfLabel(PageRemapKeys(), "Caps"), KeyMapIndexOfLabel(PageRemapKeys(), "Ctrl")),
+              DropResult::Applied);
+    RemapEditor fn_edits(PageRemapKeys());
+    const std::string std_map = SaveKeyMap(std_edits, KeyMapLayers::StdOnly);
+    ASSERT_NE(std_map, SaveKeyMap(fn_edits, KeyMapLayers::StdOnly));
     TestPage page;
-    const KeyCodeTable table = FactoryStdTable;
 
-    // Complete: recorded under the ids the search used.
-    UploadOutcome outcome = ActivateNewMapOnDevice(page.Context, table);
-    ASSERT_EQ(outcome, UploadOutcome::NewMapActivated);
-    EXPECT_EQ(RecordUpload(page.Context, outcome, {store, StdMap, "98Key", false}), std::nullopt);
-    EXPECT_EQ(store.Read(StdKey).Record.MapText, StdMap);
+    // Complete: recorded under the ids the search used, with the page's size.
+    WriteResult result = WriteLayer(page.Context, std_edits, false, {&store, "98Key"});
+    ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
+    EXPECT_EQ(result.RecordProblem, std::nullopt);
+    EXPECT_EQ(store.Read(StdKey).Record.MapText, std_map);
+    EXPECT_EQ(store.Read(StdKey).Record.Size, "98Key");
+    EXPECT_EQ(page.Keyboard.Tables().back(), std_edits.StdTable());
 
     // Nothing reached the keyboard: the record stays as it was.
     for (const SimStep step : {SimStep::WriteOpen, SimStep::WriteOpenAccess}) {
         TestPage failing;
         failing.Keyboard.Fail(step);
-        outcome = ActivateNewMapOnDevice(failing.Context, table);
-        ASSERT_NE(outcome, UploadOutcome::NewMapActivated);
-        EXPECT_EQ(RecordUpload(failing.Context, outcome, {store, FnMap, "61Key", false}), std::nullopt);
+        result = WriteLayer(failing.Context, fn_edits, false, {&store, "61Key"});
+        ASSERT_NE(result.Outcome, UploadOutcome::NewMapActivated);
+        EXPECT_EQ(result.RecordProblem, std::nullopt);
         const LastWrittenLookup lookup = store.Read(StdKey);
-        EXPECT_EQ(lookup.Record.MapText, StdMap);
+        EXPECT_EQ(lookup.Record.MapText, std_map);
         EXPECT_FALSE(lookup.Record.Uncertain);
     }
     {
         TestPage unplugged;
         unplugged.Keyboard.Unplug();
-        outcome = ActivateNewMapOnDevice(unplugged.Context, table);
-        ASSERT_EQ(outcome, UploadOutcome::KeyboardNotFound);
-        EXPECT_EQ(RecordUpload(unplugged.Context, outcome, {store, FnMap, "61Key", false}), std::nullopt);
-        EXPECT_EQ(store.Read(StdKey).Record.MapText, StdMap);
+        result = WriteLayer(unplugged.Context, fn_edits, false, {&store, "61Key"});
+        ASSERT_EQ(result.Outcome, UploadOutcome::KeyboardNotFound);
+        EXPECT_EQ(result.RecordProblem, std::nullopt);
+        EXPECT_EQ(store.Read(StdKey).Record.MapText, std_map);
     }
 
     // Partial: the old map stays, marked uncertain.
     TestPage partial;
     partial.Keyboard.Fail(SimStep::FeatureWrite, 2);
-    outcome = ActivateNewMapOnDevice(partial.Context, table);
-    ASSERT_EQ(outcome, UploadOutcome::WriteFailed);
-    EXPECT_EQ(RecordUpload(partial.Context, outcome, {store, FnMap, "61Key", false}), std::nullopt);
+    result = WriteLayer(partial.Context, fn_edits, false, {&store, "61Key"});
+    ASSERT_EQ(result.Outcome, UploadOutcome::WriteFailed);
+    EXPECT_EQ(result.RecordProblem, std::nullopt);
     LastWrittenLookup lookup = store.Read(StdKey);
-    EXPECT_EQ(lookup.Record.MapText, StdMap);
+    EXPECT_EQ(lookup.Record.MapText, std_map);
     EXPECT_TRUE(lookup.Record.Uncertain);
+
+    // A restore records the standard layer without drops, the page reset
+    // only once the keyboard is open.
+    int resets = 0;
+    result = RestoreStandardLayer(page.Context, [&resets] { ++resets; }, {&store, "87Key"});
+    ASSERT_EQ(result.Outcome, UploadOutcome::StandardMapRestored);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(store.Read(StdKey).Record.MapText, SaveKeyMap(fn_edits, KeyMapLayers::StdOnly));
+    EXPECT_FALSE(store.Read(StdKey).Record.Uncertain);
+    EXPECT_EQ(page.Keyboard.Tables().back(), FactoryStdTable);
 
     // Cannot be kept: the write still succeeded, the log says so.
     ScratchFolder other;
     other.Write("state", "a file where the folder goes");
     LastWrittenStore blocked = StoreIn(other);
     TestPage blocked_page;
-    outcome = ActivateNewMapOnDevice(blocked_page.Context, table);
-    ASSERT_EQ(outcome, UploadOutcome::NewMapActivated);
-    const std::optional<std::string> problem = RecordUpload(blocked_page.Context, outcome, {blocked, StdMap, "", false});
-    ASSERT_TRUE(problem.has_value());
+    result = WriteLayer(blocked_page.Context, std_edits, false, {&blocked, ""});
+    ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
+    ASSERT_TRUE(result.RecordProblem.has_value());
     ASSERT_FALSE(blocked_page.StatusLines().empty());
-    EXPECT_EQ(blocked_page.StatusLines().back(), FillTemplate(RecordNotKeptStatus, {*problem}) + " (09:05:07)");
+    EXPECT_EQ(blocked_page.StatusLines().back(), FillTemplate(RecordNotKeptStatus, {*result.RecordProblem}) + " (09:05:07)");
     EXPECT_EQ(blocked_page.Keyboard.Tables().size(), 1u);
+
+    // Nowhere to record: the write goes out all the same.
+    TestPage unrecorded;
+    result = WriteLayer(unrecorded.Context, std_edits, true, {});
+    EXPECT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
+    EXPECT_EQ(unrecorded.Keyboard.Tables().back(), std_edits.FnTable());
 }
 
 }  // namespace

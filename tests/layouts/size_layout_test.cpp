@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "layouts/size_layout.h"
-#include "tests/layouts/size_caption.h"
+#include "layouts/layout_size.h"
 
 namespace {
 

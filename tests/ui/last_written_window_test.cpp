@@ -50,13 +50,6 @@ bool WaitForLastWritten(MainWindow& window) {
     return QTest::qWaitFor([&window] { return window.LastWrittenShown(); }, 5000);
 }
 
-std::string SizeCaption(LayoutSize size) {
-    for (const SizeInfo& info : SizesInDisplayOrder()) {
-        if (info.Size == size) return std::string(info.Caption);
-    }
-    return "";
-}
-
 // A state folder of the test's own, through XDG_STATE_HOME as the program
 // finds it; put back afterwards.
 class LastWrittenWindow : public testing::Test {
@@ -105,8 +98,8 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         const std::string time = FormatLocalMinute(Store().Read(DefaultKey(false)).Record.WrittenAt);
         const std::string fn_time = FormatLocalMinute(Store().Read(DefaultKey(true)).Record.WrittenAt);
         EXPECT_EQ(page.HintLine()->text().toStdString(),
-                  "上次写入键盘：标准层，" + SizeCaption(info.Size) + "，" + time + "；Fn 层，" +
-                      SizeCaption(info.Size) + "，" + fn_time);
+                  "上次写入键盘：标准层，" + std::string(info.Caption) + "，" + time + "；Fn 层，" +
+                      std::string(info.Caption) + "，" + fn_time);
 
         QAction* open_last = FileAction(*fixture.Window, QStringLiteral("Open &Last Written Map"));
         ASSERT_NE(open_last, nullptr);
