@@ -88,25 +88,17 @@ bool ReadRecordFile(const std::string& path, std::size_t max_bytes, std::string&
                     bool& missing) {
     SmallFile file = ReadSmallFile(path, max_bytes);
     missing = file.State == SmallFile::Kind::Unreadable && file.Error == ENOENT;
-    switch (file.State) {
-    case SmallFile::Kind::Read:
-        if (file.Text.size() > max_bytes) {
-            reason = path + ": is larger than any record; it was not read";
-            return false;
-        }
-        text = std::move(file.Text);
-        return true;
-    case SmallFile::Kind::Unreadable:
-        reason = path + ": cannot be read: " + std::strerror(file.Error);
-        return false;
-    case SmallFile::Kind::Folder:
-        reason = path + ": is a folder, not a record";
-        return false;
-    case SmallFile::Kind::NotRegularFile:
-        reason = path + ": is not a regular file";
+    static constexpr SmallFileRefusalTexts Refusals{", not a record", ""};
+    if (std::optional<std::string> refused = SmallFileRefusal(file, Refusals)) {
+        reason = path + ": " + *refused;
         return false;
     }
-    return false;
+    if (file.Text.size() > max_bytes) {
+        reason = path + ": is larger than any record; it was not read";
+        return false;
+    }
+    text = std::move(file.Text);
+    return true;
 }
 
 const JsonValue* Member(const JsonValue& object, std::string_view name) {
@@ -272,8 +264,7 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const {
     }
     const JsonParseResult parsed = ParseJson(meta_text);
     if (!parsed.Value) {
-        return ignored(meta_path + ": not a valid JSON file (line " + std::to_string(parsed.Error.Line) + ", column " +
-                       std::to_string(parsed.Error.Column) + ": " + parsed.Error.Reason + ")");
+        return ignored(meta_path + ": " + JsonFileErrorText(parsed.Error));
     }
     const std::optional<int> version = MetaVersion(*parsed.Value);
     if (!version) return ignored(meta_path + ": not a Quillo record of a write");

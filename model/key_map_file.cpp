@@ -104,8 +104,7 @@ std::optional<KeyMap> ParseKeyMap(std::string_view text, std::string_view file_n
     }
     const JsonParseResult parsed = ParseJson(text);
     if (!parsed.Value) {
-        return fail("", "not a valid JSON file (line " + std::to_string(parsed.Error.Line) + ", column " +
-                            std::to_string(parsed.Error.Column) + ": " + parsed.Error.Reason + ")");
+        return fail("", JsonFileErrorText(parsed.Error));
     }
     const JsonValue& root = *parsed.Value;
     if (root.Type != JsonValue::Kind::Object) {
@@ -192,16 +191,9 @@ std::optional<KeyMapError> LoadKeyMap(std::string_view text, std::string_view fi
 std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& editor) {
     // An oversized text is refused by LoadKeyMap, naming the limit.
     const SmallFile file = ReadSmallFile(path, MaxKeyMapFileBytes);
-    switch (file.State) {
-    case SmallFile::Kind::Read:
-        break;
-    case SmallFile::Kind::Unreadable:
-        return KeyMapError{path, "", std::string("cannot be read: ") + std::strerror(file.Error)};
-    case SmallFile::Kind::Folder:
-        return KeyMapError{path, "", "is a folder; choose a key-map file"};
-    case SmallFile::Kind::NotRegularFile:
-        return KeyMapError{path, "", "is not a regular file (a pipe, device or socket); choose a key-map file"};
-    }
+    static constexpr SmallFileRefusalTexts Refusals{"; choose a key-map file",
+                                                    " (a pipe, device or socket); choose a key-map file"};
+    if (std::optional<std::string> refused = SmallFileRefusal(file, Refusals)) return KeyMapError{path, "", *refused};
     return LoadKeyMap(file.Text, path, editor);
 }
 

@@ -302,3 +302,8 @@ std::string JsonStringLiteral(std::string_view text) {
     out += '"';
     return out;
 }
+
+std::string JsonFileErrorText(const JsonError& error) {
+    return "not a valid JSON file (line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column) +
+           ": " + error.Reason + ")";
+}

@@ -46,6 +46,10 @@ struct JsonParseResult {
 // Parses a whole document; a UTF-8 byte order mark at the start is skipped.
 JsonParseResult ParseJson(std::string_view text);
 
+// How a file that failed to parse is described to its reader:
+// "not a valid JSON file (line L, column C: reason)".
+std::string JsonFileErrorText(const JsonError& error);
+
 // Name of a value's kind for messages: "a string", "an object", ...
 std::string_view JsonKindName(JsonValue::Kind kind);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "support/file_descriptor.h"
 
@@ -40,4 +41,18 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes) {
     }
     result.Text.resize(filled);
     return result;
+}
+
+std::optional<std::string> SmallFileRefusal(const SmallFile& file, const SmallFileRefusalTexts& texts) {
+    switch (file.State) {
+    case SmallFile::Kind::Read:
+        return std::nullopt;
+    case SmallFile::Kind::Unreadable:
+        return std::string("cannot be read: ") + std::strerror(file.Error);
+    case SmallFile::Kind::Folder:
+        return "is a folder" + std::string(texts.AfterFolder);
+    case SmallFile::Kind::NotRegularFile:
+        return "is not a regular file" + std::string(texts.AfterNotRegular);
+    }
+    return std::nullopt;
 }

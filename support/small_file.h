@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // What reading a small file a person may have pointed us at gave.
 struct SmallFile {
@@ -16,3 +18,14 @@ struct SmallFile {
 // refused unread. One byte more than max_bytes is read, so that a Text longer
 // than max_bytes tells an oversized file without reading it all.
 SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes);
+
+// What a reader calls the files it refuses unread, after "is a folder" and
+// "is not a regular file".
+struct SmallFileRefusalTexts {
+    std::string_view AfterFolder;      // e.g. "; choose a key-map file"
+    std::string_view AfterNotRegular;
+};
+
+// Why file was not read ("cannot be read: No such file or directory", "is a
+// folder...", "is not a regular file..."); nothing when it was read.
+std::optional<std::string> SmallFileRefusal(const SmallFile& file, const SmallFileRefusalTexts& texts);
