@@ -64,22 +64,35 @@ std::string UtcStamp(std::int64_t seconds) {
     return text;
 }
 
+// Exactly the form UtcStamp writes, a real date and time of it: no 31st of
+// February, no leap second, a four-digit year.
 std::optional<std::int64_t> ParseUtcStamp(const std::string& text) {
+    static constexpr std::string_view Form = "0000-00-00T00:00:00Z";
+    if (text.size() != Form.size()) return std::nullopt;
+    for (std::size_t i = 0; i < Form.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (Form[i] == '0' ? !digit : text[i] != Form[i]) return std::nullopt;
+    }
+    auto number = [&text](std::size_t at, std::size_t digits) {
+        int value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + (text[i] - '0');
+        return value;
+    };
     std::tm utc{};
-    char zone = 0;
-    int used = 0;
-    if (text.size() != 20 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &utc.tm_year, &utc.tm_mon,
-                                         &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &zone, &used) != 7 ||
-        zone != 'Z' || used != 20) {
+    utc.tm_year = number(0, 4) - 1900;
+    utc.tm_mon = number(5, 2) - 1;
+    utc.tm_mday = number(8, 2);
+    utc.tm_hour = number(11, 2);
+    utc.tm_min = number(14, 2);
+    utc.tm_sec = number(17, 2);
+    const std::tm asked = utc;
+    const std::time_t seconds = timegm(&utc);
+    // timegm moves an impossible field on into the next; a real time comes back unchanged.
+    if (utc.tm_year != asked.tm_year || utc.tm_mon != asked.tm_mon || utc.tm_mday != asked.tm_mday ||
+        utc.tm_hour != asked.tm_hour || utc.tm_min != asked.tm_min || utc.tm_sec != asked.tm_sec) {
         return std::nullopt;
     }
-    if (utc.tm_mon < 1 || utc.tm_mon > 12 || utc.tm_mday < 1 || utc.tm_mday > 31 || utc.tm_hour > 23 ||
-        utc.tm_min > 59 || utc.tm_sec > 60) {
-        return std::nullopt;
-    }
-    utc.tm_year -= 1900;
-    utc.tm_mon -= 1;
-    return static_cast<std::int64_t>(timegm(&utc));
+    return static_cast<std::int64_t>(seconds);
 }
 
 // Reads a record's file of at most max_bytes; false with the reason
@@ -129,14 +142,16 @@ struct MetaFields {
     std::string Size;
     std::int64_t Written = 0;
     bool Uncertain = false;
+    bool Unfinished = false;
     std::string Checksum;
 };
 
 // Checks a version-1 meta file against the record it should be; the reason
 // when it is not that.
 std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWrittenKey& key, MetaFields& fields) {
-    static constexpr std::string_view Known[] = {"format", "version", "vid",       "pid",        "layer",
-                                                 "size",   "written", "uncertain", "map-fnv1a64"};
+    static constexpr std::string_view Known[] = {"format",    "version",     "vid",       "pid",
+                                                 "layer",     "size",        "written",   "uncertain",
+                                                 "map-fnv1a64", "unfinished"};
     for (const JsonMember& member : root.Members) {
         bool known = false;
         for (std::string_view name : Known) known = known || member.Key == name;
@@ -166,9 +181,32 @@ std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWritt
     const JsonValue* uncertain = Member(root, "uncertain");
     if (uncertain == nullptr || uncertain->Type != JsonValue::Kind::Bool) return std::string("uncertain missing");
     fields.Uncertain = uncertain->Bool;
+    // Only there while a write is under way (or after one that was cut off).
+    if (const JsonValue* unfinished = Member(root, "unfinished")) {
+        if (unfinished->Type != JsonValue::Kind::Bool) return std::string("unfinished is not true or false");
+        fields.Unfinished = unfinished->Bool;
+    }
     const std::string* checksum = text("map-fnv1a64");
     if (checksum == nullptr || checksum->size() != 16) return std::string("map-fnv1a64 missing");
     fields.Checksum = *checksum;
+    return std::nullopt;
+}
+
+// Why the records' folder is not this user's own, as ssh asks of its files:
+// a folder (not a link to one) that this user owns and nobody else may write
+// to. Another's folder could hand us a record, or a link to write through.
+std::optional<std::string> ForeignFolder(const std::string& folder) {
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;  // nothing recorded yet
+        return folder + ": " + std::strerror(errno);
+    }
+    if (S_ISLNK(info.st_mode)) return folder + ": is a symbolic link; records are kept only in a folder of their own";
+    if (!S_ISDIR(info.st_mode)) return folder + ": is not a folder";
+    if (info.st_uid != geteuid()) return folder + ": belongs to another user; records are kept only in your own folder";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return folder + ": other users may write to it; records are kept only where nobody else can (chmod go-w)";
+    }
     return std::nullopt;
 }
 
@@ -241,7 +279,9 @@ std::string LastWrittenStore::MetaPath(const LastWrittenKey& key) const {
     return (std::filesystem::path(m_Folder.value_or("")) / (FileStem(key) + ".meta.json")).string();
 }
 
-LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const {
+LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const { return Read(key, ReadAs::Stored); }
+
+LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key, ReadAs as) const {
     LastWrittenLookup lookup;
     if (!m_Folder) return lookup;
     auto ignored = [&](std::string reason) {
@@ -249,6 +289,7 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const {
         lookup.Reason = std::move(reason);
         return lookup;
     };
+    if (std::optional<std::string> foreign = ForeignFolder(*m_Folder)) return ignored(*foreign);
     const std::string meta_path = MetaPath(key);
     const std::string map_path = MapPath(key);
     std::string meta_text;
@@ -278,6 +319,10 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const {
     MetaFields fields;
     if (std::optional<std::string> wrong = ReadMetaFields(*parsed.Value, key, fields)) {
         return ignored(meta_path + ": " + *wrong);
+    }
+    if (fields.Unfinished && as == ReadAs::Stored) {
+        return ignored(meta_path + ": a later write of this layer was cut off or its record could not be kept, so "
+                                   "the keyboard may hold another map");
     }
     std::string map_text;
     if (!ReadRecordFile(map_path, MaxKeyMapFileBytes, map_text, reason, missing)) return ignored(reason);
@@ -309,10 +354,7 @@ std::optional<std::string> LastWrittenStore::MakeFolder() const {
             return made.string() + ": cannot be made: " + std::strerror(errno);
         }
     }
-    struct stat info {};
-    if (stat(m_Folder->c_str(), &info) != 0) return *m_Folder + ": " + std::strerror(errno);
-    if (!S_ISDIR(info.st_mode)) return *m_Folder + ": is not a folder";
-    return std::nullopt;
+    return ForeignFolder(*m_Folder);
 }
 
 std::optional<std::string> LastWrittenStore::NewerRecordAt(const std::string& path) const {
@@ -330,7 +372,7 @@ std::optional<std::string> LastWrittenStore::NewerRecordAt(const std::string& pa
 }
 
 std::string LastWrittenStore::MetaText(const LastWrittenKey& key, std::string_view size, std::int64_t written,
-                                       bool uncertain, std::string_view map_text) const {
+                                       bool uncertain, std::string_view map_text, bool unfinished) const {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
     // `"literal" + std::string`.
     std::string text = "{";
@@ -350,6 +392,7 @@ std::string LastWrittenStore::MetaText(const LastWrittenKey& key, std::string_vi
     field("written", JsonStringLiteral(UtcStamp(written)));
     field("uncertain", uncertain ? "true" : "false");
     field("map-fnv1a64", JsonStringLiteral(Fnv1a64(map_text)));
+    if (unfinished) field("unfinished", "true");
     text += "\n}\n";
     return text;
 }
@@ -362,25 +405,30 @@ std::optional<std::string> LastWrittenStore::Record(const LastWrittenKey& key, s
     const std::string map_path = MapPath(key);
     // The key map first: should the meta file then fail, the checksum of the
     // old one no longer matches and the half-made record is not taken.
-    if (const int error = WriteFileAtomically(map_path, map_text); error != 0) {
+    if (const int error = WriteFileAtomically(map_path, map_text, LinkAtPath::Replace); error != 0) {
         return map_path + ": cannot be written: " + std::strerror(error);
     }
     const std::string meta = MetaText(key, size, m_Clock(), false, map_text);
-    if (const int error = WriteFileAtomically(meta_path, meta); error != 0) {
+    if (const int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace); error != 0) {
         return meta_path + ": cannot be written: " + std::strerror(error);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey& key) {
-    const LastWrittenLookup lookup = Read(key);
+std::optional<std::string> LastWrittenStore::Rewrite(const LastWrittenKey& key, bool unfinished) {
+    // Read whole first: an unfinished record reads as ignored, so it is
+    // looked at with the mark taken off.
+    const LastWrittenLookup lookup = Read(key, ReadAs::Finished);
     if (lookup.State != LastWrittenLookup::Kind::Found) return std::nullopt;
     const LastWrittenRecord& record = lookup.Record;
-    if (record.Uncertain) return std::nullopt;
     const std::string meta_path = MetaPath(key);
-    const std::string meta = MetaText(key, record.Size, record.WrittenAt, true, record.MapText);
-    if (const int error = WriteFileAtomically(meta_path, meta); error != 0) {
+    const std::string meta = MetaText(key, record.Size, record.WrittenAt, true, record.MapText, unfinished);
+    if (const int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace); error != 0) {
         return meta_path + ": cannot be written: " + std::strerror(error);
     }
     return std::nullopt;
 }
+
+std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey& key) { return Rewrite(key, false); }
+
+std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey& key) { return Rewrite(key, true); }

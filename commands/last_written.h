@@ -21,7 +21,8 @@
 //                            layer empty), loadable like any key map
 //   0c45-7908-std.meta.json  {"format": "quillo-last-written", "version": 1,
 //                            "vid", "pid", "layer", "size", "written" (UTC),
-//                            "uncertain", "map-fnv1a64"}
+//                            "uncertain", "map-fnv1a64", and "unfinished"
+//                            while a write is under way}
 // The checksum ties the two: a key map that does not match its meta file (an
 // interrupted or outside change) is not taken.
 
@@ -113,16 +114,24 @@ public:
     // A record of a newer format is left as it is.
     std::optional<std::string> Record(const LastWrittenKey& key, std::string_view map_text, std::string_view size);
 
-    // After a partial write: the record stays, marked uncertain. Nothing to
-    // mark without a record of version 1.
+    // Before the first report of a write: the record stops counting as
+    // current ("unfinished": read as ignored) until Record or MarkUncertain
+    // says how the write ended, so that a write cut off (a kill, a crash) or
+    // one whose record cannot be kept leaves no old map looking current.
+    std::optional<std::string> MarkUnfinished(const LastWrittenKey& key);
+    // After a partial write: the record stays, marked uncertain (and no longer
+    // unfinished). Nothing to mark without a record of version 1.
     std::optional<std::string> MarkUncertain(const LastWrittenKey& key);
 
 private:
+    enum class ReadAs { Stored, Finished };
+    LastWrittenLookup Read(const LastWrittenKey& key, ReadAs as) const;
+    std::optional<std::string> Rewrite(const LastWrittenKey& key, bool unfinished);
     std::optional<std::string> MakeFolder() const;
     // Why the meta file at path must not be replaced (a newer format's), if so.
     std::optional<std::string> NewerRecordAt(const std::string& path) const;
     std::string MetaText(const LastWrittenKey& key, std::string_view size, std::int64_t written, bool uncertain,
-                         std::string_view map_text) const;
+                         std::string_view map_text, bool unfinished = false) const;
 
     std::optional<std::string> m_Folder;
     Clock m_Clock;

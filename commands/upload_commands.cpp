@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "device/write_lock.h"
+#include "support/held_signals.h"
 
 namespace {
 
@@ -97,12 +98,18 @@ std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::chrono::m
 
 UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<KeyCodeTable()>& table,
                                  UploadOutcome success, SendResult* sent, std::chrono::milliseconds patience,
-                                 const std::function<void(UploadOutcome)>& while_locked) {
+                                 const WriteHooks& hooks) {
     // When nothing can reach the keyboard the page keeps its edits.
     std::optional<WriteLock> lock;
     if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
-    const UploadOutcome outcome = SendAndClose(context, table(), sent) ? success : UploadOutcome::WriteFailed;
-    if (while_locked) while_locked(outcome);
+    const KeyCodeTable chosen = table();
+    UploadOutcome outcome = UploadOutcome::WriteFailed;
+    {
+        const HeldSignals held;
+        if (hooks.BeforeSend) hooks.BeforeSend();
+        outcome = SendAndClose(context, chosen, sent) ? success : UploadOutcome::WriteFailed;
+        if (hooks.AfterSend) hooks.AfterSend(outcome);
+    }
     return outcome;
 }
 

@@ -61,13 +61,22 @@ enum class UploadOutcome {
 // written (context "DeviceMessages").
 std::string_view UploadOutcomeMessage(UploadOutcome outcome);
 
+// What the record of a write does around it, while the write lock is held:
+// BeforeSend right before the first report, AfterSend with the outcome once
+// the last one went out or failed.
+struct WriteHooks {
+    std::function<void()> BeforeSend;
+    std::function<void(UploadOutcome)> AfterSend;
+};
+
 // The device side of every write: search, take the write lock, send the
 // table that table yields (asked for only once the keyboard is open and
-// locked), close. success is the outcome of a complete write; while_locked,
-// when given, runs with the outcome before the lock is let go.
+// locked), close. success is the outcome of a complete write. SIGINT,
+// SIGTERM and SIGHUP wait while the three reports go out, so that Ctrl+C
+// cannot cut a table in half.
 UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<KeyCodeTable()>& table,
                                  UploadOutcome success, SendResult* sent, std::chrono::milliseconds patience,
-                                 const std::function<void(UploadOutcome)>& while_locked = {});
+                                 const WriteHooks& hooks = {});
 
 // Device side of "Activate New Map": search, write the chosen layer's table
 // when the keyboard is open for writing, close, tell the outcome. sent, when

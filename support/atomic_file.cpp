@@ -11,6 +11,7 @@
 #include <random>
 
 #include "support/file_descriptor.h"
+#include "support/held_signals.h"
 
 namespace {
 
@@ -62,16 +63,19 @@ int Failed(int error) { return error != 0 ? error : EIO; }
 
 }  // namespace
 
-int WriteFileAtomically(const std::string& path, std::string_view contents) {
+int WriteFileAtomically(const std::string& path, std::string_view contents, LinkAtPath links) {
     int error = 0;
-    const std::filesystem::path target = FinalLinkTarget(path, error);
+    const std::filesystem::path target = links == LinkAtPath::Follow ? FinalLinkTarget(path, error) : std::filesystem::path(path);
     if (error != 0) return Failed(error);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 
     // A file that is replaced keeps its permissions; a new one gets the umask's.
+    // lstat: where links are replaced, a link's target lends nothing.
     std::optional<mode_t> kept_mode;
     struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) kept_mode = existing.st_mode & 07777;
+    if (lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) kept_mode = existing.st_mode & 07777;
+
+    const HeldSignals held;
 
     std::string temporary;
     FileDescriptor file = CreateTemporary(folder, temporary, error);
