@@ -45,6 +45,9 @@ private:
     std::string m_Text;
 };
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int HexDigitValue(char c);
+
 // Length of a UTF-8 text counted as the Chinese (GBK) multibyte code page
 // counts it: ASCII takes one byte, every other character two.
 std::size_t CodePageByteCount(std::string_view utf8_text);

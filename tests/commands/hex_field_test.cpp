@@ -78,6 +78,13 @@ TEST(ParseHexField, CasesOfTheIdEdits) {
     }
 }
 
+TEST(HexDigitValue, DigitsAndEverythingElse) {
+    const std::pair<char, int> cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+                                          {'g', -1}, {'G', -1}, {'x', -1}, {' ', -1}, {'/', -1}, {':', -1},
+                                          {'@', -1}, {'`', -1}, {'\0', -1}, {'\xFF', -1}};
+    for (const auto& [c, value] : cases) EXPECT_EQ(HexDigitValue(c), value) << static_cast<int>(c);
+}
+
 TEST(FormatHex4, CanonicalTexts) {
     const std::pair<std::uint32_t, const char*> cases[] = {
         {0, "0000"},         {0xA, "000A"},         {0xAB, "00AB"},        {0xC45, "0C45"},
