@@ -71,8 +71,6 @@ constexpr std::string_view HelpTail =
 // Where the descriptions of the command list begin.
 constexpr std::size_t HelpColumn = 24;
 
-std::uint16_t DefaultId(std::string_view text) { return static_cast<std::uint16_t>(*ParseHexText(text)); }
-
 // Message boxes of the device link become lines on stderr.
 class StreamPrompter : public Prompter {
 public:
@@ -89,8 +87,10 @@ struct CommandOptions {
     bool Last = false;  // apply --last
     std::optional<std::string> Map;
     LayoutSize Size = StartSize;
-    std::uint16_t Vendor = DefaultId(DefaultVendorIdText);
-    std::uint16_t Product = DefaultId(DefaultProductIdText);
+    std::uint16_t Vendor = DefaultKeyboardIds.VendorId;
+    std::uint16_t Product = DefaultKeyboardIds.ProductId;
+
+    HidIds Ids() const { return {Vendor, Product}; }
 };
 
 // What a command runs with; Keyboards is null for a command that uses none.
@@ -275,7 +275,7 @@ int RunApply(const CommandInput& input) {
     }
     const KeyCodeTable table = options.FnLayer ? editor->FnTable() : editor->StdTable();
     StreamPrompter prompt(input.Err);
-    HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
+    HeadlessSession session(*input.Keyboards, prompt, options.Ids());
     SendResult sent;
     const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), table, &sent);
     RecordCommandUpload(session, outcome, store,
@@ -288,7 +288,7 @@ int RunRestore(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     LastWrittenStore store = LastWrittenStore::FromEnvironment();
     StreamPrompter prompt(input.Err);
-    HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
+    HeadlessSession session(*input.Keyboards, prompt, options.Ids());
     SendResult sent;
     const UploadOutcome outcome = RestoreStandardMapOnDevice(session.Context(), [] { return FactoryStdTable; }, &sent);
     const RemapEditor factory(PageRemapKeys());

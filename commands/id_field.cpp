@@ -91,3 +91,8 @@ bool ParseHexField(IdField& field, std::uint32_t& stored, Prompter& prompt, std:
     field.SetText(FormatHex4(*value));
     return true;
 }
+
+void IdFieldSource::UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter& prompt) {
+    ParseHexField(m_Vendor, vendor_id, prompt, VendorIdFormatMessage);
+    ParseHexField(m_Product, product_id, prompt, ProductIdFormatMessage);
+}

@@ -108,7 +108,7 @@ TEST(FindKeyboard, FoundAndOpenedLogsThreeLinesEachWithItsOwnTime) {
     int tick = 0;
     // The clock moves on by one second per line.
     StatusLog log(page.Sink, [&tick] { return TimeOfDay{23, 59, 57 + tick++}; });
-    DeviceContext context{page.Keyboard, page.Link, page.VendorEdit, page.ProductEdit, log, page.Prompt};
+    DeviceContext context{page.Keyboard, page.Link, page.Ids, log, page.Prompt};
     EXPECT_TRUE(FindKeyboard(context));
     EXPECT_EQ(page.Sink.Content,
               "开始查找设备 (23:59:57)\r\n"

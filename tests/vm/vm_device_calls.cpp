@@ -133,7 +133,7 @@ int RunQuillo(const std::vector<std::string>& arguments) {
 std::string HidapiEntries() {
     if (hid_init() != 0) return "hid_init failed\n";
     std::string lines;
-    hid_device_info* head = hid_enumerate(*ParseHexText(DefaultVendorIdText), *ParseHexText(DefaultProductIdText));
+    hid_device_info* head = hid_enumerate(DefaultKeyboardIds.VendorId, DefaultKeyboardIds.ProductId);
     for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) {
         char line[512];
         std::snprintf(line, sizeof line, "path=%s usage_page=0x%04x usage=0x%04x interface=%d bus=%d\n",
