@@ -215,7 +215,8 @@ int RunList(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     std::ostream& out = input.Out;
     std::ostream& err = input.Err;
-    const HidResult<HidInterfaceList> listed = platform.ListInterfaces();
+    const HidResult<std::vector<HidInterface>> listed =
+        ListMatchingInterfaces(platform, options.Vendor, options.Product);
     if (!listed.Ok()) {
         err << "quillo: the HID devices could not be listed: " << listed.Error.Text
             << ".\nCheck that the hidraw driver is loaded and try again.\n";
@@ -223,18 +224,18 @@ int RunList(const CommandInput& input) {
     }
     int found = 0;
     bool permission_missing = false;
-    WalkMatchingInterfaces(platform, listed.Value, options.Vendor, options.Product, [&](std::size_t index, const std::string& path) {
+    WalkMatchingInterfaces(listed.Value, options.Vendor, options.Product, [&](const HidInterface& interface) {
         ++found;
-        out << path << "  usage page ";
-        if (const std::optional<std::uint16_t> page = platform.InterfaceUsagePage(listed.Value, index)) {
+        out << interface.Path << "  usage page ";
+        if (interface.UsagePage) {
             char text[8];
-            std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(*page));
+            std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(*interface.UsagePage));
             out << text;
         } else {
             out << "unknown";
         }
         // The status line reads the same probe the same way.
-        const HidError access = platform.ProbeWriteAccess(path);
+        const HidError access = platform.ProbeWriteAccess(interface.Path);
         const KeyboardState state = AccessState(access);
         if (state == KeyboardState::Writable) {
             out << "  writable\n";
@@ -244,7 +245,6 @@ int RunList(const CommandInput& input) {
         }
         return true;
     });
-    platform.FreeList(listed.Value);
     if (found == 0) {
         err << "quillo: no HID interface with the ids " << IdsText(options)
             << " was found. Plug the keyboard in, or give other ids with --vid and --pid.\n";

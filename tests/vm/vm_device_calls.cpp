@@ -34,8 +34,8 @@ public:
 struct HookedPlatform : HidapiPlatform {
     explicit HookedPlatform(BeforeReport hook) : m_Hook(std::move(hook)) {}
 
-    HidResult<HidHandle> OpenForWrite(const std::string& path) override {
-        HidResult<HidHandle> opened = HidapiPlatform::OpenForWrite(path);
+    HidResult<HidHandle> Open(const std::string& path) override {
+        HidResult<HidHandle> opened = HidapiPlatform::Open(path);
         if (opened.Ok()) m_Path = path;
         return opened;
     }
@@ -108,15 +108,14 @@ std::string UploadTable(const KeyCodeTable& table, const BeforeReport& before_re
 
 std::string FirstListedSerial() {
     HidapiPlatform platform;
-    const HidResult<HidInterfaceList> list = platform.ListInterfaces();
-    if (!list.Ok()) return {};
+    const HidIds ids = DefaultKeyboardIds;
+    const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, ids.VendorId, ids.ProductId);
+    if (!listed.Ok()) return {};
     std::string serial;
-    WalkMatchingInterfaces(platform, list.Value, *ParseHexText(DefaultVendorIdText), *ParseHexText(DefaultProductIdText),
-                           [&serial](std::size_t, const std::string& path) {
-                               serial = UniqOfNode(path);
-                               return serial.empty();
-                           });
-    platform.FreeList(list.Value);
+    WalkMatchingInterfaces(listed.Value, ids.VendorId, ids.ProductId, [&serial](const HidInterface& interface) {
+        serial = UniqOfNode(interface.Path);
+        return serial.empty();
+    });
     return serial;
 }
 
