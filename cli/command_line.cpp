@@ -72,8 +72,6 @@ constexpr std::string_view HelpTail =
 // Where the descriptions of the command list begin.
 constexpr std::size_t HelpColumn = 24;
 
-std::uint16_t DefaultId(std::string_view text) { return static_cast<std::uint16_t>(*ParseHexText(text)); }
-
 // Message boxes of the device link become lines on stderr.
 class StreamPrompter : public Prompter {
 public:
@@ -90,8 +88,10 @@ struct CommandOptions {
     bool Last = false;  // apply --last
     std::optional<std::string> Map;
     LayoutSize Size = StartSize;
-    std::uint16_t Vendor = DefaultId(DefaultVendorIdText);
-    std::uint16_t Product = DefaultId(DefaultProductIdText);
+    std::uint16_t Vendor = DefaultKeyboardIds.VendorId;
+    std::uint16_t Product = DefaultKeyboardIds.ProductId;
+
+    HidIds Ids() const { return {Vendor, Product}; }
 };
 
 // What a command runs with; Keyboards is null for a command that uses none.
@@ -198,7 +198,7 @@ int WriteAndTell(const CommandInput& input, const std::function<WriteResult(Devi
     const CommandOptions& options = input.Options;
     LastWrittenStore store = LastWrittenStore::FromEnvironment();
     StreamPrompter prompt(input.Err);
-    HeadlessSession session(*input.Keyboards, prompt, FormatHex4(options.Vendor), FormatHex4(options.Product));
+    HeadlessSession session(*input.Keyboards, prompt, options.Ids());
     const WriteResult result = write(session.Context(), WriteRecordPlace{&store, std::move(size)});
     if (result.RecordProblem) {
         input.Err << "quillo: the record of this write could not be kept: " << *result.RecordProblem << '\n';
@@ -221,7 +221,8 @@ int RunList(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     std::ostream& out = input.Out;
     std::ostream& err = input.Err;
-    const HidResult<HidInterfaceList> listed = platform.ListInterfaces();
+    const HidResult<std::vector<HidInterface>> listed =
+        ListMatchingInterfaces(platform, options.Vendor, options.Product);
     if (!listed.Ok()) {
         err << "quillo: the HID devices could not be listed: " << listed.Error.Text
             << ".\nCheck that the hidraw driver is loaded and try again.\n";
@@ -229,18 +230,18 @@ int RunList(const CommandInput& input) {
     }
     int found = 0;
     bool permission_missing = false;
-    WalkMatchingInterfaces(platform, listed.Value, options.Vendor, options.Product, [&](std::size_t index, const std::string& path) {
+    WalkMatchingInterfaces(listed.Value, options.Vendor, options.Product, [&](const HidInterface& interface) {
         ++found;
-        out << path << "  usage page ";
-        if (const std::optional<std::uint16_t> page = platform.InterfaceUsagePage(listed.Value, index)) {
+        out << interface.Path << "  usage page ";
+        if (interface.UsagePage) {
             char text[8];
-            std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(*page));
+            std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(*interface.UsagePage));
             out << text;
         } else {
             out << "unknown";
         }
         // The status line reads the same probe the same way.
-        const HidError access = platform.ProbeWriteAccess(path);
+        const HidError access = platform.ProbeWriteAccess(interface.Path);
         const KeyboardState state = AccessState(access);
         if (state == KeyboardState::Writable) {
             out << "  writable\n";
@@ -250,7 +251,6 @@ int RunList(const CommandInput& input) {
         }
         return true;
     });
-    platform.FreeList(listed.Value);
     if (found == 0) {
         err << "quillo: no HID interface with the ids " << IdsText(options)
             << " was found. Plug the keyboard in, or give other ids with --vid and --pid.\n";

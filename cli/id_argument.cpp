@@ -1,15 +1,10 @@
 #include "cli/id_argument.h"
 
+#include "commands/id_field.h"
+
 namespace {
 
 constexpr std::size_t MaxIdDigits = 4;  // ids are 16 bits
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 

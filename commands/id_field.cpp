@@ -7,16 +7,16 @@ namespace {
 // The C locale's white space, which may precede an id.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0u) == 0x80u; }
+
+}  // namespace
+
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0u) == 0x80u; }
-
-}  // namespace
 
 std::size_t CodePageByteCount(std::string_view utf8_text) {
     // The ids were typed in a double-byte code page where every non-ASCII
@@ -90,4 +90,9 @@ bool ParseHexField(IdField& field, std::uint32_t& stored, Prompter& prompt, std:
     stored = *value;
     field.SetText(FormatHex4(*value));
     return true;
+}
+
+void IdFieldSource::UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter& prompt) {
+    ParseHexField(m_Vendor, vendor_id, prompt, VendorIdFormatMessage);
+    ParseHexField(m_Product, product_id, prompt, ProductIdFormatMessage);
 }

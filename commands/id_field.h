@@ -6,11 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "device/hid_platform.h"
 #include "support/text_template.h"
 
 class Prompter;
 
-// The ids the page writes into its hidden edits whenever it is shown or hidden.
+// The keyboard's ids, which every search looks for unless told otherwise.
+inline constexpr HidIds DefaultKeyboardIds{0x0C45, 0x7908};
+
+// The same ids as the page writes them into its hidden edits whenever it is
+// shown or hidden.
 inline constexpr std::string_view DefaultVendorIdText = "C45";
 inline constexpr std::string_view DefaultProductIdText = "7908";
 
@@ -32,18 +37,43 @@ public:
     virtual void FocusAndSelectAll() = 0;
 };
 
-// An id field that is only its text, for callers that have no page: the
-// command line, benchmarks, test clients.
-class TextIdField : public IdField {
+// Where a command takes the ids it searches for, each time it searches.
+class IdSource {
 public:
-    explicit TextIdField(std::string_view text) : m_Text(text) {}
-    std::string Text() const override { return m_Text; }
-    void SetText(std::string_view text) override { m_Text = std::string(text); }
-    void FocusAndSelectAll() override {}
+    virtual ~IdSource() = default;
+    // Brings the ids up to date. An id that cannot be had is told through
+    // prompt and keeps its value.
+    virtual void UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter& prompt) = 0;
+};
+
+// Ids known as numbers, for callers that have no page: the command line,
+// benchmarks, test clients.
+class FixedIdSource : public IdSource {
+public:
+    explicit FixedIdSource(HidIds ids = DefaultKeyboardIds) : m_Ids(ids) {}
+    void UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter&) override {
+        vendor_id = m_Ids.VendorId;
+        product_id = m_Ids.ProductId;
+    }
 
 private:
-    std::string m_Text;
+    HidIds m_Ids;
 };
+
+// The page's two hidden id edits, each read with ParseHexField: the vendor
+// id first, then the product id.
+class IdFieldSource : public IdSource {
+public:
+    IdFieldSource(IdField& vendor, IdField& product) : m_Vendor(vendor), m_Product(product) {}
+    void UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter& prompt) override;
+
+private:
+    IdField& m_Vendor;
+    IdField& m_Product;
+};
+
+// The value of a hexadecimal digit, or -1 for any other character.
+int HexDigitValue(char c);
 
 // Length of a UTF-8 text counted as the Chinese (GBK) multibyte code page
 // counts it: ASCII takes one byte, every other character two.

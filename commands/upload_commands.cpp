@@ -29,8 +29,7 @@ private:
 bool FindKeyboard(DeviceContext& context) {
     // A malformed id has been told to the user already; the search goes on
     // with the id read last.
-    ParseHexField(context.VendorIdEdit, context.Link.VendorId, context.Prompt, VendorIdFormatMessage);
-    ParseHexField(context.ProductIdEdit, context.Link.ProductId, context.Prompt, ProductIdFormatMessage);
+    context.Ids.UpdateIds(context.Link.VendorId, context.Link.ProductId, context.Prompt);
 
     LoggingSearchObserver observer(context.Log);
     const SearchResult result = SearchKeyboard(context.Platform, context.Link, observer);

@@ -34,14 +34,14 @@ inline constexpr std::string_view KeyboardBusyStatus = QT_TRANSLATE_NOOP("Device
 struct DeviceContext {
     HidPlatform& Platform;
     DeviceLink& Link;
-    IdField& VendorIdEdit;
-    IdField& ProductIdEdit;
+    IdSource& Ids;
     StatusLog& Log;
     Prompter& Prompt;
 };
 
-// The page's search: reads both id edits (a malformed id is told and the
-// search goes on with the id read last), searches and logs each step. True
+// The page's search: brings the link's ids up to date from the context's
+// source (on the page both id edits: a malformed id is told and the search
+// goes on with the id read last), searches and logs each step. True
 // when a match was found, whether or not the open for writing succeeded (the
 // write handle tells).
 bool FindKeyboard(DeviceContext& context);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,18 +28,18 @@ struct HidResult {
 // Handles minted by the platform. None is the invalid value; closing or
 // writing through None is always safe and always fails.
 enum class HidHandle : std::uint64_t { None = 0 };
-enum class HidListHandle : std::uint64_t { None = 0 };
-
-// A snapshot of the HID interfaces present when it was taken, addressed by
-// index 0 .. Count - 1.
-struct HidInterfaceList {
-    HidListHandle Handle = HidListHandle::None;
-    std::size_t Count = 0;
-};
 
 struct HidIds {
     std::uint16_t VendorId = 0;
     std::uint16_t ProductId = 0;
+};
+
+// One HID interface as the platform listed it.
+struct HidInterface {
+    std::string Path;  // its device node
+    HidIds Ids;
+    // Of the interface's top-level collection, when the platform knows it.
+    std::optional<std::uint16_t> UsagePage;
 };
 
 // A HID interface that came, went or changed (its permissions, say).
@@ -50,37 +49,30 @@ struct HidChange {
     std::string Path;
 };
 
-// Everything the device link needs from the operating system, in the order
-// the keyboard search uses it. The search algorithm is ours; an
-// implementation only delivers each step (hidapi for real hardware, the
-// simulated keyboard for tests, benchmarks and --simulate).
+// Everything the device link needs from the operating system, shaped like
+// hidapi: list, open, ask, send, close. The keyboard search is ours
+// (device/keyboard_search.h); an implementation only delivers each call
+// (hidapi for real hardware, the simulated keyboard for tests, benchmarks
+// and --simulate).
 class HidPlatform {
 public:
     virtual ~HidPlatform() = default;
 
-    // The HID interfaces present now. Free the list with FreeList.
-    virtual HidResult<HidInterfaceList> ListInterfaces() = 0;
-    // The device path of the interface at index. An error of ENOMEM means the
-    // room for the path could not be had.
-    virtual HidResult<std::string> InterfacePath(HidInterfaceList list, std::size_t index) = 0;
-    // Opens a path only to read its ids; no read or write access is taken.
-    virtual HidResult<HidHandle> OpenForQuery(const std::string& path) = 0;
-    // The ids of a device open for a query, or open for writing (then as the
-    // opened device tells them).
-    virtual HidResult<HidIds> ReadIds(HidHandle handle) = 0;
+    // The HID interfaces present now that carry ids, in the platform's order.
+    // An error of ENOMEM means the room for the list could not be had.
+    virtual HidResult<std::vector<HidInterface>> Enumerate(HidIds ids) = 0;
     // Opens a path so that feature reports can be set, without taking the
     // device from its other users. EACCES tells a permission problem.
-    virtual HidResult<HidHandle> OpenForWrite(const std::string& path) = 0;
+    virtual HidResult<HidHandle> Open(const std::string& path) = 0;
+    // The ids of an open device as the opened device tells them, which need
+    // not be those of the interface that was listed under its path.
+    virtual HidResult<HidIds> ReadIds(HidHandle handle) = 0;
     // One feature report: byte 0 is the report number, the rest its data.
-    virtual HidError SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) = 0;
+    virtual HidError SetFeatureReport(HidHandle handle, std::span<const std::uint8_t> report) = 0;
     virtual void Close(HidHandle handle) = 0;
-    virtual void FreeList(HidInterfaceList list) = 0;
+
     // Paces the keyboard between reports.
     virtual void Pause(std::chrono::milliseconds duration) = 0;
-
-    // For listing tools (`quillo list`), not for the search: the usage page
-    // of the interface's top-level collection, when the platform knows it.
-    virtual std::optional<std::uint16_t> InterfaceUsagePage(HidInterfaceList list, std::size_t index) = 0;
     // Whether this user could open the path for writing, without opening it;
     // Code 0 when yes, EACCES when a permission is missing.
     virtual HidError ProbeWriteAccess(const std::string& path) = 0;

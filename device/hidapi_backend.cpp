@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -66,17 +67,8 @@ HidError FeatureReportResult(int written, std::size_t size, int saved_errno, con
     return {EIO, "short feature report: " + std::to_string(written) + " of " + std::to_string(size) + " bytes"};
 }
 
-// One hid_enumerate snapshot, flattened so it can be addressed by index.
-struct HidapiPlatform::Enumeration {
-    hid_device_info* Head = nullptr;
-    std::vector<const hid_device_info*> Entries;
-};
-
-// hidraw needs no open to read the ids (hid_enumerate has them), so a query
-// handle only remembers them; a write handle holds the hidapi device.
+// A device open for writing.
 struct HidapiPlatform::Device {
-    std::string Path;
-    HidIds Ids;
     hid_device* Handle = nullptr;
 };
 
@@ -104,73 +96,33 @@ struct HidapiPlatform::Watch {
 };
 
 HidapiPlatform::~HidapiPlatform() {
-    for (auto& [id, device] : m_Devices) {
-        if (device->Handle != nullptr) hid_close(device->Handle);
-    }
-    for (auto& [id, list] : m_Lists) hid_free_enumeration(list->Head);
+    for (auto& [id, device] : m_Devices) hid_close(device->Handle);
     if (m_Initialised) hid_exit();
 }
 
-const HidapiPlatform::Enumeration* HidapiPlatform::FindList(HidInterfaceList list) const {
-    const auto found = m_Lists.find(static_cast<std::uint64_t>(list.Handle));
-    return found == m_Lists.end() ? nullptr : found->second.get();
-}
-
-HidResult<HidInterfaceList> HidapiPlatform::ListInterfaces() {
+HidResult<std::vector<HidInterface>> HidapiPlatform::Enumerate(HidIds ids) {
     if (!m_Initialised) return {{}, m_InitError};
-    // NULL is an empty list as well as a failed one (no udev); either way
-    // there is nothing to search.
-    hid_device_info* head = hid_enumerate(0, 0);
-    auto list = std::make_unique<Enumeration>();
-    list->Head = head;
-    for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) list->Entries.push_back(entry);
-    const std::uint64_t id = m_NextId++;
-    const std::size_t count = list->Entries.size();
-    m_Lists[id] = std::move(list);
-    return {{static_cast<HidListHandle>(id), count}, {}};
-}
-
-HidResult<std::string> HidapiPlatform::InterfacePath(HidInterfaceList list, std::size_t index) {
-    const Enumeration* enumeration = FindList(list);
-    if (enumeration == nullptr || index >= enumeration->Entries.size()) {
-        return {{}, {EINVAL, "no interface at this index"}};
-    }
-    const char* path = enumeration->Entries[index]->path;
-    if (path == nullptr) return {{}, {ENOENT, "interface has no device node"}};
-    return {path, {}};
-}
-
-HidResult<HidHandle> HidapiPlatform::OpenForQuery(const std::string& path) {
-    // Any live enumeration holds the ids of the path; the newest is the truest.
-    for (auto list = m_Lists.rbegin(); list != m_Lists.rend(); ++list) {
-        for (const hid_device_info* entry : list->second->Entries) {
-            if (entry->path == nullptr || path != entry->path) continue;
-            auto device = std::make_unique<Device>();
-            device->Path = path;
-            device->Ids = {entry->vendor_id, entry->product_id};
-            const std::uint64_t id = m_NextId++;
-            m_Devices[id] = std::move(device);
-            return {static_cast<HidHandle>(id), {}};
-        }
-    }
-    return {{}, {ENOENT, "not among the listed interfaces: " + path}};
-}
-
-HidResult<HidIds> HidapiPlatform::ReadIds(HidHandle handle) {
-    const auto found = m_Devices.find(static_cast<std::uint64_t>(handle));
-    if (found == m_Devices.end()) return {{}, {EBADF, "handle not open"}};
-    hid_device* device = found->second->Handle;
-    if (device == nullptr) return {found->second->Ids, {}};
-    // An open device answers for itself: hidapi reads the ids of the node
-    // that was opened, not of the one that was listed.
     errno = 0;
-    const hid_device_info* info = hid_get_device_info(device);
+    hid_device_info* head = hid_enumerate(ids.VendorId, ids.ProductId);
     const int saved_errno = errno;
-    if (info == nullptr) return {{}, Failure(saved_errno, Utf8(hid_error(device)))};
-    return {{info->vendor_id, info->product_id}, {}};
+    // NULL is an empty list as well as a failed one (no udev); either way
+    // there is nothing to search, unless hidapi ran out of room.
+    if (head == nullptr && saved_errno == ENOMEM) return {{}, Failure(ENOMEM, Utf8(hid_error(nullptr)))};
+    HidResult<std::vector<HidInterface>> listed;
+    try {
+        for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) {
+            // An interface without a device node cannot be opened.
+            if (entry->path == nullptr) continue;
+            listed.Value.push_back({entry->path, {entry->vendor_id, entry->product_id}, entry->usage_page});
+        }
+    } catch (const std::bad_alloc&) {
+        listed = {{}, {ENOMEM, std::strerror(ENOMEM)}};
+    }
+    hid_free_enumeration(head);
+    return listed;
 }
 
-HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
+HidResult<HidHandle> HidapiPlatform::Open(const std::string& path) {
     if (!m_Initialised) return {{}, m_InitError};
     if (KnownNotHidraw(path)) return {{}, {ENOTTY, "not a hidraw device node: " + path}};
     errno = 0;
@@ -184,44 +136,43 @@ HidResult<HidHandle> HidapiPlatform::OpenForWrite(const std::string& path) {
         return {{}, error};
     }
     auto device = std::make_unique<Device>();
-    device->Path = path;
     device->Handle = handle;
     const std::uint64_t id = m_NextId++;
     m_Devices[id] = std::move(device);
     return {static_cast<HidHandle>(id), {}};
 }
 
-HidError HidapiPlatform::SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) {
-    const auto found = m_Devices.find(static_cast<std::uint64_t>(write));
-    if (found == m_Devices.end() || found->second->Handle == nullptr) return {EBADF, "not open for writing"};
-    hid_device* handle = found->second->Handle;
+HidResult<HidIds> HidapiPlatform::ReadIds(HidHandle handle) {
+    const auto found = m_Devices.find(static_cast<std::uint64_t>(handle));
+    if (found == m_Devices.end()) return {{}, {EBADF, "handle not open"}};
+    hid_device* device = found->second->Handle;
+    // An open device answers for itself: hidapi reads the ids of the node
+    // that was opened, not of the one that was listed.
     errno = 0;
-    const int written = hid_send_feature_report(handle, report.data(), report.size());
+    const hid_device_info* info = hid_get_device_info(device);
     const int saved_errno = errno;
-    return FeatureReportResult(written, report.size(), saved_errno, Utf8(hid_error(handle)));
+    if (info == nullptr) return {{}, Failure(saved_errno, Utf8(hid_error(device)))};
+    return {{info->vendor_id, info->product_id}, {}};
+}
+
+HidError HidapiPlatform::SetFeatureReport(HidHandle handle, std::span<const std::uint8_t> report) {
+    const auto found = m_Devices.find(static_cast<std::uint64_t>(handle));
+    if (found == m_Devices.end()) return {EBADF, "not open for writing"};
+    hid_device* device = found->second->Handle;
+    errno = 0;
+    const int written = hid_send_feature_report(device, report.data(), report.size());
+    const int saved_errno = errno;
+    return FeatureReportResult(written, report.size(), saved_errno, Utf8(hid_error(device)));
 }
 
 void HidapiPlatform::Close(HidHandle handle) {
     const auto found = m_Devices.find(static_cast<std::uint64_t>(handle));
     if (found == m_Devices.end()) return;
-    if (found->second->Handle != nullptr) hid_close(found->second->Handle);
+    hid_close(found->second->Handle);
     m_Devices.erase(found);
 }
 
-void HidapiPlatform::FreeList(HidInterfaceList list) {
-    const auto found = m_Lists.find(static_cast<std::uint64_t>(list.Handle));
-    if (found == m_Lists.end()) return;
-    hid_free_enumeration(found->second->Head);
-    m_Lists.erase(found);
-}
-
 void HidapiPlatform::Pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
-
-std::optional<std::uint16_t> HidapiPlatform::InterfaceUsagePage(HidInterfaceList list, std::size_t index) {
-    const Enumeration* enumeration = FindList(list);
-    if (enumeration == nullptr || index >= enumeration->Entries.size()) return std::nullopt;
-    return enumeration->Entries[index]->usage_page;
-}
 
 HidError HidapiPlatform::ProbeWriteAccess(const std::string& path) {
     // hid_open_path opens read-write, so both rights are needed.

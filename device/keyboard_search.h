@@ -1,15 +1,15 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "device/hid_platform.h"
 
 // A page's connection to the keyboard.
 struct DeviceLink {
-    std::string DevicePath;  // of the last interface whose path was read
+    std::string DevicePath;  // of the interface the last search found; kept when none was
     std::uint32_t VendorId = 0;
     std::uint32_t ProductId = 0;
     HidHandle WriteHandle = HidHandle::None;  // from a successful search until CloseDeviceHandles
@@ -36,17 +36,18 @@ enum class SearchResult {
     OutOfMemory,  // the room for a device path could not be had; the search stopped
 };
 
-// How a walk over an interface list ended.
-enum class WalkEnd { Completed, Stopped, OutOfMemory };
+// The present HID interfaces with the ids vendor_id:product_id, as the
+// platform lists them. Ids above 0xFFFF are still asked for (so that a list
+// that cannot be had is told) but never match. An error of ENOMEM means the
+// room for the list could not be had.
+HidResult<std::vector<HidInterface>> ListMatchingInterfaces(HidPlatform& platform, std::uint32_t vendor_id,
+                                                            std::uint32_t product_id);
 
-// Reads the path and the ids of every interface of list in order and calls
-// on_match for those whose ids are vendor_id:product_id (ids above 0xFFFF
-// never match), until on_match answers false. on_path, when given, sees every
-// path that could be read. The query handle is closed before on_match runs.
-WalkEnd WalkMatchingInterfaces(HidPlatform& platform, HidInterfaceList list, std::uint32_t vendor_id,
-                               std::uint32_t product_id,
-                               const std::function<bool(std::size_t index, const std::string& path)>& on_match,
-                               const std::function<void(const std::string& path)>& on_path = {});
+// Calls on_match for each interface whose ids are vendor_id:product_id, in
+// order, until on_match answers false. The platform filtered the list
+// already; the search does not take a platform's word for the match.
+void WalkMatchingInterfaces(const std::vector<HidInterface>& interfaces, std::uint32_t vendor_id,
+                            std::uint32_t product_id, const std::function<bool(const HidInterface&)>& on_match);
 
 // Searches the present HID interfaces for the link's ids and opens the first
 // match for writing. The opened device must still carry the ids: a node that

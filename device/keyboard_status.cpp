@@ -15,13 +15,12 @@ KeyboardStatus CheckInterfaceStatus(HidPlatform& platform, const std::string& pa
 }
 
 KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id) {
-    const HidResult<HidInterfaceList> listed = platform.ListInterfaces();
+    const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, vendor_id, product_id);
     if (!listed.Ok()) return {KeyboardState::NotConnected, {}, listed.Error};
     KeyboardStatus status;
-    WalkMatchingInterfaces(platform, listed.Value, vendor_id, product_id, [&](std::size_t, const std::string& path) {
-        status = CheckInterfaceStatus(platform, path);
+    WalkMatchingInterfaces(listed.Value, vendor_id, product_id, [&](const HidInterface& interface) {
+        status = CheckInterfaceStatus(platform, interface.Path);
         return false;
     });
-    platform.FreeList(listed.Value);
     return status;
 }

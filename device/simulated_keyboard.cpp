@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 #include <utility>
@@ -93,77 +94,51 @@ std::vector<SimInterface> SimulatedKeyboard::CurrentInterfaces() const {
     return interfaces;
 }
 
-const SimInterface* SimulatedKeyboard::FindInterface(const std::string& path) const {
-    for (const auto& [id, interfaces] : m_Lists) {
-        for (const SimInterface& interface : interfaces) {
-            if (interface.Path == path) return &interface;
-        }
-    }
-    return nullptr;
-}
-
 std::chrono::steady_clock::duration SimulatedKeyboard::Now() const {
     if (m_RealPause) return std::chrono::steady_clock::now() - m_Start;
     return m_VirtualTime;
 }
 
-HidResult<HidInterfaceList> SimulatedKeyboard::ListInterfaces() {
+HidResult<std::vector<HidInterface>> SimulatedKeyboard::Enumerate(HidIds ids) {
     if (Failing(SimStep::List)) return {{}, Error(EIO, "simulated: the interface list is unavailable")};
-    const std::uint64_t id = m_NextId++;
-    auto& interfaces = m_Lists[id] = CurrentInterfaces();
-    return {{static_cast<HidListHandle>(id), interfaces.size()}, {}};
+    if (Failing(SimStep::ListOutOfMemory)) return {{}, Error(ENOMEM, "simulated: no room for the list")};
+    HidResult<std::vector<HidInterface>> listed;
+    for (const SimInterface& interface : CurrentInterfaces()) {
+        // As hid_enumerate filters: an id of 0 takes any.
+        if (ids.VendorId != 0 && interface.Ids.VendorId != ids.VendorId) continue;
+        if (ids.ProductId != 0 && interface.Ids.ProductId != ids.ProductId) continue;
+        listed.Value.push_back({interface.Path, interface.Ids, interface.UsagePage});
+    }
+    return listed;
 }
 
-HidResult<std::string> SimulatedKeyboard::InterfacePath(HidInterfaceList list, std::size_t index) {
-    const auto found = m_Lists.find(static_cast<std::uint64_t>(list.Handle));
-    if (found == m_Lists.end() || index >= found->second.size()) {
-        return {{}, Error(EINVAL, "simulated: no interface at this index")};
-    }
-    const std::string& path = found->second[index].Path;
-    if (path == KeyboardPath && Failing(SimStep::Path)) return {{}, Error(EIO, "simulated: path unreadable")};
-    if (path == KeyboardPath && Failing(SimStep::PathOutOfMemory)) {
-        return {{}, Error(ENOMEM, "simulated: no room for the path")};
-    }
-    return {path, {}};
-}
-
-HidResult<HidHandle> SimulatedKeyboard::OpenForQuery(const std::string& path) {
-    if (FindInterface(path) == nullptr) return {{}, Error(ENOENT, "simulated: no such interface")};
-    if (path == KeyboardPath && Failing(SimStep::QueryOpen)) {
-        return {{}, Error(EIO, "simulated: query open refused")};
-    }
-    const std::uint64_t id = m_NextId++;
-    m_Handles[id] = {path, false};
-    return {static_cast<HidHandle>(id), {}};
-}
-
-HidResult<HidIds> SimulatedKeyboard::ReadIds(HidHandle query) {
-    const auto handle = m_Handles.find(static_cast<std::uint64_t>(query));
-    if (handle == m_Handles.end()) return {{}, Error(EBADF, "simulated: handle not open")};
-    const SimInterface* interface = FindInterface(handle->second.Path);
-    if (interface == nullptr) return {{}, Error(ENODEV, "simulated: interface gone")};
-    if (interface->Path == KeyboardPath && Failing(SimStep::ReadIds)) {
-        return {{}, Error(EIO, "simulated: attributes unreadable")};
-    }
-    if (interface->Path == KeyboardPath && handle->second.Writable && Failing(SimStep::ReplacedBeforeOpen)) {
-        return {{0x1234, 0x5678}, {}};
-    }
-    return {interface->Ids, {}};
-}
-
-HidResult<HidHandle> SimulatedKeyboard::OpenForWrite(const std::string& path) {
-    if (FindInterface(path) == nullptr) return {{}, Error(ENOENT, "simulated: no such interface")};
+HidResult<HidHandle> SimulatedKeyboard::Open(const std::string& path) {
+    const std::vector<SimInterface> present = CurrentInterfaces();
+    const auto interface = std::find_if(present.begin(), present.end(),
+                                        [&path](const SimInterface& candidate) { return candidate.Path == path; });
+    if (interface == present.end()) return {{}, Error(ENOENT, "simulated: no such interface")};
     if (path == KeyboardPath && Failing(SimStep::WriteOpen)) {
         return {{}, Error(EBUSY, "simulated: Device or resource busy")};
     }
     if (path == KeyboardPath && Failing(SimStep::WriteOpenAccess)) {
         return {{}, Error(EACCES, "simulated: Permission denied")};
     }
+    HidIds ids = interface->Ids;
+    if (path == KeyboardPath && Failing(SimStep::ReplacedBeforeOpen)) ids = {0x1234, 0x5678};
     const std::uint64_t id = m_NextId++;
-    m_Handles[id] = {path, true};
+    m_Handles[id] = {path, ids};
     m_WriteOpenPaths.push_back(path);
     if (path == KeyboardPath && Failing(SimStep::GoneAfterSearch)) m_Gone = true;
     return {static_cast<HidHandle>(id), {}};
+}
+
+HidResult<HidIds> SimulatedKeyboard::ReadIds(HidHandle handle) {
+    const auto found = m_Handles.find(static_cast<std::uint64_t>(handle));
+    if (found == m_Handles.end()) return {{}, Error(EBADF, "simulated: handle not open")};
+    if (found->second.Path == KeyboardPath && Failing(SimStep::ReadIds)) {
+        return {{}, Error(EIO, "simulated: attributes unreadable")};
+    }
+    return {found->second.Ids, {}};
 }
 
 std::string SimulatedKeyboard::CheckReport(std::span<const std::uint8_t> report) const {
@@ -204,7 +179,6 @@ void SimulatedKeyboard::Assemble(std::span<const std::uint8_t> report) {
 HidError SimulatedKeyboard::SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) {
     const auto handle = m_Handles.find(static_cast<std::uint64_t>(write));
     if (handle == m_Handles.end()) return Error(EBADF, "simulated: handle not open");
-    if (!handle->second.Writable) return Error(EBADF, "simulated: handle not open for writing");
     ++m_WritesSeen;
     if (Failing(SimStep::FeatureWrite) && m_WritesSeen == m_FailNth) {
         return Error(EIO, "simulated: ioctl (SFEATURE): Input/output error");
@@ -229,11 +203,6 @@ void SimulatedKeyboard::Close(HidHandle handle) {
     if (m_Handles.erase(static_cast<std::uint64_t>(handle)) == 0) ++m_Misuses;
 }
 
-void SimulatedKeyboard::FreeList(HidInterfaceList list) {
-    if (list.Handle == HidListHandle::None) return;
-    if (m_Lists.erase(static_cast<std::uint64_t>(list.Handle)) == 0) ++m_Misuses;
-}
-
 void SimulatedKeyboard::Pause(std::chrono::milliseconds duration) {
     m_PauseCalls.push_back(duration);
     if (m_RealPause) {
@@ -241,12 +210,6 @@ void SimulatedKeyboard::Pause(std::chrono::milliseconds duration) {
     } else {
         m_VirtualTime += duration;
     }
-}
-
-std::optional<std::uint16_t> SimulatedKeyboard::InterfaceUsagePage(HidInterfaceList list, std::size_t index) {
-    const auto found = m_Lists.find(static_cast<std::uint64_t>(list.Handle));
-    if (found == m_Lists.end() || index >= found->second.size()) return std::nullopt;
-    return found->second[index].UsagePage;
 }
 
 HidError SimulatedKeyboard::ProbeWriteAccess(const std::string& path) {

@@ -14,13 +14,11 @@
 
 // A platform step the simulated keyboard can be told to fail.
 enum class SimStep {
-    List,              // ListInterfaces fails (EIO)
-    Path,              // InterfacePath of the keyboard fails (EIO)
-    PathOutOfMemory,   // InterfacePath of the keyboard fails with ENOMEM
-    QueryOpen,         // OpenForQuery of the keyboard fails (EIO)
-    ReadIds,           // ReadIds of the keyboard fails (EIO)
-    WriteOpen,         // OpenForWrite of the keyboard fails (EBUSY)
-    WriteOpenAccess,   // OpenForWrite of the keyboard fails (EACCES), and so does the access probe
+    List,              // Enumerate fails (EIO)
+    ListOutOfMemory,   // Enumerate finds no room for the list (ENOMEM)
+    ReadIds,           // ReadIds of the opened keyboard fails (EIO)
+    WriteOpen,         // Open of the keyboard fails (EBUSY)
+    WriteOpenAccess,   // Open of the keyboard fails (EACCES), and so does the access probe
     AccessProbe,       // the access probe of the keyboard fails (EIO); opening still works
     FeatureWrite,      // the k-th SetFeatureReport (1-based) fails (EIO)
     ReplacedBeforeOpen,  // the node went to another device (1234:5678) between listing and opening
@@ -31,7 +29,7 @@ enum class SimStep {
 struct SimInterface {
     std::string Path;
     HidIds Ids;
-    std::uint16_t UsagePage = 0x0001;
+    std::optional<std::uint16_t> UsagePage = 0x0001;  // nothing: the platform cannot tell
 };
 
 // One report as the keyboard saw it.
@@ -80,23 +78,18 @@ public:
     const std::vector<SimReport>& Reports() const { return m_AcceptedReports; }
     const std::vector<SimRejection>& Rejections() const { return m_RejectedReports; }
     const std::vector<std::chrono::milliseconds>& Pauses() const { return m_PauseCalls; }
-    // Paths opened for writing, in order.
+    // Paths opened, in order.
     const std::vector<std::string>& WriteOpens() const { return m_WriteOpenPaths; }
     int OpenHandleCount() const { return static_cast<int>(m_Handles.size()); }
-    int OpenListCount() const { return static_cast<int>(m_Lists.size()); }
-    // Closing a handle that is not open, or freeing a list twice.
+    // Closing a handle that is not open.
     int MisuseCount() const { return m_Misuses; }
 
-    HidResult<HidInterfaceList> ListInterfaces() override;
-    HidResult<std::string> InterfacePath(HidInterfaceList list, std::size_t index) override;
-    HidResult<HidHandle> OpenForQuery(const std::string& path) override;
-    HidResult<HidIds> ReadIds(HidHandle query) override;
-    HidResult<HidHandle> OpenForWrite(const std::string& path) override;
-    HidError SetFeatureReport(HidHandle write, std::span<const std::uint8_t> report) override;
+    HidResult<std::vector<HidInterface>> Enumerate(HidIds ids) override;
+    HidResult<HidHandle> Open(const std::string& path) override;
+    HidResult<HidIds> ReadIds(HidHandle handle) override;
+    HidError SetFeatureReport(HidHandle handle, std::span<const std::uint8_t> report) override;
     void Close(HidHandle handle) override;
-    void FreeList(HidInterfaceList list) override;
     void Pause(std::chrono::milliseconds duration) override;
-    std::optional<std::uint16_t> InterfaceUsagePage(HidInterfaceList list, std::size_t index) override;
     HidError ProbeWriteAccess(const std::string& path) override;
     int ChangeDescriptor() override;
     std::vector<HidChange> TakeChanges() override;
@@ -108,13 +101,13 @@ public:
 private:
     void Announce(HidChange::Kind action);
 
+    // An open device keeps the ids it had when it was opened.
     struct OpenHandle {
         std::string Path;
-        bool Writable = false;
+        HidIds Ids;
     };
 
     std::vector<SimInterface> CurrentInterfaces() const;
-    const SimInterface* FindInterface(const std::string& path) const;
     bool Failing(SimStep step) const { return m_FailedStep == step; }
     std::chrono::steady_clock::duration Now() const;
     // Reason the report is not a well-formed table chunk, or empty.
@@ -128,7 +121,6 @@ private:
     std::optional<SimStep> m_FailedStep;
     int m_FailNth = 1;
 
-    std::map<std::uint64_t, std::vector<SimInterface>> m_Lists;
     std::map<std::uint64_t, OpenHandle> m_Handles;
     std::uint64_t m_NextId = 1;
     int m_WritesSeen = 0;

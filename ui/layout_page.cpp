@@ -353,6 +353,7 @@ void LayoutPage::BuildControls() {
     m_Sink->Attach(m_LogEdit);
     m_VendorField = std::make_unique<IdEdit>(m_VendorEdit);
     m_ProductField = std::make_unique<IdEdit>(m_ProductEdit);
+    m_Ids = std::make_unique<IdFieldSource>(*m_VendorField, *m_ProductField);
 
     // The legend pictures of the upper keys, then the raised look for all keys.
     for (const KeyPicture& picture : BeforeKeyPictures()) {
@@ -412,7 +413,7 @@ DeviceContext LayoutPage::Context() {
     // A command may reach a page that was never shown; the id edits and the
     // log it works with are made when the page is built.
     EnsureBuilt();
-    return DeviceContext{m_Platform, m_Link, *m_VendorField, *m_ProductField, m_Log, *m_CorePrompt};
+    return DeviceContext{m_Platform, m_Link, *m_Ids, m_Log, *m_CorePrompt};
 }
 
 WriteRecordPlace LayoutPage::RecordPlace() const {

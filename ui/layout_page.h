@@ -157,6 +157,7 @@ private:
     std::unique_ptr<Prompter> m_CorePrompt;  // m_Prompt, in the window's language
     std::unique_ptr<IdEdit> m_VendorField;
     std::unique_ptr<IdEdit> m_ProductField;
+    std::unique_ptr<IdFieldSource> m_Ids;  // both edits, as a search reads them
     std::unique_ptr<LogSink> m_Sink;
     StatusLog m_Log;
     DeviceLink m_Link;

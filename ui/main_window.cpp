@@ -99,8 +99,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(menu_bar);
     layout->addWidget(m_Client);
-    m_StatusLine = new KeyboardStatusLine(platform, *ParseHexText(DefaultVendorIdText),
-                                          *ParseHexText(DefaultProductIdText), this);
+    m_StatusLine = new KeyboardStatusLine(platform, DefaultKeyboardIds.VendorId, DefaultKeyboardIds.ProductId, this);
     layout->addWidget(m_StatusLine);
     connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this, [this] {
         AccessFixDialog dialog(this);
@@ -202,8 +201,8 @@ bool MainWindow::OpenMapFrom(const std::string& path) {
 std::array<LastWrittenLookup, 2> MainWindow::ReadLastWritten() {
     // The window writes to the default ids (the hidden id fields are reset
     // to them whenever a page is shown).
-    const std::uint32_t vendor = *ParseHexText(DefaultVendorIdText);
-    const std::uint32_t product = *ParseHexText(DefaultProductIdText);
+    const std::uint32_t vendor = DefaultKeyboardIds.VendorId;
+    const std::uint32_t product = DefaultKeyboardIds.ProductId;
     std::array<LastWrittenLookup, 2> layers{m_Records->Read({vendor, product, false}),
                                             m_Records->Read({vendor, product, true})};
     for (const LastWrittenLookup& lookup : layers) {

@@ -42,10 +42,11 @@ TEST(BadInput, HundredsOfInterfacesWithoutTheKeyboard) {
     page.Keyboard.Unplug();
     for (int i = 0; i < 1000; ++i) page.Keyboard.AddInterfaceAfter({OddPath(i), {0x0C45, 0x7907}});
     EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryStdTable), UploadOutcome::KeyboardNotFound);
-    EXPECT_EQ(page.Link.DevicePath, OddPath(999));
+    // None of them carries the product id, so none was taken for the keyboard.
+    EXPECT_EQ(page.Link.DevicePath, "");
     EXPECT_EQ(page.StatusLines().size(), 1u);
+    EXPECT_TRUE(page.Keyboard.WriteOpens().empty());
     EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
-    EXPECT_EQ(page.Keyboard.OpenListCount(), 0);
 }
 
 TEST(BadInput, TheKeyboardAtAnOddLongPath) {

@@ -41,11 +41,12 @@ struct TestPage {
     DeviceLink Link;
     FakeIdField VendorEdit{std::string(DefaultVendorIdText)};
     FakeIdField ProductEdit{std::string(DefaultProductIdText)};
+    IdFieldSource Ids{VendorEdit, ProductEdit};
     MemoryStatusSink Sink;
     TimeOfDay Time{9, 5, 7};
     StatusLog Log{Sink, [this] { return Time; }};
     RecordingPrompter Prompt;
-    DeviceContext Context{Keyboard, Link, VendorEdit, ProductEdit, Log, Prompt};
+    DeviceContext Context{Keyboard, Link, Ids, Log, Prompt};
 
     // The log split into its lines, each without its CR LF.
     std::vector<std::string> StatusLines() const {

@@ -35,11 +35,10 @@ std::vector<SearchCase> SearchCases() {
         {"keyboard present", [](SimulatedKeyboard&) {}, true, FoundOpened, true, 0, {KeyboardPath}, {}},
         {"list fails, with its cause in the log", Failing(SimStep::List), false,
          {SearchStartedStatus, "获取设备列表失败: simulated: the interface list is unavailable"}, false, 0, {}, {}},
-        {"path fails", Failing(SimStep::Path), false, StartOnly, false, 0, {}, {}},
-        {"no memory for the path", Failing(SimStep::PathOutOfMemory), false, StartOnly, false, 0, {},
+        {"no memory for the list", Failing(SimStep::ListOutOfMemory), false, StartOnly, false, 0, {},
          {{std::string(OutOfMemoryMessage), PromptIcon::None}}},
-        {"query open fails", Failing(SimStep::QueryOpen), false, StartOnly, false, 0, {}, {}},
-        {"ids unreadable", Failing(SimStep::ReadIds), false, StartOnly, false, 0, {}, {}},
+        {"ids of the opened device unreadable", Failing(SimStep::ReadIds), true, FoundNotOpened, false, ENODEV,
+         {KeyboardPath}, {}},
         {"write open fails", Failing(SimStep::WriteOpen), true, FoundNotOpened, false, EBUSY, {}, {}},
         {"node reused by another device before the open", Failing(SimStep::ReplacedBeforeOpen), true,
          FoundNotOpened, false, ENODEV, {KeyboardPath}, {}},
@@ -83,9 +82,8 @@ TEST(FindKeyboard, EveryStepAndNeighbourhood) {
         EXPECT_EQ(page.Link.WriteHandle != HidHandle::None, c.WriteOpen);
         EXPECT_EQ(page.Link.WriteOpenError.Code, c.WriteOpenErrno);
         EXPECT_EQ(page.Prompt.Shown, c.Shown);
-        // No query handle outlives the search, the list is freed, and only
-        // the write handle stays open.
-        EXPECT_EQ(page.Keyboard.OpenListCount(), 0);
+        // A device opened and turned away is closed again; only the write
+        // handle stays open.
         EXPECT_EQ(page.Keyboard.OpenHandleCount(), c.WriteOpen ? 1 : 0);
         EXPECT_EQ(page.Keyboard.MisuseCount(), 0);
         // The ids were read and written back in canonical form.
@@ -108,7 +106,7 @@ TEST(FindKeyboard, FoundAndOpenedLogsThreeLinesEachWithItsOwnTime) {
     int tick = 0;
     // The clock moves on by one second per line.
     StatusLog log(page.Sink, [&tick] { return TimeOfDay{23, 59, 57 + tick++}; });
-    DeviceContext context{page.Keyboard, page.Link, page.VendorEdit, page.ProductEdit, log, page.Prompt};
+    DeviceContext context{page.Keyboard, page.Link, page.Ids, log, page.Prompt};
     EXPECT_TRUE(FindKeyboard(context));
     EXPECT_EQ(page.Sink.Content,
               "开始查找设备 (23:59:57)\r\n"
@@ -116,13 +114,15 @@ TEST(FindKeyboard, FoundAndOpenedLogsThreeLinesEachWithItsOwnTime) {
               "写访问打开设备成功 (23:59:59)\r\n");
 }
 
-TEST(FindKeyboard, DevicePathIsTheLastPathRead) {
+TEST(FindKeyboard, DevicePathIsOfTheInterfaceFound) {
+    // The paths of other devices are never read: the list holds only
+    // interfaces with the ids.
     TestPage page;
     page.Keyboard.Unplug();
     page.Keyboard.AddInterfaceBefore({"/dev/hidraw0", {1, 2}});
     page.Keyboard.AddInterfaceAfter({"/dev/hidraw9", {3, 4}});
     EXPECT_FALSE(FindKeyboard(page.Context));
-    EXPECT_EQ(page.Link.DevicePath, "/dev/hidraw9");
+    EXPECT_EQ(page.Link.DevicePath, "");
 
     TestPage with_keyboard;
     with_keyboard.Keyboard.AddInterfaceAfter({"/dev/hidraw9", {3, 4}});

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "commands_test_support.h"
 
@@ -76,6 +78,56 @@ TEST(ParseHexField, CasesOfTheIdEdits) {
                       vendor ? 0x2222u : 0x1111u);
         }
     }
+}
+
+TEST(IdSource, TheDefaultIdsAreTheDefaultTextsOfTheEdits) {
+    EXPECT_EQ(ParseHexText(DefaultVendorIdText), std::optional<std::uint32_t>(DefaultKeyboardIds.VendorId));
+    EXPECT_EQ(ParseHexText(DefaultProductIdText), std::optional<std::uint32_t>(DefaultKeyboardIds.ProductId));
+}
+
+TEST(IdSource, EditsAreReadVendorFirstAndAMalformedIdKeepsItsValue) {
+    struct Case {
+        const char* Vendor;
+        const char* Product;
+        std::uint32_t VendorId, ProductId;  // afterwards, from 0x1111:0x2222
+        std::vector<std::string_view> Messages;
+    };
+    const Case cases[] = {
+        {"c45", "7908", 0x0C45, 0x7908, {}},
+        {"G1", "7908", 0x1111, 0x7908, {VendorIdFormatMessage}},
+        {"c45", "12345", 0x0C45, 0x2222, {ProductIdFormatMessage}},
+        {"G1", "12345", 0x1111, 0x2222, {VendorIdFormatMessage, ProductIdFormatMessage}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Vendor) + ":" + c.Product);
+        TestPage page;
+        page.VendorEdit.Content = c.Vendor;
+        page.ProductEdit.Content = c.Product;
+        std::uint32_t vendor = 0x1111, product = 0x2222;
+        page.Ids.UpdateIds(vendor, product, page.Prompt);
+        EXPECT_EQ(vendor, c.VendorId);
+        EXPECT_EQ(product, c.ProductId);
+        std::vector<ShownMessage> expected;
+        for (std::string_view message : c.Messages) expected.push_back({std::string(message), PromptIcon::Warning});
+        EXPECT_EQ(page.Prompt.Shown, expected);
+    }
+}
+
+TEST(IdSource, FixedIdsReplaceWhateverWasStoredAndTellNothing) {
+    TestPage page;
+    FixedIdSource fixed({0x1234, 0xABCD});
+    std::uint32_t vendor = 0xFFFFFFFF, product = 0;
+    fixed.UpdateIds(vendor, product, page.Prompt);
+    EXPECT_EQ(vendor, 0x1234u);
+    EXPECT_EQ(product, 0xABCDu);
+    EXPECT_TRUE(page.Prompt.Shown.empty());
+}
+
+TEST(HexDigitValue, DigitsAndEverythingElse) {
+    const std::pair<char, int> cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+                                          {'g', -1}, {'G', -1}, {'x', -1}, {' ', -1}, {'/', -1}, {':', -1},
+                                          {'@', -1}, {'`', -1}, {'\0', -1}, {'\xFF', -1}};
+    for (const auto& [c, value] : cases) EXPECT_EQ(HexDigitValue(c), value) << static_cast<int>(c);
 }
 
 TEST(FormatHex4, CanonicalTexts) {

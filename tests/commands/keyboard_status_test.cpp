@@ -51,7 +51,6 @@ TEST(KeyboardStatus, EachPlatformSituationGivesItsStateAndLine) {
         // A status never opens anything for writing, and leaves nothing open.
         EXPECT_TRUE(keyboard.WriteOpens().empty());
         EXPECT_EQ(keyboard.OpenHandleCount(), 0);
-        EXPECT_EQ(keyboard.OpenListCount(), 0);
         EXPECT_TRUE(keyboard.Reports().empty());
     }
 }

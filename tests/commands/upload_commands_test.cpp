@@ -94,10 +94,8 @@ const std::vector<std::string_view> WriteBroke = {SearchStartedStatus, KeyboardF
 const FaultCase FaultCases[] = {
     {"list", SimStep::List, 1, UploadOutcome::KeyboardNotFound, 0, false,
      {SearchStartedStatus, "获取设备列表失败: simulated: the interface list is unavailable"}},
-    {"path", SimStep::Path, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
-    {"path out of memory", SimStep::PathOutOfMemory, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
-    {"query open", SimStep::QueryOpen, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
-    {"ids", SimStep::ReadIds, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
+    {"list out of memory", SimStep::ListOutOfMemory, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
+    {"ids of the opened device", SimStep::ReadIds, 1, UploadOutcome::WriteOpenFailed, 0, false, OpenFailed},
     {"write open", SimStep::WriteOpen, 1, UploadOutcome::WriteOpenFailed, 0, false, OpenFailed},
     {"node reused before the open", SimStep::ReplacedBeforeOpen, 1, UploadOutcome::WriteOpenFailed, 0, false,
      OpenFailed},
@@ -131,9 +129,8 @@ TEST(UploadCommands, EveryInjectedFaultGivesItsOutcome) {
             EXPECT_EQ(page.Keyboard.Pauses().size(), c.PageReset ? 3u : 0u);
             EXPECT_EQ(page.Link.WriteHandle, HidHandle::None);
             EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
-            EXPECT_EQ(page.Keyboard.OpenListCount(), 0);
             EXPECT_EQ(page.Keyboard.MisuseCount(), 0);
-            const bool out_of_memory = c.Step == SimStep::PathOutOfMemory;
+            const bool out_of_memory = c.Step == SimStep::ListOutOfMemory;
             EXPECT_EQ(page.Prompt.Shown.size(), out_of_memory ? 1u : 0u);
         }
     }
@@ -180,8 +177,7 @@ TEST(SendKeyCodeTable, ThroughNoHandleThreeWritesFailAndThePausesStillHappen) {
 TEST(SendKeyCodeTable, AFailedWriteDoesNotStopTheNextChunk) {
     SimulatedKeyboard keyboard(/*real_pause=*/false);
     keyboard.Fail(SimStep::FeatureWrite, 2);
-    HidInterfaceList list = keyboard.ListInterfaces().Value;
-    const HidResult<HidHandle> write = keyboard.OpenForWrite(SimulatedKeyboard::KeyboardPath);
+    const HidResult<HidHandle> write = keyboard.Open(SimulatedKeyboard::KeyboardPath);
     ASSERT_TRUE(write.Ok());
     const SendResult result = SendKeyCodeTable(keyboard, write.Value, FactoryStdTable);
     EXPECT_EQ(result.FailedWrites, 1);
@@ -190,7 +186,6 @@ TEST(SendKeyCodeTable, AFailedWriteDoesNotStopTheNextChunk) {
     ASSERT_EQ(keyboard.Reports().size(), 2u);
     EXPECT_EQ(keyboard.Reports()[1].Bytes[ChunkOffsetByte], 112);
     keyboard.Close(write.Value);
-    keyboard.FreeList(list);
 }
 
 TEST(UploadOutcomeMessage, ExactTexts) {

@@ -95,12 +95,11 @@ struct WriterSummary {
 [[noreturn]] void RunFirstWriter(const KeyCodeTable& table, int tell_fd, int wait_fd, int summary_fd) {
     GatedKeyboard keyboard(tell_fd, wait_fd);
     DeviceLink link;
-    FakeIdField vendor{std::string(DefaultVendorIdText)};
-    FakeIdField product{std::string(DefaultProductIdText)};
+    FixedIdSource ids;
     MemoryStatusSink sink;
     StatusLog log{sink, [] { return TimeOfDay{9, 0, 0}; }};
     RecordingPrompter prompt;
-    DeviceContext context{keyboard, link, vendor, product, log, prompt};
+    DeviceContext context{keyboard, link, ids, log, prompt};
     WriterSummary summary;
     summary.Outcome = static_cast<int>(ActivateNewMapOnDevice(context, table));
     summary.Reports = static_cast<int>(keyboard.Reports().size());

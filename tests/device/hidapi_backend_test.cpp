@@ -28,29 +28,32 @@ struct ScratchNode {
     std::string Path;
 };
 
-TEST(HidapiPlatform, ListsAndFreesWhateverIsPresent) {
+TEST(HidapiPlatform, ListsWhateverIsPresentWithTheIdsAskedFor) {
     HidapiPlatform platform;
-    const HidResult<HidInterfaceList> list = platform.ListInterfaces();
-    ASSERT_TRUE(list.Ok()) << list.Error.Text;
-    for (std::size_t i = 0; i < list.Value.Count; ++i) {
-        const HidResult<std::string> path = platform.InterfacePath(list.Value, i);
-        if (path.Ok()) {
-            EXPECT_FALSE(path.Value.empty());
+    const HidResult<std::vector<HidInterface>> all = platform.Enumerate({0, 0});  // 0: any id
+    ASSERT_TRUE(all.Ok()) << all.Error.Text;
+    for (const HidInterface& interface : all.Value) {
+        EXPECT_FALSE(interface.Path.empty());
+        // Each listed interface is listed again when its own ids are asked for.
+        const HidResult<std::vector<HidInterface>> own = platform.Enumerate(interface.Ids);
+        ASSERT_TRUE(own.Ok()) << own.Error.Text;
+        bool listed_again = false;
+        for (const HidInterface& again : own.Value) {
+            EXPECT_EQ(again.Ids.VendorId, interface.Ids.VendorId);
+            EXPECT_EQ(again.Ids.ProductId, interface.Ids.ProductId);
+            listed_again = listed_again || again.Path == interface.Path;
         }
+        EXPECT_TRUE(listed_again) << interface.Path;
     }
-    EXPECT_FALSE(platform.InterfacePath(list.Value, list.Value.Count).Ok());
-    platform.FreeList(list.Value);
-    platform.FreeList(list.Value);  // a second free is harmless
 }
 
 TEST(HidapiPlatform, MissingPathKeepsItsCause) {
     HidapiPlatform platform;
-    const HidResult<HidHandle> write = platform.OpenForWrite("/dev/quillo-no-such-hidraw");
+    const HidResult<HidHandle> write = platform.Open("/dev/quillo-no-such-hidraw");
     EXPECT_EQ(write.Error.Code, ENOENT);
     EXPECT_FALSE(write.Error.Text.empty());
     EXPECT_EQ(write.Value, HidHandle::None);
     EXPECT_EQ(platform.ProbeWriteAccess("/dev/quillo-no-such-hidraw").Code, ENOENT);
-    EXPECT_EQ(platform.OpenForQuery("/dev/quillo-no-such-hidraw").Error.Code, ENOENT);
 }
 
 TEST(HidapiPlatform, NoneHandleIsRefusedWithoutReachingHidapi) {
@@ -68,7 +71,7 @@ TEST(HidapiPlatform, NodeThatIsNoHidrawDeviceIsRefusedWithACause) {
     ScratchNode file(0600);
     for (const std::string& path : {file.Path, std::string("/dev/null")}) {
         HidapiPlatform platform;
-        const HidResult<HidHandle> write = platform.OpenForWrite(path);
+        const HidResult<HidHandle> write = platform.Open(path);
         EXPECT_EQ(write.Error.Code, ENOTTY) << path;
         EXPECT_EQ(write.Value, HidHandle::None) << path;
         EXPECT_NE(write.Error.Text.find(path), std::string::npos) << write.Error.Text;
@@ -92,7 +95,7 @@ int InChild(Check check) {
 int PermissionCodesAsUnprivilegedUser(const std::string& path, int& probe_code) {
     HidapiPlatform platform;
     probe_code = platform.ProbeWriteAccess(path).Code;
-    return platform.OpenForWrite(path).Error.Code;
+    return platform.Open(path).Error.Code;
 }
 
 TEST(HidapiPlatform, PermissionDeniedIsToldApart) {

@@ -29,8 +29,7 @@ const RejectCase RejectCases[] = {
 
 struct OpenKeyboard {
     SimulatedKeyboard Keyboard{false};
-    HidInterfaceList List = Keyboard.ListInterfaces().Value;
-    HidHandle Write = Keyboard.OpenForWrite(SimulatedKeyboard::KeyboardPath).Value;
+    HidHandle Write = Keyboard.Open(SimulatedKeyboard::KeyboardPath).Value;
 
     HidError Send(const std::vector<std::uint8_t>& bytes) { return Keyboard.SetFeatureReport(Write, bytes); }
     HidError Send(const RemapReport& report) { return Keyboard.SetFeatureReport(Write, report); }
@@ -65,34 +64,88 @@ TEST(SimulatedKeyboard, AssemblesATableOnlyFromAllThreeChunksAfterChunkZero) {
     EXPECT_EQ(open.Keyboard.Reports().size(), 5u);
 }
 
-TEST(SimulatedKeyboard, WritesOnlyThroughHandlesOpenForWriting) {
+TEST(SimulatedKeyboard, WritesOnlyThroughOpenHandles) {
     SimulatedKeyboard keyboard(false);
-    const HidInterfaceList list = keyboard.ListInterfaces().Value;
-    const HidHandle query = keyboard.OpenForQuery(SimulatedKeyboard::KeyboardPath).Value;
+    const HidHandle write = keyboard.Open(SimulatedKeyboard::KeyboardPath).Value;
     const RemapReport report = BuildRemapReport(FactoryStdTable, 0);
-    EXPECT_EQ(keyboard.SetFeatureReport(query, report).Code, EBADF);
     EXPECT_EQ(keyboard.SetFeatureReport(HidHandle::None, report).Code, EBADF);
-    keyboard.Close(query);
-    EXPECT_EQ(keyboard.SetFeatureReport(query, report).Code, EBADF);
-    keyboard.Close(query);
+    keyboard.Close(write);
+    EXPECT_EQ(keyboard.SetFeatureReport(write, report).Code, EBADF);
+    EXPECT_EQ(keyboard.ReadIds(write).Error.Code, EBADF);
+    keyboard.Close(write);
     EXPECT_EQ(keyboard.MisuseCount(), 1);
-    keyboard.FreeList(list);
-    EXPECT_EQ(keyboard.OpenListCount(), 0);
     EXPECT_TRUE(keyboard.Reports().empty());
+}
+
+TEST(SimulatedKeyboard, ListsOnlyTheInterfacesWithTheIdsAsHidapiFilters) {
+    SimulatedKeyboard keyboard(false);
+    keyboard.AddInterfaceBefore({"/dev/hidraw-mouse", {0x046D, 0xC52B}});
+    keyboard.AddInterfaceBefore({"/dev/hidraw-sibling", {0x0C45, 0x6300}});
+    keyboard.AddInterfaceAfter({"/dev/hidraw-consumer", SimulatedKeyboard::KeyboardIds, 0x000C});
+    const auto paths = [&keyboard](HidIds ids) {
+        std::vector<std::string> listed;
+        for (const HidInterface& interface : keyboard.Enumerate(ids).Value) listed.push_back(interface.Path);
+        return listed;
+    };
+    const std::string keyboard_path = SimulatedKeyboard::KeyboardPath;
+    const std::pair<HidIds, std::vector<std::string>> cases[] = {
+        {SimulatedKeyboard::KeyboardIds, {keyboard_path, "/dev/hidraw-consumer"}},
+        {{0x0C45, 0}, {"/dev/hidraw-sibling", keyboard_path, "/dev/hidraw-consumer"}},  // 0: any
+        {{0, 0xC52B}, {"/dev/hidraw-mouse"}},
+        {{0, 0}, {"/dev/hidraw-mouse", "/dev/hidraw-sibling", keyboard_path, "/dev/hidraw-consumer"}},
+        {{0x1234, 0x5678}, {}},
+    };
+    for (const auto& [ids, expected] : cases) EXPECT_EQ(paths(ids), expected) << ids.VendorId << ":" << ids.ProductId;
+}
+
+TEST(SimulatedKeyboard, OpenedDeviceTellsTheIdsItWasOpenedWith) {
+    struct Case {
+        const char* Name;
+        std::optional<SimStep> Fault;
+        int Code;     // of ReadIds
+        HidIds Ids;   // when it answers
+    };
+    const Case cases[] = {
+        {"as listed", std::nullopt, 0, SimulatedKeyboard::KeyboardIds},
+        {"node reused", SimStep::ReplacedBeforeOpen, 0, {0x1234, 0x5678}},
+        {"ids unreadable", SimStep::ReadIds, EIO, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SimulatedKeyboard keyboard(false);
+        if (c.Fault) keyboard.Fail(*c.Fault);
+        const HidResult<HidHandle> opened = keyboard.Open(SimulatedKeyboard::KeyboardPath);
+        ASSERT_TRUE(opened.Ok());
+        const HidResult<HidIds> ids = keyboard.ReadIds(opened.Value);
+        EXPECT_EQ(ids.Error.Code, c.Code);
+        EXPECT_EQ(ids.Value.VendorId, c.Ids.VendorId);
+        EXPECT_EQ(ids.Value.ProductId, c.Ids.ProductId);
+        keyboard.Close(opened.Value);
+    }
+}
+
+TEST(SimulatedKeyboard, ListFaultsGiveTheirCauses) {
+    for (const auto& [step, code] : {std::pair{SimStep::List, EIO}, std::pair{SimStep::ListOutOfMemory, ENOMEM}}) {
+        SimulatedKeyboard keyboard(false);
+        keyboard.Fail(step);
+        const HidResult<std::vector<HidInterface>> listed = keyboard.Enumerate(SimulatedKeyboard::KeyboardIds);
+        EXPECT_EQ(listed.Error.Code, code);
+        EXPECT_TRUE(listed.Value.empty());
+    }
 }
 
 TEST(SimulatedKeyboard, ListingToolsSeeUsagePagesAndAccess) {
     SimulatedKeyboard keyboard(false);
     keyboard.AddInterfaceAfter({"/dev/hidraw-consumer", SimulatedKeyboard::KeyboardIds, 0x000C});
+    keyboard.AddInterfaceAfter({"/dev/hidraw-unknown", SimulatedKeyboard::KeyboardIds, std::nullopt});
     keyboard.Fail(SimStep::WriteOpenAccess);
-    const HidInterfaceList list = keyboard.ListInterfaces().Value;
-    ASSERT_EQ(list.Count, 2u);
-    EXPECT_EQ(keyboard.InterfaceUsagePage(list, 0), std::optional<std::uint16_t>(0x0001));
-    EXPECT_EQ(keyboard.InterfaceUsagePage(list, 1), std::optional<std::uint16_t>(0x000C));
-    EXPECT_EQ(keyboard.InterfaceUsagePage(list, 2), std::nullopt);
+    const HidResult<std::vector<HidInterface>> listed = keyboard.Enumerate(SimulatedKeyboard::KeyboardIds);
+    ASSERT_EQ(listed.Value.size(), 3u);
+    EXPECT_EQ(listed.Value[0].UsagePage, std::optional<std::uint16_t>(0x0001));
+    EXPECT_EQ(listed.Value[1].UsagePage, std::optional<std::uint16_t>(0x000C));
+    EXPECT_EQ(listed.Value[2].UsagePage, std::nullopt);
     EXPECT_EQ(keyboard.ProbeWriteAccess(SimulatedKeyboard::KeyboardPath).Code, EACCES);
     EXPECT_EQ(keyboard.ProbeWriteAccess("/dev/hidraw-consumer").Code, 0);
-    keyboard.FreeList(list);
 }
 
 }  // namespace

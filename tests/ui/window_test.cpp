@@ -241,7 +241,7 @@ TEST(Window, AnUnavailableDeviceListKeepsItsMessageAndLogsTheCause) {
 
 TEST(Window, OutOfMemoryDuringSearchShowsBothMessages) {
     WindowFixture fixture;
-    fixture.Keyboard.Fail(SimStep::PathOutOfMemory);
+    fixture.Keyboard.Fail(SimStep::ListOutOfMemory);
     Click(fixture.Shown().Control(ActivateId));
     EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{"内存不足!", NotFound}));
 }

@@ -34,8 +34,8 @@ public:
 struct HookedPlatform : HidapiPlatform {
     explicit HookedPlatform(BeforeReport hook) : m_Hook(std::move(hook)) {}
 
-    HidResult<HidHandle> OpenForWrite(const std::string& path) override {
-        HidResult<HidHandle> opened = HidapiPlatform::OpenForWrite(path);
+    HidResult<HidHandle> Open(const std::string& path) override {
+        HidResult<HidHandle> opened = HidapiPlatform::Open(path);
         if (opened.Ok()) m_Path = path;
         return opened;
     }
@@ -108,15 +108,14 @@ std::string UploadTable(const KeyCodeTable& table, const BeforeReport& before_re
 
 std::string FirstListedSerial() {
     HidapiPlatform platform;
-    const HidResult<HidInterfaceList> list = platform.ListInterfaces();
-    if (!list.Ok()) return {};
+    const HidIds ids = DefaultKeyboardIds;
+    const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, ids.VendorId, ids.ProductId);
+    if (!listed.Ok()) return {};
     std::string serial;
-    WalkMatchingInterfaces(platform, list.Value, *ParseHexText(DefaultVendorIdText), *ParseHexText(DefaultProductIdText),
-                           [&serial](std::size_t, const std::string& path) {
-                               serial = UniqOfNode(path);
-                               return serial.empty();
-                           });
-    platform.FreeList(list.Value);
+    WalkMatchingInterfaces(listed.Value, ids.VendorId, ids.ProductId, [&serial](const HidInterface& interface) {
+        serial = UniqOfNode(interface.Path);
+        return serial.empty();
+    });
     return serial;
 }
 
@@ -133,7 +132,7 @@ int RunQuillo(const std::vector<std::string>& arguments) {
 std::string HidapiEntries() {
     if (hid_init() != 0) return "hid_init failed\n";
     std::string lines;
-    hid_device_info* head = hid_enumerate(*ParseHexText(DefaultVendorIdText), *ParseHexText(DefaultProductIdText));
+    hid_device_info* head = hid_enumerate(DefaultKeyboardIds.VendorId, DefaultKeyboardIds.ProductId);
     for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) {
         char line[512];
         std::snprintf(line, sizeof line, "path=%s usage_page=0x%04x usage=0x%04x interface=%d bus=%d\n",
