@@ -1,4 +1,5 @@
-// --help, the README and the man page list the same exit codes.
+// --help and the man page list the same exit codes (the README and the user
+// reference leave them to the man page).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,13 +30,11 @@ std::set<int> Codes(const std::string& text, const std::string& heading, const s
     return codes;
 }
 
-TEST(ExitCodes, HelpReadmeAndManPageListTheSame) {
+TEST(ExitCodes, HelpAndManPageListTheSame) {
     std::set<int> all;
     for (int code = ExitSuccess; code <= ExitOutputFailed; ++code) all.insert(code);
     const CommandRun help = RunQuillo({QStringLiteral("--help")});
     EXPECT_EQ(Codes(help.Out, "Exit codes:", std::regex("^  ([0-9]+)  "), std::regex("^$")), all);
-    EXPECT_EQ(Codes(ReadSourceFile("README.md"), "| code | meaning |", std::regex("^\\| ([0-9]+) \\|"), std::regex("^$")),
-              all);
     EXPECT_EQ(Codes(ReadSourceFile("packaging/quillo.1.in"), ".SH EXIT STATUS", std::regex("^\\.B ([0-9]+)$"),
                     std::regex("^\\.SH")),
               all);

@@ -83,7 +83,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} problem(s); see the README's section on translations")
+        print(f"{len(problems)} problem(s); see Translations in CONTRIBUTING.md")
         return 1
     print("every text translated in " + ", ".join(os.path.basename(f) for f in arguments.ts_files))
     return 0

@@ -484,10 +484,10 @@ TEST(WindowTexts, ChineseWindowShowsExactlyTodaysTexts) {
     EXPECT_TRUE(std::any_of(chinese.begin(), chinese.end(), [](const FoundText& t) { return t.Text.contains(Cjk); }));
 }
 
-// The README's message tables give each text in both languages, the English
-// as the window shows it.
-TEST(WindowTexts, ReadmeTablesGiveTheEnglishOfEachMessage) {
-    const std::string readme = ReadSourceFile("README.md");
+// The message tables of the user reference (docs/reference.md) give each text
+// in both languages, the English as the window shows it.
+TEST(WindowTexts, ReferenceTablesGiveTheEnglishOfEachMessage) {
+    const std::string reference = ReadSourceFile("docs/reference.md");
     const WindowTranslations translations(EnglishLanguage);
     std::vector<std::pair<const char*, std::string>> texts;  // context, Chinese
     for (const UploadOutcome outcome :
@@ -509,7 +509,7 @@ TEST(WindowTexts, ReadmeTablesGiveTheEnglishOfEachMessage) {
         const std::string english = CoreText(context, chinese).toStdString();
         EXPECT_NE(english, chinese);
         const std::string row = std::string("| ").append(chinese).append(" | ").append(english).append(" |");
-        EXPECT_NE(readme.find(row), std::string::npos) << "README lacks the row " << row;
+        EXPECT_NE(reference.find(row), std::string::npos) << "docs/reference.md lacks the row " << row;
     }
     const std::string node = "/dev/hidrawN";
     const std::string writable =
@@ -518,9 +518,9 @@ TEST(WindowTexts, ReadmeTablesGiveTheEnglishOfEachMessage) {
             .append(" | ")
             .append(KeyboardStatusText({KeyboardState::Writable, node, {}}, CoreTranslator("KeyboardStatus")))
             .append(" |");
-    EXPECT_NE(readme.find(writable), std::string::npos) << "README lacks the row " << writable;
+    EXPECT_NE(reference.find(writable), std::string::npos) << "docs/reference.md lacks the row " << writable;
 
-    // The last-written line as the window puts it together, at the README's
+    // The last-written line as the window puts it together, at the reference's
     // example times (2026-12-15 10:42 and 2026-12-16 09:05 UTC).
     {
         const ScopedVariable utc("TZ", "UTC");
@@ -537,7 +537,7 @@ TEST(WindowTexts, ReadmeTablesGiveTheEnglishOfEachMessage) {
                                         .append(" | ")
                                         .append(LastWrittenSummary(*std_lookup, *fn_lookup, CoreTranslator("DeviceMessages")))
                                         .append(" |");
-            EXPECT_NE(readme.find(row), std::string::npos) << "README lacks the row " << row;
+            EXPECT_NE(reference.find(row), std::string::npos) << "docs/reference.md lacks the row " << row;
         }
     }
     tzset();
