@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "layouts/layout_size.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "model/key_name_index.h"
-#include "tests/layouts/size_caption.h"
 
 namespace {
 
