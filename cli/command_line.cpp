@@ -282,7 +282,7 @@ int RunApply(const CommandInput& input) {
     return WriteAndTell(
         input,
         [&](DeviceContext& context, const WriteRecordPlace& record) {
-            return WriteLayer(context, *editor, options.FnLayer, record);
+            return WriteLayer(context, *editor, options.FnLayer ? Layer::Fn : Layer::Std, record);
         },
         size);
 }

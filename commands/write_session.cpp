@@ -47,10 +47,11 @@ std::optional<std::string> Record(DeviceContext& context, UploadOutcome outcome,
 
 }  // namespace
 
-WriteResult WriteLayer(DeviceContext& context, const RemapEditor& editor, bool fn_layer, const WriteRecordPlace& record,
+WriteResult WriteLayer(DeviceContext& context, const RemapEditor& editor, Layer layer, const WriteRecordPlace& record,
                        std::chrono::milliseconds patience) {
+    const bool fn_layer = layer == Layer::Fn;
     const std::string map_text = SaveKeyMap(editor, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly);
-    const KeyCodeTable& table = fn_layer ? editor.FnTable() : editor.StdTable();
+    const KeyCodeTable& table = editor.Table(layer);
     WriteResult result;
     const WriteHooks hooks = RecordHooks(context, record, fn_layer, result, [&](UploadOutcome outcome) {
         return Record(context, outcome, record, map_text, fn_layer);

@@ -8,7 +8,7 @@
 #include "commands/last_written.h"
 #include "commands/upload_commands.h"
 
-class RemapEditor;
+#include "model/remap_editor.h"
 
 // Where a write is recorded (commands/last_written.h): the store, nothing
 // for nowhere, and the page's size caption (empty from the command line).
@@ -35,7 +35,7 @@ struct WriteResult {
 
 // "Activate New Map" and `quillo apply`: the layer's table of editor, recorded
 // as the layer's key map.
-WriteResult WriteLayer(DeviceContext& context, const RemapEditor& editor, bool fn_layer, const WriteRecordPlace& record,
+WriteResult WriteLayer(DeviceContext& context, const RemapEditor& editor, Layer layer, const WriteRecordPlace& record,
                        std::chrono::milliseconds patience = WriteLock::Patience);
 
 // "Restore Standard Map" and `quillo restore`: the factory standard table.

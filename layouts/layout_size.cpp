@@ -3,12 +3,11 @@
 namespace {
 
 constexpr std::array<SizeInfo, LayoutSizeCount> Sizes{{
-    // size               caption    page class   template
-    {LayoutSize::Key120, "120Key", "CDialog3", 131},
-    {LayoutSize::Key108, "108Key", "CDialog1", 129},
-    {LayoutSize::Key98, "98Key", "CDialog4", 132},
-    {LayoutSize::Key87, "87Key", "CDialog5", 133},
-    {LayoutSize::Key61, "61Key", "CDialog6", 134},
+    {LayoutSize::Key120, "120Key"},
+    {LayoutSize::Key108, "108Key"},
+    {LayoutSize::Key98, "98Key"},
+    {LayoutSize::Key87, "87Key"},
+    {LayoutSize::Key61, "61Key"},
 }};
 
 constexpr std::array<LayoutSize, LayoutSizeCount> CreationOrder{
@@ -38,7 +37,7 @@ std::string_view SizeCaption(LayoutSize size) {
     for (const SizeInfo& info : Sizes) {
         if (info.Size == size) return info.Caption;
     }
-    return {};
+    return {};  // every size is in the table; kept for a value cast from a number
 }
 
 std::span<const LayoutSize> SizesInCreationOrder() { return CreationOrder; }

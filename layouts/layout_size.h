@@ -7,7 +7,7 @@
 
 #include "layouts/dialog_units.h"
 
-// The five keyboard sizes; each is one page class on one dialog template.
+// The five keyboard sizes; each has a page of its own.
 enum class LayoutSize { Key120, Key108, Key98, Key87, Key61 };
 
 inline constexpr int LayoutSizeCount = 5;
@@ -19,15 +19,14 @@ constexpr bool SetHas(SizeSet set, LayoutSize size) { return (set & SizeBit(size
 
 struct SizeInfo {
     LayoutSize Size;
-    std::string_view Caption;    // caption of the main window's radio
-    std::string_view PageClass;  // page class bound to the template
-    int TemplateId;
+    std::string_view Caption;  // caption of the main window's radio
 };
 
 // Display order of the main window's radios: 120, 108, 98, 87, 61.
 std::span<const SizeInfo> SizesInDisplayOrder();
 
-// The caption of size's radio ("87Key"), which also names the size in records and pictures.
+// The caption a size goes by ("87Key"): on its radio, in the records of
+// writes and on the printed sheet.
 std::string_view SizeCaption(LayoutSize size);
 
 // The order in which the main window creates the pages: 108, 120, 98, 87, 61.

@@ -1,4 +1,5 @@
 #include <array>
+#include <utility>
 
 #include "layouts/geometry_tables.h"
 #include "support/text_template.h"
@@ -38,6 +39,20 @@ constexpr std::array<StripControl, 14> Strip{{
     {1031, MultiLineEdit, "", {566, 319, 30, 38}, Hidden, false},
 }};
 
+// The ids of the strip above, by what the page does with the control.
+constexpr std::array<std::pair<int, PageControl>, PageControlCount> ControlIds{{
+    {1211, PageControl::ActivateNewMap},
+    {1212, PageControl::RestoreStandardMap},
+    {1219, PageControl::FindKeyboard},
+    {1221, PageControl::StdLayer},
+    {1222, PageControl::FnLayer},
+    {1034, PageControl::FullKeySet},
+    {1220, PageControl::CompactKeySet},
+    {1013, PageControl::VendorId},
+    {1030, PageControl::ProductId},
+    {1031, PageControl::StatusLog},
+}};
+
 // size, id, x, y where a template places a strip control elsewhere.
 constexpr std::array<StripException, 2> StripExceptions{{
     {LayoutSize::Key120, 1030, 637, 335},
@@ -51,3 +66,10 @@ std::span<const PageFrame> PageFrames() { return Frames; }
 std::span<const StripControl> BaseCommandStrip() { return Strip; }
 
 std::span<const StripException> CommandStripExceptions() { return StripExceptions; }
+
+std::optional<PageControl> PageControlOfId(int control_id) {
+    for (const auto& [id, control] : ControlIds) {
+        if (id == control_id) return control;
+    }
+    return std::nullopt;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,24 @@ struct InertButton {
 };
 
 enum class ControlKind { PushButton, Radio, GroupBox, Label, Edit, MultiLineEdit };
+
+// The strip controls a page works with, by what they do.
+enum class PageControl {
+    ActivateNewMap,
+    RestoreStandardMap,
+    FindKeyboard,  // hidden: looks for the keyboard and writes nothing
+    StdLayer,      // "Std Setup"
+    FnLayer,       // "Fn Setup"
+    FullKeySet,    // hidden "104 Key"
+    CompactKeySet, // hidden "61 Key"
+    VendorId,      // hidden id edits and the status log
+    ProductId,
+    StatusLog,
+};
+inline constexpr int PageControlCount = 10;
+
+// What a strip control of the layout data is; nothing for frames and labels.
+std::optional<PageControl> PageControlOfId(int control_id);
 
 // A control of the strip under the two groups.
 struct StripControl {

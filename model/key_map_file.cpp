@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::string_view FnCaption = "Fn";
-
 std::string LayerField(std::string_view layer, std::string_view target) {
     return std::string(layer) + "[" + QuoteForMessage(target) + "]";
 }
@@ -163,13 +161,8 @@ std::optional<KeyMapError> ApplyKeyMap(const KeyMap& map, std::string_view file_
         bool Fn;
     };
     for (const Pass& pass : {Pass{map.Fn, true}, Pass{map.Std, false}}) {
-        if (pass.Fn) {
-            fresh.SelectFnLayer();
-        } else {
-            fresh.SelectStdLayer();
-        }
         for (const KeyMapDrop& drop : pass.Drops) {
-            const DropResult result = fresh.Drop(drop.SourceIndex, drop.TargetIndex);
+            const DropResult result = fresh.Drop(pass.Fn ? Layer::Fn : Layer::Std, drop.SourceIndex, drop.TargetIndex);
             if (result != DropResult::Applied) {
                 return KeyMapError{std::string(file_name),
                                    LayerField(pass.Fn ? "fn" : "std", KeyMapLabel(fresh.KeyDefs(), drop.TargetIndex)),

@@ -55,9 +55,8 @@ std::optional<KeyMap> ParseKeyMap(std::string_view text, std::string_view file_n
                                   std::span<const RemapKeyDef, RemapKeyCount> keys, KeyMapError& error);
 
 // Replays the map on a fresh editor over the same keys and, only if every
-// drop was taken, replaces the edits of both layers of editor with it (the
-// layer selection and any pending drag stay). The editor's observer hears of
-// every lower key.
+// drop was taken, replaces the edits of both layers of editor with it. The
+// editor's observer hears of every lower key.
 std::optional<KeyMapError> ApplyKeyMap(const KeyMap& map, std::string_view file_name, RemapEditor& editor);
 
 // ParseKeyMap, then ApplyKeyMap.

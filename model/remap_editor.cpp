@@ -1,17 +1,12 @@
 #include "model/remap_editor.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "model/key_name_index.h"
 
-namespace {
-
-constexpr std::string_view FnCaption = "Fn";
-
-// Checked in release builds too: a bad index from the window must never reach
-// the arrays.
-std::size_t CheckedIndex(int index) {
+std::size_t CheckedKeyIndex(int index) {
     if (index < 0 || index >= RemapKeyCount) {
         throw std::out_of_range("key index " + std::to_string(index) + " outside 0 to " +
                                 std::to_string(RemapKeyCount - 1));
@@ -19,37 +14,15 @@ std::size_t CheckedIndex(int index) {
     return static_cast<std::size_t>(index);
 }
 
-}  // namespace
-
 RemapEditor::RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys) : m_Keys(keys) {
     for (std::size_t i = 0; i < m_AfterKeys.size(); ++i) m_AfterKeys[i].Caption = std::string(m_Keys[i].Caption);
 }
 
-std::optional<int> RemapEditor::Press(int before_index) {
-    if (before_index >= 0 && before_index < RemapKeyCount) {
-        m_DragActive = 1;
-        m_DragSourceIndex = before_index;
-    }
-    return PushedDuringMove();
-}
-
-std::optional<int> RemapEditor::PushedDuringMove() const {
-    if (m_DragActive == 0) return std::nullopt;
-    return m_DragSourceIndex;
-}
-
-void RemapEditor::Release(std::span<const int> hit_after_indices) {
-    if (m_DragActive != 0) {
-        for (int target : hit_after_indices) Drop(m_DragSourceIndex, target);
-    }
-    m_DragActive = 0;
-}
-
-DropResult RemapEditor::CheckDrop(int source_index, int target_index) const {
-    const RemapKeyDef& source = m_Keys[CheckedIndex(source_index)];
-    const RemapKeyDef& target = m_Keys[CheckedIndex(target_index)];
+DropResult RemapEditor::CheckDrop(Layer layer, int source_index, int target_index) const {
+    const RemapKeyDef& source = m_Keys[CheckedKeyIndex(source_index)];
+    const RemapKeyDef& target = m_Keys[CheckedKeyIndex(target_index)];
     if (m_AfterKeys[static_cast<std::size_t>(target_index)].Caption == FnCaption) return DropResult::RefusedFnTarget;
-    if (!IsStdLayerSelected() && source.PictureId == NoPicture) return DropResult::NoPicture;
+    if (layer == Layer::Fn && source.PictureId == NoPicture) return DropResult::NoPicture;
     // A drop that names no matrix position is refused whole, so that the screen
     // never shows an edit that the table does not carry.
     if (SlotOfKey(source.Caption, source.Keypad) == NoSlot || SlotOfKey(target.Caption, target.Keypad) == NoSlot) {
@@ -58,8 +31,8 @@ DropResult RemapEditor::CheckDrop(int source_index, int target_index) const {
     return DropResult::Applied;
 }
 
-DropResult RemapEditor::Drop(int source_index, int target_index) {
-    const DropResult check = CheckDrop(source_index, target_index);
+DropResult RemapEditor::Drop(Layer layer, int source_index, int target_index) {
+    const DropResult check = CheckDrop(layer, source_index, target_index);
     if (check != DropResult::Applied) return check;
     const RemapKeyDef& source = m_Keys[static_cast<std::size_t>(source_index)];
     const RemapKeyDef& target = m_Keys[static_cast<std::size_t>(target_index)];
@@ -68,7 +41,7 @@ DropResult RemapEditor::Drop(int source_index, int target_index) {
     const auto from_slot = static_cast<std::size_t>(SlotOfKey(source.Caption, source.Keypad));
     const auto to_slot = static_cast<std::size_t>(SlotOfKey(target.Caption, target.Keypad));
     shown.TextColour = KeyTextColour::Red;
-    if (IsStdLayerSelected()) {
+    if (layer == Layer::Std) {
         shown.Caption = std::string(source.Caption);
         m_StdWorkTable[to_slot] = FactoryStdTable[from_slot];
     } else {
@@ -79,28 +52,29 @@ DropResult RemapEditor::Drop(int source_index, int target_index) {
     return DropResult::Applied;
 }
 
-DropResult RemapEditor::DropOnto(int source_index, std::span<const int> target_indices, bool swap) {
+DropResult RemapEditor::DropOnto(Layer layer, int source_index, std::span<const int> target_indices, bool swap) {
     if (target_indices.empty()) return DropResult::NoSlot;
     if (swap) {
         const int target_index = target_indices.front();
         // The second half lands on the source's position; when that is the
         // target itself, the first half is all there is.
-        for (const DropResult check : {CheckDrop(source_index, target_index), CheckDrop(target_index, source_index)}) {
+        for (const DropResult check :
+             {CheckDrop(layer, source_index, target_index), CheckDrop(layer, target_index, source_index)}) {
             if (check != DropResult::Applied) return check;
         }
     }
     std::optional<DropResult> refusal;
     bool applied = false;
     for (int target : target_indices) {
-        const DropResult result = Drop(source_index, target);
+        const DropResult result = Drop(layer, source_index, target);
         if (result == DropResult::Applied) applied = true;
         else if (!refusal) refusal = result;
     }
-    if (swap && target_indices.front() != source_index) Drop(target_indices.front(), source_index);
+    if (swap && target_indices.front() != source_index) Drop(layer, target_indices.front(), source_index);
     return applied ? DropResult::Applied : *refusal;
 }
 
-const AfterKeyState& RemapEditor::AfterKey(int index) const { return m_AfterKeys[CheckedIndex(index)]; }
+const AfterKeyState& RemapEditor::AfterKey(int index) const { return m_AfterKeys[CheckedKeyIndex(index)]; }
 
 const KeyCodeTable& RemapEditor::ResetStandardLayer() {
     for (int i = 0; i < RemapKeyCount; ++i) {

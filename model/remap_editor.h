@@ -1,8 +1,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +10,18 @@
 
 inline constexpr int RemapKeyCount = 104;  // key pairs on every layout page
 inline constexpr int NoPicture = -1;
+
+// The caption of the key that reaches the Fn layer; no drop or key map may
+// take it away.
+inline constexpr std::string_view FnCaption = "Fn";
+
+// index as an array index. Checked in release builds too: a bad index from
+// the window or a file must never reach the key arrays; anything outside 0 to
+// RemapKeyCount - 1 throws std::out_of_range.
+std::size_t CheckedKeyIndex(int index);
+
+// The two tables of the keyboard: keys pressed alone, and with Fn held.
+enum class Layer { Std, Fn };
 
 // One key position as a page is built: the caption both keys carry at
 // creation, the legend picture of the upper key (or none), and whether it sits
@@ -34,8 +45,8 @@ struct AfterKeyState {
 };
 
 // Everything a page's edits consist of: both working tables and the look of
-// every lower key. Undo keeps these; the layer selection and a pending drag
-// are no part of them.
+// every lower key. Undo keeps these; the layer shown and a pending drag are
+// no part of them.
 struct RemapEdits {
     KeyCodeTable Std;
     KeyCodeTable Fn;
@@ -58,48 +69,32 @@ public:
     virtual void AfterKeyChanged(int index) = 0;
 };
 
-// The working tables of one layout page and the drag gesture that edits them.
-// Edits always copy the factory code of the source position in the selected
-// layer, never a working value, and a lower key's position always comes from
-// its template caption, never from what it shows now.
+// The working tables of one layout page and the edits made to them. Edits
+// always copy the factory code of the source position in the given layer,
+// never a working value, and a lower key's position always comes from its
+// template caption, never from what it shows now.
 class RemapEditor {
 public:
     explicit RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys);
 
     void SetObserver(RemapObserver* observer) { m_Observer = observer; }
 
-    // Layer selection ("Std Setup" / "Fn Setup"); neither touches a table or a key.
-    void SelectStdLayer() { m_StdLayerSelected = 1; }
-    void SelectFnLayer() { m_StdLayerSelected = 0; }
-    bool IsStdLayerSelected() const { return m_StdLayerSelected != 0; }
-
-    // Left button pressed on the page; before_index is the upper key under the
-    // press, or -1 for anything else. Answers the upper key to show pushed, if any.
-    std::optional<int> Press(int before_index);
-    // Mouse moved over the page: the upper key to keep pushed, if a drag is pending.
-    std::optional<int> PushedDuringMove() const;
-    // Left button released: every lower key whose rectangle holds the drop
-    // point, in index order. Ends the drag whatever was hit.
-    void Release(std::span<const int> hit_after_indices);
-    // The mouse grab was lost: a drag never outlives its press.
-    void CancelDrag() { m_DragActive = 0; }
-
     // Both indices must lie in 0 to RemapKeyCount - 1; any other value is a
     // programming error and throws std::out_of_range, as do the index
     // accessors below.
-    DropResult Drop(int source_index, int target_index);
+    DropResult Drop(Layer layer, int source_index, int target_index);
     // What Drop would answer now, without changing anything.
-    DropResult CheckDrop(int source_index, int target_index) const;
+    DropResult CheckDrop(Layer layer, int source_index, int target_index) const;
     // One drop as the page makes it, whatever started it: the source onto
     // each target in turn (a release can hit hidden keys parked under a shown
     // one). With swap, the lower key at the source's own position also takes
     // the first target's upper key, so the two trade places; a swap is
     // refused whole when either half would be. Applied when anything was
     // applied, else the first refusal.
-    DropResult DropOnto(int source_index, std::span<const int> target_indices, bool swap);
+    DropResult DropOnto(Layer layer, int source_index, std::span<const int> target_indices, bool swap);
 
-    // "Activate New Map" sends this table unchanged.
-    const KeyCodeTable& TableToUpload() const { return IsStdLayerSelected() ? m_StdWorkTable : m_FnWorkTable; }
+    // "Activate New Map" sends the table of the layer shown unchanged.
+    const KeyCodeTable& Table(Layer layer) const { return layer == Layer::Std ? m_StdWorkTable : m_FnWorkTable; }
     // Page side of "Restore Standard Map": template captions and black text on
     // every lower key, factory standard table; Fn edits and pictures stay.
     const KeyCodeTable& ResetStandardLayer();
@@ -111,16 +106,13 @@ public:
     // The key positions the editor was made over.
     std::span<const RemapKeyDef, RemapKeyCount> KeyDefs() const { return m_Keys; }
     // Takes both working tables and the lower keys' looks of other, an editor
-    // over the same keys (a loaded key map); the layer selection and a pending
-    // drag stay. The observer hears of every lower key.
+    // over the same keys (a loaded key map). The observer hears of every
+    // lower key.
     void ReplaceEdits(const RemapEditor& other);
     // A copy of the edits, and putting such a copy back; the observer hears
     // of every lower key whose look differs.
     RemapEdits Edits() const;
     void RestoreEdits(const RemapEdits& edits);
-
-    bool IsDragActive() const { return m_DragActive != 0; }
-    int DragSource() const { return m_DragSourceIndex; }
 
 private:
     void Changed(int index);
@@ -129,8 +121,5 @@ private:
     KeyCodeTable m_StdWorkTable = FactoryStdTable;
     KeyCodeTable m_FnWorkTable = FactoryFnTable;
     std::array<AfterKeyState, RemapKeyCount> m_AfterKeys;
-    std::uint8_t m_StdLayerSelected = 1;
-    std::uint8_t m_DragActive = 0;
-    int m_DragSourceIndex = 0;
     RemapObserver* m_Observer = nullptr;
 };

@@ -74,8 +74,6 @@ int main(int argc, char* argv[]) {
             KeyButton key(&host);
             key.setText(ToQString(picture.Caption));
             key.SetPictureById(picture.ResourceId);
-            key.SetPictureAlign(KeyButton::PictureAlignment::Overlap);
-            key.SetFlatLook(false);
             key.resize(KeyWidthPixels(picture.Caption), KeyHeight);
             key.show();
             if (column == 1) key.setDown(true);

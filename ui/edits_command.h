@@ -4,9 +4,10 @@
 
 #include "model/remap_editor.h"
 
-// A step that replaces a page's edits whole: Open Map, Revert Page and the
-// page side of Restore Standard Map. Redo puts the edits after it in place,
-// undo those from before; neither writes to the keyboard.
+// Every edit of a page as an undo step: a drop, Open Map, Revert Page and the
+// page side of Restore Standard Map. The edit is computed once, on a copy of
+// the editor; redo puts the edits after it in place, undo those from before,
+// whatever layer is shown by then. Neither writes to the keyboard.
 class EditsCommand : public QUndoCommand {
 public:
     EditsCommand(RemapEditor& editor, RemapEdits before, RemapEdits after, const QString& text);

@@ -22,8 +22,6 @@ constexpr int KeyFontPointSize = 8;
 
 constexpr QColor FocusFrameColour(0, 0, 0);
 
-size_t Index(KeyButton::StateColour which) { return static_cast<size_t>(which); }
-
 // A run of pixels from (x, y) with the given size; spares QPainter's line
 // rules, which differ at the end points from the pixel runs we want.
 void Run(QPainter& painter, int x, int y, int width, int height, const QColor& colour) {
@@ -42,13 +40,8 @@ void Frame(QPainter& painter, const QRect& r, const QColor& colour) {
 KeyButton::KeyButton(QWidget* parent) : QAbstractButton(parent) {
     const QPalette& system = palette();
     const auto colour = [&system](QPalette::ColorRole role) { return system.color(QPalette::Active, role); };
-    const QColor face = colour(QPalette::Button);
-    const QColor caption = colour(QPalette::ButtonText);
-    m_StateColours[Index(StateColour::BackColourIn)] = face;
-    m_StateColours[Index(StateColour::TextColourIn)] = caption;
-    m_StateColours[Index(StateColour::BackColourOut)] = face;
-    m_StateColours[Index(StateColour::TextColourOut)] = caption;
-    m_StateColours[Index(StateColour::BackColourFocus)] = face;
+    m_FaceColour = colour(QPalette::Button);
+    m_TextColour = colour(QPalette::ButtonText);
     m_HighlightColour = colour(QPalette::Light);
     m_LightColour = colour(QPalette::Midlight);
     m_DarkShadowColour = colour(QPalette::Shadow);
@@ -61,8 +54,6 @@ KeyButton::KeyButton(QWidget* parent) : QAbstractButton(parent) {
     if (font() != key_font) setFont(key_font);
     // A click gives the key the keyboard focus.
     setFocusPolicy(Qt::StrongFocus);
-    // Only flat keys follow the pointer.
-    setAttribute(Qt::WA_Hover, m_Flat);
 }
 
 KeyButton::~KeyButton() = default;
@@ -130,23 +121,11 @@ int KeyButton::SetPicture(const QImage& picture, QColor transparent) {
     return PictureSet;
 }
 
-void KeyButton::SetPictureAlign(PictureAlignment alignment, bool repaint) {
-    m_Alignment = alignment;
-    if (repaint) update();
+void KeyButton::SetTextColour(QColor colour) {
+    if (m_TextColour == colour) return;
+    m_TextColour = colour;
+    update();
 }
-
-void KeyButton::SetFlatLook(bool flat, bool repaint) {
-    m_Flat = flat;
-    setAttribute(Qt::WA_Hover, flat);
-    if (repaint) update();
-}
-
-void KeyButton::SetStateColour(StateColour which, QColor colour, bool repaint) {
-    m_StateColours[Index(which)] = colour;
-    if (repaint) update();
-}
-
-QColor KeyButton::GetStateColour(StateColour which) const { return m_StateColours[Index(which)]; }
 
 QSize KeyButton::sizeHint() const {
     // A plain key of the pages: 19 x 19 dialog units.
@@ -200,7 +179,6 @@ void KeyButton::paintEvent(QPaintEvent* /*event*/) {
     const bool pressed = isDown() || m_Picked;
     const bool focused = hasFocus();
     const bool disabled = !isEnabled();
-    const bool in = pressed || (m_Flat && underMouse());
 
     QRect r = rect();
     if (focused) {
@@ -208,16 +186,14 @@ void KeyButton::paintEvent(QPaintEvent* /*event*/) {
         r.adjust(1, 1, -1, -1);
     }
 
-    const QColor ground = in        ? m_StateColours[Index(StateColour::BackColourIn)]
-                          : focused ? m_StateColours[Index(StateColour::BackColourFocus)]
-                                    : m_StateColours[Index(StateColour::BackColourOut)];
+    const QColor ground = m_FaceColour;
     painter.fillRect(r, ground);
     DrawBorder(painter, r, pressed);
 
     QRect c = rect();
     if (HasPicture()) {
         QPoint at((width() - m_Picture.width()) / 2, (height() - m_Picture.height()) / 2);
-        if (m_Alignment == PictureAlignment::Overlap && !text().isEmpty()) {
+        if (!text().isEmpty()) {
             at.setY(PictureTopUnderCaption);
             c = QRect(QPoint(0, CaptionStripTop), QPoint(width() - 1, CaptionStripBottom - 1));
         }
@@ -236,7 +212,6 @@ void KeyButton::DrawBorder(QPainter& painter, const QRect& r, bool pressed) cons
         Frame(painter, r, m_ShadowColour);
         return;
     }
-    if (m_Flat) return;
     // Right and bottom are exclusive, as in the description of the look.
     const int left = r.left();
     const int top = r.top();
@@ -285,8 +260,7 @@ void KeyButton::DrawCaption(QPainter& painter, QRect c, bool pressed, bool disab
         painter.drawText(m, flags | Qt::TextDontClip, text());
         return;
     }
-    painter.setPen(pressed ? m_StateColours[Index(StateColour::TextColourIn)]
-                           : m_StateColours[Index(StateColour::TextColourOut)]);
+    painter.setPen(m_TextColour);
     painter.drawText(m, flags | Qt::TextDontClip, text());
 }
 

@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QPixmap>
 
-#include <array>
-
 // One key of the on-screen keyboards: a push button that draws itself as a
-// raised key with an optional legend picture under its caption.
+// raised key with an optional legend picture under its caption. The ground
+// is the button face in every state; only the caption's colour is the
+// caller's (an edited key's red text).
 //
 // Colours come from the system palette once, at construction (later palette
 // changes are not followed). The button colours map onto palette roles as the
@@ -29,13 +29,6 @@ class KeyButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    // How picture and caption share the key; keys with a picture use Overlap.
-    enum class PictureAlignment { Horizontal = 0, Overlap = 3 };
-
-    // The colours a caller may change with SetStateColour. "In" is the
-    // pressed key (or a flat key under the pointer), "Out" the key at rest.
-    enum class StateColour { BackColourIn, TextColourIn, BackColourOut, TextColourOut, BackColourFocus };
-
     // Result of SetPicture.
     enum PictureResult { PictureSet = 0, PictureSizeUnreadable = 1, PictureMaskFailed = 2 };
 
@@ -59,14 +52,9 @@ public:
     bool HasPicture() const { return !m_Picture.isNull(); }
     QSize PictureSize() const { return m_Picture.size(); }
 
-    void SetPictureAlign(PictureAlignment alignment, bool repaint = true);
-    PictureAlignment PictureAlign() const { return m_Alignment; }
-
-    void SetFlatLook(bool flat, bool repaint = true);
-    bool FlatLook() const { return m_Flat; }
-
-    void SetStateColour(StateColour which, QColor colour, bool repaint = true);
-    QColor GetStateColour(StateColour which) const;
+    // The caption's colour, pressed or not; the system button text at first.
+    void SetTextColour(QColor colour);
+    QColor TextColour() const { return m_TextColour; }
 
     // The font the caption is drawn in: the key's font, or a smaller size of
     // it that keeps the caption on one line inside the border.
@@ -103,12 +91,12 @@ private:
     QImage m_SourcePicture;               // the picture as set (RGB32), transparent pixels kept
     mutable QBitmap m_DisabledSilhouette; // its dark pixels, for the embossed look; made on first use
     QColor m_Transparent = QColor::fromRgb(TransparentColour);
-    PictureAlignment m_Alignment = PictureAlignment::Horizontal;
-    bool m_Flat = true;
     bool m_Picked = false;
-    std::array<QColor, 5> m_StateColours;
+    QColor m_TextColour;
 
-    // System colours of the border, read once like the defaults above.
+    // System colours of the ground and the border, read once like the
+    // caption's above.
+    QColor m_FaceColour;
     QColor m_HighlightColour;
     QColor m_LightColour;
     QColor m_DarkShadowColour;

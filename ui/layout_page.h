@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QHash>
 #include <QWidget>
 
-#include <array>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/upload_commands.h"
@@ -15,10 +14,13 @@
 #include "commands/status_log.h"
 #include "layouts/layout_size.h"
 #include "layouts/page_key_table.h"
+#include "layouts/size_layout.h"
 #include "model/key_map_file.h"
 #include "model/remap_editor.h"
+#include "ui/page_builder.h"
 
 class KeyButton;
+class KeyGesture;
 class QAbstractButton;
 class QLabel;
 class QUndoStack;
@@ -45,6 +47,9 @@ public:
     const RemapEditor& Editor() const { return m_Editor; }
     // Every edit of the page is a step here; undo never writes to the keyboard.
     QUndoStack& UndoStack() { return *m_UndoStack; }
+    // The layer the radios show ("Std Setup" / "Fn Setup"): where drops go
+    // and what "Activate New Map" writes.
+    Layer ShownLayer() const { return m_Layer; }
 
     // The one way an edit by drop reaches the editor, whatever started it (a
     // drag, an activation, a key, a screen reader): the upper key onto the
@@ -56,9 +61,11 @@ public:
     // pressed, told on the status line); a lower key activated then takes
     // it. Activating the picked key again cancels.
     void ActivateKey(KeyGroup group, int index, bool swap);
-    int PickedKey() const { return m_Picked; }  // -1 for none
+    int PickedKey() const;  // -1 for none
     // Answers whether a pick was cancelled.
     bool CancelPick();
+    // A drag from an upper key is pending (pressed, not yet released).
+    bool IsDragActive() const;
     // The line under the command buttons that says what a pick or drop did.
     QLabel* HintLine();
 
@@ -86,13 +93,17 @@ public:
     // index: 0 to RemapKeyCount - 1, else std::out_of_range.
     KeyButton* BeforeKey(int index);
     KeyButton* AfterKey(int index);
-    QAbstractButton* Control(int id);  // any control of the page by its number
+    QAbstractButton* Button(PageControl control);  // nullptr for the edits
+    // The first key-like button that belongs to no key array with that
+    // caption ("Mute", "PF1"), nullptr for none.
+    QPushButton* InertButtonNamed(std::string_view caption);
     QLineEdit* VendorIdEdit();
     QLineEdit* ProductIdEdit();
     const std::string& StatusLogText() const;
 
-    // The page's commands (buttons 1211, 1212 and the hidden 1219); they
-    // build the page first if it was never shown.
+    // The page's commands ("Activate New Map", "Restore Standard Map" and the
+    // hidden one that only looks for the keyboard); they build the page
+    // first if it was never shown.
     void ActivateNewMap();
     void RestoreStandardMap();
     void FindKeyboardOnly();
@@ -104,7 +115,6 @@ signals:
     void WriteAttempted();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -113,43 +123,25 @@ private:
     class IdEdit;
     class LogSink;
 
-    void BuildControls();
-    void TagControl(QWidget* widget, int id);
+    void ConnectCommands();
     void AfterKeyChanged(int index) override;
     void ResetIdEdits();
-    int BeforeIndexOf(const QObject* object) const;
-    void PressAt(const QObject* watched);
-    void ReleaseAt(QPoint global_point, Qt::KeyboardModifiers modifiers);
-    std::vector<int> AfterKeysAt(QPoint global_point);
-    static QPoint CentreOfKey(const QWidget* key);
-    void SetPicked(int index);
-    void MoveFocus(KeyButton* from, Qt::Key key);
     void UpdateKeyNames();
-    void SelectLayer(bool std_layer);
+    void SelectLayer(Layer layer);
     void PushEdits(const RemapEdits& after, const QString& text);
-    std::optional<KeyGroup> GroupOf(const QObject* object) const;
-    void CancelDrag();
-    void EndDragCursor();
     DeviceContext Context();
     // Where the page records what it writes.
     WriteRecordPlace RecordPlace() const;
 
     LayoutSize m_Size;
     RemapEditor m_Editor;
-    std::array<KeyButton*, RemapKeyCount> m_BeforeKeys{};
-    std::array<KeyButton*, RemapKeyCount> m_AfterKeys{};
-    QLineEdit* m_VendorEdit = nullptr;
-    QLineEdit* m_ProductEdit = nullptr;
-    QPlainTextEdit* m_LogEdit = nullptr;
-    QLabel* m_HintLine = nullptr;
+    Layer m_Layer = Layer::Std;
+    PageWidgets m_Widgets;  // all nullptr until built
+    std::unique_ptr<KeyGesture> m_Gesture;
     QString m_IdleText;
     LastWrittenStore* m_Records = nullptr;
     QUndoStack* m_UndoStack;
-    int m_Picked = -1;
-    std::array<KeyButton*, 2> m_GroupFocus{};  // by KeyGroup: where Tab enters the group
-    bool m_DragCursorShown = false;
     bool m_Built = false;
-    QHash<int, QAbstractButton*> m_ButtonsById;
 
     HidPlatform& m_Platform;
     std::unique_ptr<Prompter> m_OwnPrompter;

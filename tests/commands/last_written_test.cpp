@@ -350,7 +350,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     ScratchFolder folder;
     LastWrittenStore store = StoreIn(folder);
     RemapEditor std_edits(PageRemapKeys());
-    ASSERT_EQ(std_edits.Drop(KeyMapIndexOfLabel(PageRemapKeys(), "Caps"), KeyMapIndexOfLabel(PageRemapKeys(), "Ctrl")),
+    ASSERT_EQ(std_edits.Drop(Layer::Std, KeyMapIndexOfLabel(PageRemapKeys(), "Caps"), KeyMapIndexOfLabel(PageRemapKeys(), "Ctrl")),
               DropResult::Applied);
     RemapEditor fn_edits(PageRemapKeys());
     const std::string std_map = SaveKeyMap(std_edits, KeyMapLayers::StdOnly);
@@ -358,7 +358,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     TestPage page;
 
     // Complete: recorded under the ids the search used, with the page's size.
-    WriteResult result = WriteLayer(page.Context, std_edits, false, {&store, "98Key"});
+    WriteResult result = WriteLayer(page.Context, std_edits, Layer::Std, {&store, "98Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     EXPECT_EQ(result.RecordProblem, std::nullopt);
     EXPECT_EQ(store.Read(StdKey).Record.MapText, std_map);
@@ -369,7 +369,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     for (const SimStep step : {SimStep::WriteOpen, SimStep::WriteOpenAccess}) {
         TestPage failing;
         failing.Keyboard.Fail(step);
-        result = WriteLayer(failing.Context, fn_edits, false, {&store, "61Key"});
+        result = WriteLayer(failing.Context, fn_edits, Layer::Std, {&store, "61Key"});
         ASSERT_NE(result.Outcome, UploadOutcome::NewMapActivated);
         EXPECT_EQ(result.RecordProblem, std::nullopt);
         const LastWrittenLookup lookup = store.Read(StdKey);
@@ -379,7 +379,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     {
         TestPage unplugged;
         unplugged.Keyboard.Unplug();
-        result = WriteLayer(unplugged.Context, fn_edits, false, {&store, "61Key"});
+        result = WriteLayer(unplugged.Context, fn_edits, Layer::Std, {&store, "61Key"});
         ASSERT_EQ(result.Outcome, UploadOutcome::KeyboardNotFound);
         EXPECT_EQ(result.RecordProblem, std::nullopt);
         EXPECT_EQ(store.Read(StdKey).Record.MapText, std_map);
@@ -388,7 +388,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     // Partial: the old map stays, marked uncertain.
     TestPage partial;
     partial.Keyboard.Fail(SimStep::FeatureWrite, 2);
-    result = WriteLayer(partial.Context, fn_edits, false, {&store, "61Key"});
+    result = WriteLayer(partial.Context, fn_edits, Layer::Std, {&store, "61Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::WriteFailed);
     EXPECT_EQ(result.RecordProblem, std::nullopt);
     LastWrittenLookup lookup = store.Read(StdKey);
@@ -410,7 +410,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     other.Write("state", "a file where the folder goes");
     LastWrittenStore blocked = StoreIn(other);
     TestPage blocked_page;
-    result = WriteLayer(blocked_page.Context, std_edits, false, {&blocked, ""});
+    result = WriteLayer(blocked_page.Context, std_edits, Layer::Std, {&blocked, ""});
     ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     ASSERT_TRUE(result.RecordProblem.has_value());
     ASSERT_FALSE(blocked_page.StatusLines().empty());
@@ -419,7 +419,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
 
     // Nowhere to record: the write goes out all the same.
     TestPage unrecorded;
-    result = WriteLayer(unrecorded.Context, std_edits, true, {});
+    result = WriteLayer(unrecorded.Context, std_edits, Layer::Fn, {});
     EXPECT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     EXPECT_EQ(unrecorded.Keyboard.Tables().back(), std_edits.FnTable());
 }

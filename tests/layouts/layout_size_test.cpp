@@ -7,18 +7,15 @@
 
 namespace {
 
-TEST(LayoutSizes, DisplayOrderWithRadiosClassesAndTemplates) {
+TEST(LayoutSizes, DisplayOrderWithRadiosAndCaptions) {
     struct Row {
         LayoutSize Size;
         const char* Caption;
         int Radio;
-        const char* PageClass;
-        int Template;
     };
     const Row expected[] = {
-        {LayoutSize::Key120, "120Key", 1034, "CDialog3", 131}, {LayoutSize::Key108, "108Key", 1220, "CDialog1", 129},
-        {LayoutSize::Key98, "98Key", 1221, "CDialog4", 132},   {LayoutSize::Key87, "87Key", 1222, "CDialog5", 133},
-        {LayoutSize::Key61, "61Key", 1223, "CDialog6", 134},
+        {LayoutSize::Key120, "120Key", 1034}, {LayoutSize::Key108, "108Key", 1220}, {LayoutSize::Key98, "98Key", 1221},
+        {LayoutSize::Key87, "87Key", 1222},   {LayoutSize::Key61, "61Key", 1223},
     };
     ASSERT_EQ(SizesInDisplayOrder().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -27,8 +24,7 @@ TEST(LayoutSizes, DisplayOrderWithRadiosClassesAndTemplates) {
         EXPECT_EQ(info.Size, expected[i].Size);
         EXPECT_EQ(info.Caption, expected[i].Caption);
         EXPECT_EQ(MainWindowLayout().Radios[i].Id, expected[i].Radio);
-        EXPECT_EQ(info.PageClass, expected[i].PageClass);
-        EXPECT_EQ(info.TemplateId, expected[i].Template);
+        EXPECT_EQ(SizeCaption(expected[i].Size), expected[i].Caption);
     }
 }
 

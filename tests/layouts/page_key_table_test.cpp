@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/layout_size.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "model/key_name_index.h"

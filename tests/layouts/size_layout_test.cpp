@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "layouts/layout_size.h"
 #include "layouts/size_layout.h"
 #include "layouts/layout_size.h"
 
@@ -281,28 +283,30 @@ TEST(SizeLayout, HiddenKeysKeepTheirTemplateRectangles) {
 }
 
 TEST(SizeLayout, CommandStripWithItsTwoPerSizeExceptions) {
+    using enum PageControl;
     struct Expected {
         int Id;
         ControlKind Kind;
         const char* Caption;
         DialogRect Rect;
         bool Shown;
+        std::optional<PageControl> Control;  // what the page does with it
     };
     const Expected strip[] = {
-        {1211, ControlKind::PushButton, "Activate New Map", {16, 330, 101, 19}, true},
-        {1212, ControlKind::PushButton, "Restore Standard Map", {129, 330, 101, 19}, true},
-        {NoControlId, ControlKind::GroupBox, "", {405, 320, 122, 31}, true},
-        {1221, ControlKind::Radio, "Std Setup", {422, 332, 47, 10}, true},
-        {1222, ControlKind::Radio, "Fn Setup", {471, 332, 45, 10}, true},
-        {NoControlId, ControlKind::GroupBox, "", {268, 320, 107, 31}, false},
-        {1034, ControlKind::Radio, "104 Key", {285, 332, 42, 10}, false},
-        {1220, ControlKind::Radio, "61 Key", {327, 332, 38, 10}, false},
-        {1219, ControlKind::PushButton, "写入设备", {557, 324, 51, 14}, false},
-        {NoControlId, ControlKind::Label, "VID", {577, 329, 12, 8}, false},
-        {1013, ControlKind::Edit, "", {568, 330, 35, 14}, false},
-        {NoControlId, ControlKind::Label, "PID", {566, 335, 12, 8}, false},
-        {1030, ControlKind::Edit, "", {582, 335, 35, 14}, false},
-        {1031, ControlKind::MultiLineEdit, "", {566, 319, 30, 38}, false},
+        {1211, ControlKind::PushButton, "Activate New Map", {16, 330, 101, 19}, true, ActivateNewMap},
+        {1212, ControlKind::PushButton, "Restore Standard Map", {129, 330, 101, 19}, true, RestoreStandardMap},
+        {NoControlId, ControlKind::GroupBox, "", {405, 320, 122, 31}, true, std::nullopt},
+        {1221, ControlKind::Radio, "Std Setup", {422, 332, 47, 10}, true, StdLayer},
+        {1222, ControlKind::Radio, "Fn Setup", {471, 332, 45, 10}, true, FnLayer},
+        {NoControlId, ControlKind::GroupBox, "", {268, 320, 107, 31}, false, std::nullopt},
+        {1034, ControlKind::Radio, "104 Key", {285, 332, 42, 10}, false, FullKeySet},
+        {1220, ControlKind::Radio, "61 Key", {327, 332, 38, 10}, false, CompactKeySet},
+        {1219, ControlKind::PushButton, "写入设备", {557, 324, 51, 14}, false, FindKeyboard},
+        {NoControlId, ControlKind::Label, "VID", {577, 329, 12, 8}, false, std::nullopt},
+        {1013, ControlKind::Edit, "", {568, 330, 35, 14}, false, VendorId},
+        {NoControlId, ControlKind::Label, "PID", {566, 335, 12, 8}, false, std::nullopt},
+        {1030, ControlKind::Edit, "", {582, 335, 35, 14}, false, ProductId},
+        {1031, ControlKind::MultiLineEdit, "", {566, 319, 30, 38}, false, StatusLog},
     };
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
@@ -318,6 +322,7 @@ TEST(SizeLayout, CommandStripWithItsTwoPerSizeExceptions) {
             EXPECT_EQ(control.Caption, strip[i].Caption);
             EXPECT_EQ(control.Rect, rect) << strip[i].Caption << " " << strip[i].Id;
             EXPECT_EQ(control.Shown, strip[i].Shown);
+            EXPECT_EQ(PageControlOfId(control.Id), strip[i].Control) << strip[i].Id;
             EXPECT_EQ(control.StartsGroup, strip[i].Id == 1221 || strip[i].Id == 1034);
             // The strip stays under both groups.
             EXPECT_GE(control.Rect.Y, layout.AfterBox.Rect.Bottom());

@@ -21,8 +21,6 @@
 
 namespace {
 
-enum class Layer { Std, Fn };
-
 struct Step {
     Layer On;
     const char* Source;  // file labels
@@ -38,12 +36,7 @@ int IndexOf(const char* label) {
 // The drags as the window makes them, straight on the editor.
 void Perform(RemapEditor& editor, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
-        if (step.On == Layer::Std) {
-            editor.SelectStdLayer();
-        } else {
-            editor.SelectFnLayer();
-        }
-        editor.Drop(IndexOf(step.Source), IndexOf(step.Target));
+        editor.Drop(step.On, IndexOf(step.Source), IndexOf(step.Target));
     }
 }
 
@@ -135,7 +128,6 @@ TEST(KeyMapSave, WritesTheDropsByLabelInKeyOrder) {
 
 TEST(KeyMapLoad, TheIssueExampleGivesTheTablesOfTheSameDrags) {
     RemapEditor editor(PageRemapKeys());
-    editor.SelectFnLayer();
     CountingObserver observer;
     editor.SetObserver(&observer);
     ASSERT_FALSE(LoadKeyMap(R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps", "PAD9": "PAD7"},
@@ -150,7 +142,6 @@ TEST(KeyMapLoad, TheIssueExampleGivesTheTablesOfTheSameDrags) {
     EXPECT_EQ(editor.FnTable(), fn_table);
     EXPECT_EQ(editor.AfterKey(IndexOf("Ctrl")).Caption, "Caps");
     EXPECT_EQ(editor.AfterKey(IndexOf("Pause")).PictureId, 153);
-    EXPECT_FALSE(editor.IsStdLayerSelected()) << "loading keeps the layer selection";
     EXPECT_EQ(observer.Calls, RemapKeyCount) << "every lower key is told";
 }
 

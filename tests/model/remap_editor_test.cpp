@@ -19,20 +19,17 @@ struct IndexEntry {
 };
 
 const IndexEntry IndexEntries[] = {
-    {"DropSource", [](RemapEditor& editor, int index) { editor.Drop(index, 0); }},
-    {"DropTarget", [](RemapEditor& editor, int index) { editor.Drop(0, index); }},
-    {"DropTargetFnLayer",
-     [](RemapEditor& editor, int index) {
-         editor.SelectFnLayer();
-         editor.Drop(1, index);
-     }},
+    {"DropSource", [](RemapEditor& editor, int index) { editor.Drop(Layer::Std, index, 0); }},
+    {"DropTarget", [](RemapEditor& editor, int index) { editor.Drop(Layer::Std, 0, index); }},
+    {"DropTargetFnLayer", [](RemapEditor& editor, int index) { editor.Drop(Layer::Fn, 1, index); }},
     {"AfterKey", [](RemapEditor& editor, int index) { (void)editor.AfterKey(index); }},
-    {"CheckDropSource", [](RemapEditor& editor, int index) { (void)editor.CheckDrop(index, 0); }},
+    {"CheckDropSource", [](RemapEditor& editor, int index) { (void)editor.CheckDrop(Layer::Std, index, 0); }},
     {"SwapTarget",
      [](RemapEditor& editor, int index) {
          const int targets[] = {index};
-         editor.DropOnto(1, targets, true);
+         editor.DropOnto(Layer::Std, 1, targets, true);
      }},
+    {"CheckedKeyIndex", [](RemapEditor&, int index) { (void)CheckedKeyIndex(index); }},
 };
 
 class RemapEditorIndex : public testing::TestWithParam<IndexEntry> {};
@@ -78,9 +75,8 @@ class RemapEditorSwap : public testing::TestWithParam<SwapCase> {};
 TEST_P(RemapEditorSwap, TradesPlacesOrRefusesWhole) {
     const SwapCase& c = GetParam();
     RemapEditor editor(PageRemapKeys());
-    if (c.FnLayer) editor.SelectFnLayer();
     const int targets[] = {c.Target};
-    EXPECT_EQ(editor.DropOnto(c.Source, targets, true), c.Expected);
+    EXPECT_EQ(editor.DropOnto(c.FnLayer ? Layer::Fn : Layer::Std, c.Source, targets, true), c.Expected);
     KeyCodeTable expected = c.FnLayer ? FactoryFnTable : FactoryStdTable;
     const KeyCodeTable& factory = c.FnLayer ? FactoryFnTable : FactoryStdTable;
     for (const auto& [to, from] : c.Copied) expected[static_cast<std::size_t>(to)] = factory[static_cast<std::size_t>(from)];
@@ -104,16 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RemapEditorEdits, RestoreTellsOnlyTheKeysThatDiffer) {
     RemapEditor editor(PageRemapKeys());
     const RemapEdits factory = editor.Edits();
-    editor.Drop(Caps, Ctrl);
-    editor.SelectFnLayer();
-    editor.Drop(F9, Pause);
+    editor.Drop(Layer::Std, Caps, Ctrl);
+    editor.Drop(Layer::Fn, F9, Pause);
     const RemapEdits edited = editor.Edits();
     ChangedKeys changed;
     editor.SetObserver(&changed);
     editor.RestoreEdits(factory);
     EXPECT_EQ(changed.Indices, (std::vector<int>{Ctrl, Pause}));
     EXPECT_EQ(editor.Edits(), factory);
-    EXPECT_FALSE(editor.IsStdLayerSelected());  // the selection is no part of the edits
     editor.RestoreEdits(edited);
     EXPECT_EQ(editor.StdTable()[CtrlSlot], FactoryStdTable[CapsSlot]);
     EXPECT_EQ(editor.AfterKey(Pause).PictureId, edited.AfterKeys[Pause].PictureId);
@@ -122,9 +116,9 @@ TEST(RemapEditorEdits, RestoreTellsOnlyTheKeysThatDiffer) {
 
 TEST(RemapEditorEdits, DropOntoSeveralTargetsAppliesEachAsARelease) {
     RemapEditor editor(PageRemapKeys());
-    editor.Drop(Fn, A);  // "A" now reads "Fn" and refuses drops
+    editor.Drop(Layer::Std, Fn, A);  // "A" now reads "Fn" and refuses drops
     const int targets[] = {A, Ctrl};
-    EXPECT_EQ(editor.DropOnto(Caps, targets, false), DropResult::Applied);
+    EXPECT_EQ(editor.DropOnto(Layer::Std, Caps, targets, false), DropResult::Applied);
     EXPECT_EQ(editor.StdTable()[ASlot], FactoryStdTable[static_cast<std::size_t>(SlotOfKey("Fn", false))]);
     EXPECT_EQ(editor.StdTable()[CtrlSlot], FactoryStdTable[CapsSlot]);
 }

@@ -21,7 +21,6 @@ namespace {
 // Key indices, from the key position table.
 constexpr int F4 = 4, F5 = 5, F9 = 9, F10 = 10, Backspace = 26, Tab = 37, Q = 38, P = 47, Backslash = 50,
               Caps = 51, A = 52, Enter = 63, Ctrl = 76, Space = 79, Fn = 83, Pad7 = 88, Pad9 = 90, PadPlus = 99, Pause = 103, F1 = 1, Two = 15;
-constexpr int RestoreId = 1212, StdId = 1221, FnId = 1222;
 constexpr int F9Picture = 153, F10Picture = 154;
 
 struct Session {
@@ -76,9 +75,9 @@ const Step Undo = Shortcut(Qt::CTRL | Qt::Key_Z);
 const Step Redo = Shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 const Step RedoY = Shortcut(Qt::CTRL | Qt::Key_Y);
 const Step Escape = [](Session& s) { QTest::keyClick(s.Page().BeforeKey(Q), Qt::Key_Escape); };
-const Step FnLayer = [](Session& s) { Click(s.Page().Control(FnId)); };
-const Step StdLayer = [](Session& s) { Click(s.Page().Control(StdId)); };
-const Step Restore = [](Session& s) { Click(s.Page().Control(RestoreId)); };
+const Step FnLayer = [](Session& s) { Click(s.Page().Button(PageControl::FnLayer)); };
+const Step StdLayer = [](Session& s) { Click(s.Page().Button(PageControl::StdLayer)); };
+const Step Restore = [](Session& s) { Click(s.Page().Button(PageControl::RestoreStandardMap)); };
 const Step Revert = [](Session& s) { EditAction(*s.Fixture.Window, 3)->trigger(); };
 Step SizeTo(LayoutSize size) {
     return [=](Session& s) { s.Fixture.Show(size); };
@@ -122,7 +121,7 @@ TEST_P(Editing, GivesTablesKeysAndUndoTexts) {
         SCOPED_TRACE(expected.Index);
         KeyButton* key = page.AfterKey(expected.Index);
         EXPECT_EQ(key->text(), QString::fromUtf8(expected.Caption));
-        EXPECT_EQ(key->GetStateColour(KeyButton::StateColour::TextColourOut) == QColor(255, 0, 0), expected.Red);
+        EXPECT_EQ(key->TextColour() == QColor(255, 0, 0), expected.Red);
         EXPECT_EQ(key->PictureId(), expected.PictureId);
     }
     QAction* undo = EditAction(*fixture.Window, 0);
@@ -252,7 +251,7 @@ TEST(EditingWindow, StatusLineSaysWhatAPickWaitsFor) {
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isVisible());
     // Under the command strip, inside the page.
-    EXPECT_GE(line->geometry().top(), page.Control(RestoreId)->geometry().bottom());
+    EXPECT_GE(line->geometry().top(), page.Button(PageControl::RestoreStandardMap)->geometry().bottom());
     EXPECT_LE(line->geometry().bottom(), page.height());
     Click(page.BeforeKey(Caps));
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("Caps picked"))) << line->text().toStdString();
@@ -328,8 +327,8 @@ TEST(KeyFocusWindow, TabGoesFromGroupToGroup) {
     for (int i = 0; i < RemapKeyCount; ++i) in_lower = in_lower || page.AfterKey(i) == lower;
     EXPECT_TRUE(in_lower);
     QTest::keyClick(lower, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), page.Control(1211));  // "Activate New Map"
-    QTest::keyClick(page.Control(1211), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), page.Button(PageControl::ActivateNewMap));
+    QTest::keyClick(page.Button(PageControl::ActivateNewMap), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), lower);
 }
 

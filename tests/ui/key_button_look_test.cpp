@@ -14,8 +14,6 @@
 
 namespace {
 
-using State = KeyButton::StateColour;
-
 enum class Look { Rest, Pressed, Focused, Disabled };
 
 // Every column and row of a different colour, none of them magenta, so a key
@@ -39,9 +37,8 @@ QImage HalfMagenta() {
 
 const QColor Red(255, 0, 0);
 const QColor Blue(0, 0, 255);
-const QColor PressedGround(190, 220, 250);
-const QColor FocusGround(200, 235, 200);
-const QColor RestGround(250, 240, 200);
+// A key has one ground in every state: the system button face.
+const QColor& Ground = TestColours::Face;
 
 bool Reddish(QRgb p) { return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110; }
 bool Bluish(QRgb p) { return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 110; }
@@ -97,10 +94,8 @@ struct LookCase {
     QSize Size;
     QImage Picture;
     Look State = Look::Rest;
-    QColor TextColour;  // both text colours; invalid keeps the defaults
+    QColor TextColour;  // invalid keeps the system's
     std::function<void(const Rendered&)> Check;
-    QColor GroundIn = {};  // BackColourIn and BackColourOut; invalid keeps the defaults
-    QColor GroundOut = {};
 };
 
 void CheckPressedShift(const Rendered& r) {
@@ -144,7 +139,7 @@ void CheckPressedFrame(const Rendered& r) {
         EXPECT_EQ(QColor(r.Now.pixel(w - 1, y)), TestColours::Shadow) << y;
     }
     for (QPoint inner : {QPoint(1, my), QPoint(mx, 1), QPoint(w - 2, my), QPoint(mx, h - 2), QPoint(1, 1)}) {
-        EXPECT_EQ(QColor(r.Now.pixel(inner)), PressedGround) << inner.x() << "," << inner.y();
+        EXPECT_EQ(QColor(r.Now.pixel(inner)), Ground) << inner.x() << "," << inner.y();
     }
 }
 
@@ -173,13 +168,13 @@ void CheckFocus(const Rendered& r) {
     EXPECT_EQ(QColor(r.Now.pixel(2, h / 2)), TestColours::Light);
     EXPECT_EQ(QColor(r.Now.pixel(w - 2, h / 2)), TestColours::DarkShadow);
     EXPECT_EQ(QColor(r.Now.pixel(w - 3, h / 2)), TestColours::Shadow);
-    EXPECT_EQ(QColor(r.Now.pixel(3, h / 2)), FocusGround);
+    EXPECT_EQ(QColor(r.Now.pixel(3, h / 2)), Ground);
     // The dotted rectangle, 4 pixels inside the outer edge, every other pixel.
-    const QColor dot(255 - FocusGround.red(), 255 - FocusGround.green(), 255 - FocusGround.blue());
+    const QColor dot(255 - Ground.red(), 255 - Ground.green(), 255 - Ground.blue());
     const QRect dots(4, 4, w - 8, h - 8);
     int dotted = 0;
     const auto expect_dot = [&](int x, int y) {
-        EXPECT_EQ(QColor(r.Now.pixel(x, y)), (x + y) % 2 == 0 ? dot : FocusGround) << x << "," << y;
+        EXPECT_EQ(QColor(r.Now.pixel(x, y)), (x + y) % 2 == 0 ? dot : Ground) << x << "," << y;
         dotted += (x + y) % 2 == 0 ? 1 : 0;
     };
     for (int x = dots.left(); x <= dots.right(); ++x) {
@@ -191,14 +186,14 @@ void CheckFocus(const Rendered& r) {
         expect_dot(dots.right(), y);
     }
     EXPECT_GT(dotted, 20);
-    EXPECT_EQ(QColor(r.Now.pixel(5, h / 2)), FocusGround);
+    EXPECT_EQ(QColor(r.Now.pixel(5, h / 2)), Ground);
 }
 
 void CheckMagentaShowsGround(const Rendered& r) {
     const QPoint at((r.Now.width() - 10) / 2, (r.Now.height() - 10) / 2);
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) {
-            const QColor expected = x < 5 ? RestGround : QColor(0, 200, 0);
+            const QColor expected = x < 5 ? Ground : QColor(0, 200, 0);
             ASSERT_EQ(QColor(r.Now.pixel(at + QPoint(x, y))), expected) << x << "," << y;
         }
     }
@@ -261,11 +256,11 @@ std::vector<LookCase> LookCases() {
         {"PressedMovesCaptionAndPicture", "F1", {29, 31}, Gradient(16, 10), Look::Pressed, {}, CheckPressedShift},
         {"PressedMovesOverwidePicture", "5", {29, 31}, Gradient(47, 10), Look::Pressed, {}, CheckPressedShift},
         {"PressedTradesRaisedBorderForShadowFrame", "F1", {29, 31}, Gradient(16, 10), Look::Pressed, {},
-         CheckPressedFrame, PressedGround},
+         CheckPressedFrame},
         {"RedCaptionStaysRedWhenPressed", "Ctrl", {52, 31}, {}, Look::Pressed, Red, CheckRedBothWays},
         {"FocusOutlineAndDottedRectangle", "F1", {29, 31}, {}, Look::Focused, {}, CheckFocus},
         {"FocusOnWideKey", "Space", {132, 31}, {}, Look::Focused, {}, CheckFocus},
-        {"MagentaShowsTheGround", "", {29, 31}, HalfMagenta(), Look::Rest, {}, CheckMagentaShowsGround, {}, RestGround},
+        {"MagentaShowsTheGround", "", {29, 31}, HalfMagenta(), Look::Rest, {}, CheckMagentaShowsGround},
         {"OverwidePictureCentredAndClipped", "5", {29, 31}, Gradient(47, 10), Look::Rest, {},
          [](const Rendered& r) { ExpectPictureAt(r, -9, 17); }},
         {"OverwidePictureOddDifferenceRoundsTowardZero", "5", {30, 31}, Gradient(47, 10), Look::Rest, {},
@@ -296,18 +291,10 @@ TEST_P(KeyLookTest, DrawsAsDescribed) {
     KeyButton key(&TestHost());
     key.setText(c.Caption);
     key.resize(c.Size);
-    key.SetFlatLook(false);
     if (!c.Picture.isNull()) {
         ASSERT_EQ(key.SetPicture(c.Picture), KeyButton::PictureSet);
-        key.SetPictureAlign(KeyButton::PictureAlignment::Overlap);
     }
-    key.SetStateColour(State::BackColourFocus, FocusGround);
-    if (c.GroundIn.isValid()) key.SetStateColour(State::BackColourIn, c.GroundIn);
-    if (c.GroundOut.isValid()) key.SetStateColour(State::BackColourOut, c.GroundOut);
-    if (c.TextColour.isValid()) {
-        key.SetStateColour(State::TextColourIn, c.TextColour);
-        key.SetStateColour(State::TextColourOut, c.TextColour);
-    }
+    if (c.TextColour.isValid()) key.SetTextColour(c.TextColour);
     key.show();
 
     Rendered rendered;

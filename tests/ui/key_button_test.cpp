@@ -12,20 +12,15 @@
 
 namespace {
 
-using State = KeyButton::StateColour;
-
-TEST(KeyButton, StartsFlatWithoutPictureInTheSystemColours) {
+TEST(KeyButton, StartsRaisedWithoutPictureInTheSystemColours) {
     KeyButton key(&TestHost());
     EXPECT_EQ(key.PictureId(), -1);
     EXPECT_FALSE(key.HasPicture());
-    EXPECT_TRUE(key.FlatLook());
-    EXPECT_TRUE(key.testAttribute(Qt::WA_Hover));
-    EXPECT_EQ(key.PictureAlign(), KeyButton::PictureAlignment::Horizontal);
-    EXPECT_EQ(key.GetStateColour(State::BackColourIn), TestColours::Face);
-    EXPECT_EQ(key.GetStateColour(State::BackColourOut), TestColours::Face);
-    EXPECT_EQ(key.GetStateColour(State::BackColourFocus), TestColours::Face);
-    EXPECT_EQ(key.GetStateColour(State::TextColourIn), TestColours::Text);
-    EXPECT_EQ(key.GetStateColour(State::TextColourOut), TestColours::Text);
+    EXPECT_EQ(key.TextColour(), TestColours::Text);
+    key.resize(29, 31);
+    const QImage image = Render(key);
+    EXPECT_EQ(QColor(image.pixel(0, image.height() / 2)), TestColours::Highlight);  // the raised edge
+    EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() / 2)), TestColours::Face);
     EXPECT_EQ(key.font().pointSize(), 8);
     EXPECT_EQ(key.focusPolicy(), Qt::StrongFocus);
 }
@@ -34,26 +29,19 @@ TEST(KeyButton, ColoursAreReadOnceAtConstruction) {
     KeyButton key(&TestHost());
     QPalette changed = TestPalette();
     changed.setColor(QPalette::Button, QColor(1, 2, 3));
+    changed.setColor(QPalette::ButtonText, QColor(4, 5, 6));
     key.setPalette(changed);
-    EXPECT_EQ(key.GetStateColour(State::BackColourOut), TestColours::Face);
+    EXPECT_EQ(key.TextColour(), TestColours::Text);
     QImage image = Render(key);
     EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() / 2)), TestColours::Face);
 }
 
-TEST(KeyButton, NonFlatKeyIgnoresThePointer) {
+TEST(KeyButton, TextColourIsKept) {
     KeyButton key(&TestHost());
-    key.SetFlatLook(false);
-    EXPECT_FALSE(key.FlatLook());
-    EXPECT_FALSE(key.testAttribute(Qt::WA_Hover));
-}
-
-TEST(KeyButton, StateColoursAreKeptApart) {
-    KeyButton key(&TestHost());
-    const QColor colours[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
-    const State states[] = {State::BackColourIn, State::TextColourIn, State::BackColourOut, State::TextColourOut,
-                            State::BackColourFocus};
-    for (int i = 0; i < 5; ++i) key.SetStateColour(states[i], colours[i]);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(key.GetStateColour(states[i]), colours[i]) << i;
+    for (const QColor colour : {QColor(255, 0, 0), QColor(0, 0, 0), QColor(1, 2, 3)}) {
+        key.SetTextColour(colour);
+        EXPECT_EQ(key.TextColour(), colour);
+    }
 }
 
 struct PictureIdCase {
@@ -137,7 +125,6 @@ TEST(KeyButton, ClickGivesTheFocus) {
 TEST(KeyButton, PushedStateDrawsPressedUntilReleased) {
     KeyButton key(&TestHost());
     key.resize(29, 31);
-    key.SetFlatLook(false);
     key.show();
     key.setDown(true);
     QImage pushed = Render(key);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int Esc = 0, F1 = 1, F2 = 2, F9 = 9, Tab = 37, Caps = 51, A = 52, C = 67, B = 69, Ctrl = 76, Fn = 83,
               Pad7 = 88, Pad9 = 90, Pause = 103;
-constexpr int ActivateId = 1211, StdId = 1221, FnId = 1222;
 constexpr int F9Picture = 153;
 
 const QColor Red(255, 0, 0);
@@ -37,7 +36,7 @@ QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString
 }
 
 QColor TextColour(LayoutPage& page, int index) {
-    return page.AfterKey(index)->GetStateColour(KeyButton::StateColour::TextColourOut);
+    return page.AfterKey(index)->TextColour();
 }
 
 TEST(KeyMapWindow, FileMenuComesBeforeEditAndHelpWithTheUsualShortcuts) {
@@ -69,10 +68,10 @@ TEST(KeyMapWindow, SavedMapAppliedFromTheCommandLineGivesTheWindowsTables) {
     Drag(page, A, B);
     Drag(page, B, C);
     Drag(page, Tab, Ctrl);  // overwrites Caps
-    Click(page.Control(FnId));
+    Click(page.Button(PageControl::FnLayer));
     Drag(page, F9, Pause);
     Drag(page, F1, A);
-    Click(page.Control(StdId));
+    Click(page.Button(PageControl::StdLayer));
     Drag(page, Fn, A);  // A now reads "Fn" and takes nothing else
     Drag(page, Caps, A);
 
@@ -82,9 +81,9 @@ TEST(KeyMapWindow, SavedMapAppliedFromTheCommandLineGivesTheWindowsTables) {
     MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Save Map..."))->trigger();
     ASSERT_TRUE(fixture.Prompter.Messages.empty()) << fixture.Prompter.Messages.front();
 
-    Click(page.Control(ActivateId));
-    Click(page.Control(FnId));
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::ActivateNewMap));
+    Click(page.Button(PageControl::FnLayer));
+    Click(page.Button(PageControl::ActivateNewMap));
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 2u);
     EXPECT_NE(fixture.Keyboard.Tables()[0], FactoryStdTable);
     EXPECT_NE(fixture.Keyboard.Tables()[1], FactoryFnTable);
@@ -105,10 +104,10 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     Drag(page, Tab, Esc);
-    Click(page.Control(FnId));
+    Click(page.Button(PageControl::FnLayer));
     Drag(page, F1, F2);
     LayoutPage& other = fixture.Window->Page(LayoutSize::Key108);
-    other.Editor().Drop(Caps, Ctrl);
+    other.Editor().Drop(Layer::Std, Caps, Ctrl);
 
     ScratchFolder folder;
     fixture.Chooser.Answers.push_back(folder.Write(
@@ -126,10 +125,10 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     EXPECT_EQ(TextColour(page, Esc), page.AfterKey(Tab)->palette().color(QPalette::Active, QPalette::ButtonText));
     EXPECT_EQ(page.AfterKey(F2)->PictureId(), -1);
     EXPECT_FALSE(page.AfterKey(F2)->HasPicture());
-    EXPECT_FALSE(page.Editor().IsStdLayerSelected()) << "the layer radio stays as it was";
-    EXPECT_TRUE(page.Control(FnId)->isChecked());
+    EXPECT_EQ(page.ShownLayer(), Layer::Fn) << "the layer radio stays as it was";
+    EXPECT_TRUE(page.Button(PageControl::FnLayer)->isChecked());
 
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::ActivateNewMap));
     KeyCodeTable fn_table = FactoryFnTable;
     fn_table[128] = 181;
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);

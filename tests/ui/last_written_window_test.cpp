@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int ActivateId = 1211, RestoreId = 1212, StdId = 1221, FnId = 1222;
 const std::string Activated = "启用新布局成功!";
 const std::string Restored = "恢复标准布局成功!";
 const std::string NotFound = "未找到设备!";
@@ -76,11 +75,11 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
             ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
             ASSERT_EQ(page.DropKey(Key("B"), {Key("A")}, true), DropResult::Applied);
             ASSERT_EQ(page.DropKey(Key("PAD7"), {Key("PAD9")}, false), DropResult::Applied);
-            Click(page.Control(ActivateId));
-            Click(page.Control(FnId));
+            Click(page.Button(PageControl::ActivateNewMap));
+            Click(page.Button(PageControl::FnLayer));
             ASSERT_EQ(page.DropKey(Key("F9"), {Key("Pause")}, false), DropResult::Applied);
             ASSERT_EQ(page.DropKey(Key("F5"), {Key("Q")}, false), DropResult::Applied);
-            Click(page.Control(ActivateId));
+            Click(page.Button(PageControl::ActivateNewMap));
             EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{Activated, Activated}));
             first = fixture.Keyboard.Tables();
             ASSERT_EQ(first.size(), 2u);
@@ -98,8 +97,8 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         const std::string time = FormatLocalMinute(Store().Read(DefaultKey(false)).Record.WrittenAt);
         const std::string fn_time = FormatLocalMinute(Store().Read(DefaultKey(true)).Record.WrittenAt);
         EXPECT_EQ(page.HintLine()->text().toStdString(),
-                  "上次写入键盘：标准层，" + std::string(info.Caption) + "，" + time + "；Fn 层，" +
-                      std::string(info.Caption) + "，" + fn_time);
+                  "上次写入键盘：标准层，" + std::string(SizeCaption(info.Size)) + "，" + time + "；Fn 层，" +
+                      std::string(SizeCaption(info.Size)) + "，" + fn_time);
 
         QAction* open_last = FileAction(*fixture.Window, QStringLiteral("Open &Last Written Map"));
         ASSERT_NE(open_last, nullptr);
@@ -110,9 +109,9 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         EXPECT_EQ(page.Editor().FnTable(), first[1]);
         EXPECT_EQ(page.AfterKey(Key("Ctrl"))->text(), QStringLiteral("Caps"));
 
-        Click(page.Control(ActivateId));
-        Click(page.Control(FnId));
-        Click(page.Control(ActivateId));
+        Click(page.Button(PageControl::ActivateNewMap));
+        Click(page.Button(PageControl::FnLayer));
+        Click(page.Button(PageControl::ActivateNewMap));
         EXPECT_EQ(fixture.Keyboard.Tables(), first);
         EXPECT_TRUE(fixture.Prompter.Messages == (std::vector<std::string>{Activated, Activated}));
 
@@ -157,14 +156,14 @@ TEST_F(LastWrittenWindow, EachWriteUpdatesTheRecordAndTheLine) {
     // Nothing reaches the keyboard: nothing recorded.
     fixture.Keyboard.Unplug();
     ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
-    Click(page.Control(ActivateId));
-    Click(page.Control(RestoreId));
+    Click(page.Button(PageControl::ActivateNewMap));
+    Click(page.Button(PageControl::RestoreStandardMap));
     EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{NotFound, NotFound}));
     EXPECT_EQ(Store().Read(DefaultKey(false)).State, LastWrittenLookup::Kind::None);
     EXPECT_EQ(page.HintLine()->text().toStdString(), NothingWrittenRecorded);
 
     fixture.Keyboard.Plug();
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::ActivateNewMap));
     LastWrittenLookup lookup = Store().Read(DefaultKey(false));
     ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
     EXPECT_EQ(lookup.Record.Size, "98Key");
@@ -175,9 +174,9 @@ TEST_F(LastWrittenWindow, EachWriteUpdatesTheRecordAndTheLine) {
 
     // Restore records the factory standard layer it wrote, in any layer
     // selected; the Fn layer's record is its own.
-    Click(page.Control(FnId));
+    Click(page.Button(PageControl::FnLayer));
     ASSERT_EQ(page.DropKey(Key("F9"), {Key("Pause")}, false), DropResult::Applied);
-    Click(page.Control(RestoreId));
+    Click(page.Button(PageControl::RestoreStandardMap));
     EXPECT_EQ(fixture.Keyboard.Tables().back(), FactoryStdTable);
     lookup = Store().Read(DefaultKey(false));
     ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found);
@@ -187,8 +186,8 @@ TEST_F(LastWrittenWindow, EachWriteUpdatesTheRecordAndTheLine) {
     // A write that fails partway marks the record; the line says so.
     // (writes are counted over the keyboard's life: the second of the next three)
     fixture.Keyboard.Fail(SimStep::FeatureWrite, static_cast<int>(fixture.Keyboard.Reports().size()) + 2);
-    Click(page.Control(StdId));
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::StdLayer));
+    Click(page.Button(PageControl::ActivateNewMap));
     lookup = Store().Read(DefaultKey(false));
     EXPECT_TRUE(lookup.Record.Uncertain);
     EXPECT_TRUE(lookup.Record.Map.Std.empty());
@@ -201,7 +200,7 @@ TEST_F(LastWrittenWindow, ARecordThatCannotBeKeptLeavesTheSuccessAndIsLogged) {
     m_Folder.Write("state", "a file where the state folder goes");
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(LayoutSize::Key87);
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::ActivateNewMap));
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
     EXPECT_EQ(fixture.Keyboard.Tables().size(), 1u);
     EXPECT_NE(page.StatusLogText().find(FillTemplate(RecordNotKeptStatus, {""})), std::string::npos)
@@ -231,8 +230,7 @@ TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) 
 
 TEST_F(LastWrittenWindow, ALayerWithoutARecordKeepsThePagesEdits) {
     RemapEditor written(PageRemapKeys());
-    written.SelectFnLayer();
-    ASSERT_EQ(written.Drop(Key("F9"), Key("Pause")), DropResult::Applied);
+    ASSERT_EQ(written.Drop(Layer::Fn, Key("F9"), Key("Pause")), DropResult::Applied);
     ASSERT_EQ(Store().Record(DefaultKey(true), SaveKeyMap(written, KeyMapLayers::FnOnly), "120Key"), std::nullopt);
 
     WindowFixture fixture;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -74,19 +75,18 @@ TEST_P(RemapGesture, GivesTablesAndKeys) {
     const GestureCase& c = GetParam();
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(c.Size);
-    if (c.FnLayer) Click(page.Control(1222));
+    if (c.FnLayer) Click(page.Button(PageControl::FnLayer));
     for (const Gesture& gesture : c.Gestures) gesture(page);
 
     EXPECT_EQ(page.Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
     EXPECT_EQ(page.Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
-    EXPECT_FALSE(page.Editor().IsDragActive());
+    EXPECT_FALSE(page.IsDragActive());
     for (const ShownKey& expected : c.Shown) {
         KeyButton* key = page.AfterKey(expected.Index);
         SCOPED_TRACE(expected.Index);
         EXPECT_EQ(key->text(), QString::fromUtf8(expected.Caption));
         const QColor red(255, 0, 0);
-        EXPECT_EQ(key->GetStateColour(KeyButton::StateColour::TextColourOut) == red, expected.Red);
-        EXPECT_EQ(key->GetStateColour(KeyButton::StateColour::TextColourIn) == red, expected.Red);
+        EXPECT_EQ(key->TextColour() == red, expected.Red);
         EXPECT_EQ(key->PictureId(), expected.PictureId);
     }
     // Nothing here ever reaches the keyboard.
@@ -138,7 +138,7 @@ TEST(RemapGestureWindow, PressedKeyStaysDownWhileDraggedAndLiftsAtRelease) {
     KeyButton* source = page.BeforeKey(Caps);
     QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
     EXPECT_TRUE(source->isDown());
-    EXPECT_TRUE(page.Editor().IsDragActive());
+    EXPECT_TRUE(page.IsDragActive());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     const QPoint far_away = source->mapFromGlobal(CentreOf(page.AfterKey(Ctrl)));
     QTest::mouseMove(source, far_away);
@@ -156,7 +156,7 @@ TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
     QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
     QEvent ungrab(QEvent::UngrabMouse);
     QApplication::sendEvent(source, &ungrab);
-    EXPECT_FALSE(page.Editor().IsDragActive());
+    EXPECT_FALSE(page.IsDragActive());
     EXPECT_FALSE(source->isDown());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // A later release over a lower key no longer completes the old drag.
@@ -172,30 +172,30 @@ TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
     // is only picked: a click on a lower key after it would drop it there).
     Click(page.AfterKey(Ctrl));
     Click(page.BeforeKey(Caps));
-    Click(page.Control(1223));  // "Mute"
-    Click(page.Control(1233));  // "PF1"
+    Click(page.InertButtonNamed("Mute"));
+    Click(page.InertButtonNamed("PF1"));
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
     for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.AfterKey(i)->text(), page.BeforeKey(i)->text());
-    EXPECT_FALSE(page.Editor().IsDragActive());
+    EXPECT_FALSE(page.IsDragActive());
 }
 
 TEST(RemapGestureWindow, SwitchingLayersChangesNothing) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     Drag(page, Caps, Ctrl);
-    Click(page.Control(1222));
+    Click(page.Button(PageControl::FnLayer));
     Drag(page, F9, Pause);
     const KeyCodeTable std_table = page.Editor().StdTable();
     const KeyCodeTable fn_table = page.Editor().FnTable();
-    Click(page.Control(1221));
-    Click(page.Control(1222));
-    Click(page.Control(1221));
+    Click(page.Button(PageControl::StdLayer));
+    Click(page.Button(PageControl::FnLayer));
+    Click(page.Button(PageControl::StdLayer));
     EXPECT_EQ(page.Editor().StdTable(), std_table);
     EXPECT_EQ(page.Editor().FnTable(), fn_table);
     EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
     EXPECT_EQ(page.AfterKey(Pause)->PictureId(), 153);
-    EXPECT_TRUE(page.Editor().IsStdLayerSelected());
+    EXPECT_EQ(page.ShownLayer(), Layer::Std);
 }
 
 }  // namespace

@@ -49,7 +49,6 @@
 namespace {
 
 constexpr int Caps = 51, Ctrl = 76, Q = 38;
-constexpr int ActivateId = 1211, RestoreId = 1212, FnId = 1222;
 
 // ---------------------------------------------------------------------------
 // Choosing the language.
@@ -121,14 +120,14 @@ std::string StatusLineText(WindowFixture& fixture) {
     return fixture.Window->StatusLine()->Text().toStdString();
 }
 
-void Press(WindowFixture& fixture, int control_id) { fixture.Shown().Control(control_id)->click(); }
+void Press(WindowFixture& fixture, PageControl control) { fixture.Shown().Button(control)->click(); }
 
 std::string LastMessage(const WindowFixture& fixture) {
     return fixture.Prompter.Messages.empty() ? std::string("(no message)") : fixture.Prompter.Messages.back();
 }
 
 std::string ActivateAndTell(WindowFixture& fixture) {
-    Press(fixture, ActivateId);
+    Press(fixture, PageControl::ActivateNewMap);
     return LastMessage(fixture);
 }
 
@@ -150,7 +149,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         {"new map activated", ActivateAndTell, "启用新布局成功!", "The new key map is now active on the keyboard."},
         {"standard map restored",
          [](WindowFixture& f) {
-             Press(f, RestoreId);
+             Press(f, PageControl::RestoreStandardMap);
              return LastMessage(f);
          },
          "恢复标准布局成功!", "The keyboard has its standard key map again."},
@@ -195,7 +194,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         {"vendor id malformed",
          [](WindowFixture& f) {
              f.Shown().VendorIdEdit()->setText(QStringLiteral("xyz"));
-             Press(f, ActivateId);
+             Press(f, PageControl::ActivateNewMap);
              return f.Prompter.Messages.empty() ? std::string() : f.Prompter.Messages.front();
          },
          "厂商ID(VID)输入格式错误。请重新输入。",
@@ -203,7 +202,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         {"product id malformed",
          [](WindowFixture& f) {
              f.Shown().ProductIdEdit()->setText(QStringLiteral("12345"));
-             Press(f, ActivateId);
+             Press(f, PageControl::ActivateNewMap);
              return f.Prompter.Messages.empty() ? std::string() : f.Prompter.Messages.front();
          },
          "产品ID(PID)输入格式错误。请重新输入。",
@@ -212,7 +211,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         {"log of a write that failed",
          [](WindowFixture& f) {
              f.Keyboard.Fail(SimStep::FeatureWrite, 1);
-             Press(f, ActivateId);
+             Press(f, PageControl::ActivateNewMap);
              return LogLines(f.Shown());
          },
          "开始查找设备\n设备已经找到\n写访问打开设备成功\n写入设备失败\n",
@@ -220,7 +219,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         {"log of an open that failed",
          [](WindowFixture& f) {
              f.Keyboard.Fail(SimStep::WriteOpen);
-             Press(f, ActivateId);
+             Press(f, PageControl::ActivateNewMap);
              return LogLines(f.Shown());
          },
          "开始查找设备\n设备已经找到\n写访问打开设备失败\n",
@@ -228,7 +227,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         {"log of a list that cannot be had",
          [](WindowFixture& f) {
              f.Keyboard.Fail(SimStep::List);
-             Press(f, ActivateId);
+             Press(f, PageControl::ActivateNewMap);
              return LogLines(f.Shown());
          },
          std::string("开始查找设备\n获取设备列表失败: ") + ListCause + "\n",
@@ -236,7 +235,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         {"log of another writer",
          [](WindowFixture& f) {
              const std::optional<WriteLock> held = WriteLock::Acquire(Node, std::chrono::milliseconds(0));
-             Press(f, ActivateId);
+             Press(f, PageControl::ActivateNewMap);
              return LogLines(f.Shown());
          },
          "开始查找设备\n设备已经找到\n写访问打开设备成功\n另一个程序正在写入设备\n",
@@ -404,7 +403,7 @@ std::vector<FoundText> WalkWholeWindow() {
         LayoutPage& page = fixture.Show(info.Size);
         const QString size = QString::fromUtf8(info.Caption.data(), static_cast<qsizetype>(info.Caption.size()));
         for (const bool fn_layer : {false, true}) {
-            if (fn_layer) Click(page.Control(FnId));
+            if (fn_layer) Click(page.Button(PageControl::FnLayer));
             const QString at = size + (fn_layer ? " Fn" : " Std");
             walk.Widgets(fixture.Window.get(), at);
             Click(page.BeforeKey(Caps));  // picked
@@ -425,16 +424,16 @@ std::vector<FoundText> WalkWholeWindow() {
         // Every message box the page's commands can end in.
         for (const SimStep step : {SimStep::WriteOpenAccess, SimStep::WriteOpen, SimStep::FeatureWrite, SimStep::List}) {
             fixture.Keyboard.Fail(step);
-            Click(page.Control(ActivateId));
+            Click(page.Button(PageControl::ActivateNewMap));
         }
-        Click(page.Control(ActivateId));
-        Click(page.Control(RestoreId));
+        Click(page.Button(PageControl::ActivateNewMap));
+        Click(page.Button(PageControl::RestoreStandardMap));
         fixture.Keyboard.Unplug();
-        Click(page.Control(RestoreId));
+        Click(page.Button(PageControl::RestoreStandardMap));
         fixture.Keyboard.Plug();
         page.VendorIdEdit()->setText(QStringLiteral("xyz"));
         page.ProductIdEdit()->setText(QStringLiteral("xyz"));
-        Click(page.Control(ActivateId));
+        Click(page.Button(PageControl::ActivateNewMap));
         walk.Widgets(&page, size + " after the commands");  // the status log
     }
     for (const std::string& message : fixture.Prompter.Messages) {

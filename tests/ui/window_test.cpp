@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int Caps = 51, Ctrl = 76, F9 = 9, Pause = 103, A = 52;
-constexpr int ActivateId = 1211, RestoreId = 1212, StdId = 1221, FnId = 1222, FullSetId = 1034, CompactSetId = 1220;
 
 const std::string Activated = "启用新布局成功!";
 const std::string Restored = "恢复标准布局成功!";
@@ -35,13 +34,13 @@ TEST(Window, OneRequestFromEndToEnd) {
     LayoutPage& page = fixture.Show(LayoutSize::Key87);
     EXPECT_EQ(page.VendorIdEdit()->text(), QStringLiteral("C45"));
     EXPECT_EQ(page.ProductIdEdit()->text(), QStringLiteral("7908"));
-    EXPECT_TRUE(page.Control(StdId)->isChecked());
+    EXPECT_TRUE(page.Button(PageControl::StdLayer)->isChecked());
 
     Drag(page, Caps, Ctrl);
     EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
-    EXPECT_EQ(page.AfterKey(Ctrl)->GetStateColour(KeyButton::StateColour::TextColourOut), QColor(255, 0, 0));
+    EXPECT_EQ(page.AfterKey(Ctrl)->TextColour(), QColor(255, 0, 0));
 
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::ActivateNewMap));
 
     ASSERT_EQ(fixture.Keyboard.Reports().size(), 3u);
     for (int chunk = 0; chunk < ChunkCount; ++chunk) {
@@ -81,9 +80,9 @@ TEST(Window, StartState) {
         EXPECT_EQ(page.isVisible(), info.Size == LayoutSize::Key120);
         EXPECT_EQ(fixture.Window->SizeRadio(info.Size)->isChecked(), info.Size == LayoutSize::Key120);
         EXPECT_EQ(page.geometry(), QRect(20, 20, 1024, 600));
-        EXPECT_TRUE(page.Control(StdId)->isChecked());
-        EXPECT_FALSE(page.Control(FnId)->isChecked());
-        EXPECT_TRUE(page.Editor().IsStdLayerSelected());
+        EXPECT_TRUE(page.Button(PageControl::StdLayer)->isChecked());
+        EXPECT_FALSE(page.Button(PageControl::FnLayer)->isChecked());
+        EXPECT_EQ(page.ShownLayer(), Layer::Std);
         int pictured = 0;
         const SizeLayout& layout = LayoutOf(info.Size);
         for (int i = 0; i < RemapKeyCount; ++i) {
@@ -92,12 +91,15 @@ TEST(Window, StartState) {
             EXPECT_EQ(page.AfterKey(i)->PictureId(), -1);
             pictured += page.BeforeKey(i)->HasPicture() ? 1 : 0;
             EXPECT_EQ(page.AfterKey(i)->text(), page.BeforeKey(i)->text());
-            EXPECT_NE(page.AfterKey(i)->GetStateColour(KeyButton::StateColour::TextColourOut), QColor(255, 0, 0));
-            EXPECT_FALSE(page.BeforeKey(i)->FlatLook());
+            EXPECT_NE(page.AfterKey(i)->TextColour(), QColor(255, 0, 0));
             EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), layout.IsKeyShown(i));
             EXPECT_EQ(page.AfterKey(i)->isVisibleTo(&page), layout.IsKeyShown(i));
         }
         EXPECT_EQ(pictured, 37);
+        // Keys are drawn raised: the light outer edge down the left side.
+        KeyButton* key = page.AfterKey(Ctrl);
+        const QImage rest = key->grab().toImage();
+        EXPECT_EQ(QColor(rest.pixel(0, rest.height() / 2)), key->palette().color(QPalette::Active, QPalette::Light));
     }
 }
 
@@ -129,23 +131,23 @@ TEST(Window, EveryPageShowsItsTwoGroupsWhenFirstShown) {
         }
         EXPECT_EQ(titles, (QStringList{QStringLiteral("Key Before Remap"), QStringLiteral("Key After Remap")}))
             << info.Caption;
-        EXPECT_TRUE(page.Control(ActivateId)->isVisible());
-        EXPECT_TRUE(page.Control(StdId)->isVisible());
-        EXPECT_FALSE(page.Control(1219)->isVisible());
+        EXPECT_TRUE(page.Button(PageControl::ActivateNewMap)->isVisible());
+        EXPECT_TRUE(page.Button(PageControl::StdLayer)->isVisible());
+        EXPECT_FALSE(page.Button(PageControl::FindKeyboard)->isVisible());
     }
 }
 
 TEST(Window, HiddenKeySetRadios) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(LayoutSize::Key98);
-    page.Control(CompactSetId)->click();
+    page.Button(PageControl::CompactKeySet)->click();
     int shown = 0;
     for (int i = 0; i < RemapKeyCount; ++i) {
         shown += page.BeforeKey(i)->isVisibleTo(&page) ? 1 : 0;
         EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), page.AfterKey(i)->isVisibleTo(&page));
     }
     EXPECT_EQ(shown, 61 - 1);  // "Menu" is hidden by this template as well
-    page.Control(FullSetId)->click();
+    page.Button(PageControl::FullKeySet)->click();
     for (int i = 0; i < RemapKeyCount; ++i) {
         const bool expected = LayoutOf(LayoutSize::Key98).IsKeyShown(i) || InCompactSet(i);
         EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), expected) << i;
@@ -158,11 +160,11 @@ TEST(Window, RestoreWithFnSelectedResetsAndWritesTheStandardLayer) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     Drag(page, Caps, Ctrl);
-    Click(page.Control(FnId));
+    Click(page.Button(PageControl::FnLayer));
     Drag(page, F9, Pause);
     const KeyCodeTable fn_table = page.Editor().FnTable();
 
-    Click(page.Control(RestoreId));
+    Click(page.Button(PageControl::RestoreStandardMap));
 
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Restored});
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
@@ -170,12 +172,12 @@ TEST(Window, RestoreWithFnSelectedResetsAndWritesTheStandardLayer) {
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(page.Editor().FnTable(), fn_table);
     EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Ctrl"));
-    EXPECT_EQ(page.AfterKey(Ctrl)->GetStateColour(KeyButton::StateColour::TextColourOut), QColor(0, 0, 0));
+    EXPECT_EQ(page.AfterKey(Ctrl)->TextColour(), QColor(0, 0, 0));
     EXPECT_EQ(page.AfterKey(Pause)->PictureId(), 153);  // Fn-layer pictures stay
-    EXPECT_FALSE(page.Editor().IsStdLayerSelected());
+    EXPECT_EQ(page.ShownLayer(), Layer::Fn);
 
     // With the Fn layer still selected, "Activate New Map" sends the Fn table only.
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::ActivateNewMap));
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 2u);
     EXPECT_EQ(fixture.Keyboard.Tables()[1], fn_table);
 }
@@ -200,7 +202,7 @@ TEST_P(DeviceOutcome, ReachesTheRightMessageBox) {
         fault.Arrange(fixture.Keyboard);
         LayoutPage& page = fixture.Shown();
         Drag(page, Caps, A);
-        Click(page.Control(restore ? RestoreId : ActivateId));
+        Click(page.Button(restore ? PageControl::RestoreStandardMap : PageControl::ActivateNewMap));
 
         ASSERT_EQ(fixture.Prompter.Messages.size(), 1u);
         EXPECT_EQ(fixture.Prompter.Messages[0], std::string(UploadOutcomeMessage(fault.Outcome)));
@@ -232,7 +234,7 @@ TEST(Window, AnUnavailableDeviceListKeepsItsMessageAndLogsTheCause) {
     WindowFixture fixture;
     fixture.Keyboard.Fail(SimStep::List);
     LayoutPage& page = fixture.Shown();
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::ActivateNewMap));
     EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{NotFound}));
     EXPECT_NE(page.StatusLogText().find("获取设备列表失败: simulated: the interface list is unavailable ("),
               std::string::npos)
@@ -242,7 +244,7 @@ TEST(Window, AnUnavailableDeviceListKeepsItsMessageAndLogsTheCause) {
 TEST(Window, OutOfMemoryDuringSearchShowsBothMessages) {
     WindowFixture fixture;
     fixture.Keyboard.Fail(SimStep::ListOutOfMemory);
-    Click(fixture.Shown().Control(ActivateId));
+    Click(fixture.Shown().Button(PageControl::ActivateNewMap));
     EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{"内存不足!", NotFound}));
 }
 
@@ -250,7 +252,7 @@ TEST(Window, MalformedIdFieldWarnsAndTheSearchGoesOn) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     page.VendorIdEdit()->setText(QStringLiteral("G1"));
-    Click(page.Control(ActivateId));
+    Click(page.Button(PageControl::ActivateNewMap));
     // No id was ever stored, so the search finds nothing; nothing is claimed written.
     EXPECT_EQ(fixture.Prompter.Messages,
               (std::vector<std::string>{"厂商ID(VID)输入格式错误。请重新输入。", NotFound}));
@@ -267,7 +269,7 @@ TEST(Window, ReturnAndEnterWriteNothing) {
     };
     const std::vector<Target> targets = {
         {"the dragged key", [](WindowFixture&, LayoutPage& page) { return page.BeforeKey(Caps); }},
-        {"a layer radio", [](WindowFixture&, LayoutPage& page) { return page.Control(FnId); }},
+        {"a layer radio", [](WindowFixture&, LayoutPage& page) { return page.Button(PageControl::FnLayer); }},
         {"a size radio", [](WindowFixture& f, LayoutPage&) { return f.Window->SizeRadio(LayoutSize::Key120); }},
         {"the page", [](WindowFixture&, LayoutPage& page) { return &page; }},
     };

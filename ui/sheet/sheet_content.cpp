@@ -51,10 +51,7 @@ SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const 
                               const QDate& date) {
     const SizeLayout& layout = LayoutOf(size);
     const QRectF bounds = ShownKeysBounds(layout);
-    QString size_caption;
-    for (const SizeInfo& info : SizesInDisplayOrder()) {
-        if (info.Size == size) size_caption = ToQString(info.Caption);
-    }
+    const QString size_caption = ToQString(SizeCaption(size));
 
     SheetContent sheet;
     const double width = bounds.width() + 2 * SheetMargin;
