@@ -1,10 +1,14 @@
 #include "ui/program_resources.h"
 
 #include <QApplication>
+#include <qdrawutil.h>
+#include <QGroupBox>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include "ui/picture_registry.h"
@@ -33,8 +37,40 @@ QIcon ProgramIcon() {
 
 namespace {
 
+// Fusion's margin above a group box frame, beside the title's height.
+constexpr int GroupBoxTopMargin = 3;
+
+// The picture Fusion draws group box frames from, read as the PNG it is.
+// Fusion itself loads it by file name alone, and Qt then guesses the format
+// by loading every image-format plugin with its libraries (SVG, JPEG, GIF,
+// ...), milliseconds before the window's first frame.
+const QPixmap& GroupBoxFramePicture() {
+    static const QPixmap picture = [] {
+        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        return QPixmap::fromImage(reader.read());
+    }();
+    return picture;
+}
+
 class ProgramStyle : public QProxyStyle {
 public:
+    // Fusion's group box frame, drawn the same way from the same picture.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const QPixmap& frame_picture = GroupBoxFramePicture();
+        if (element != PE_FrameGroupBox || frame_picture.isNull() || baseStyle()->name() != QLatin1String("fusion")) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        int top = GroupBoxTopMargin;
+        if (box == nullptr || box->isCheckable() || !box->title().isEmpty()) {
+            top += qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
+        }
+        qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), frame_picture);
+    }
+
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
         if (which != SP_ToolBarHorizontalExtensionButton) return QProxyStyle::standardIcon(which, option, widget);
         const bool right_to_left = widget != nullptr ? widget->isRightToLeft() : QApplication::isRightToLeft();

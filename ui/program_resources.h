@@ -11,9 +11,10 @@ QCursor DragCursor();
 QIcon ProgramIcon();
 
 // Sets the application style: the desktop's own style, except that the menu
-// bar's overflow arrow is drawn here. Qt's style reads that arrow from PNG
-// files through the image-format plugins, and loading those plugins (with
-// libjpeg) was a good part of the program's start-up time, for an arrow that
-// shows only when the menu bar is narrower than its menus. Call it once the
-// QApplication exists and before any window is made.
+// bar's overflow arrow is drawn here and Fusion's group box frames are drawn
+// from a picture read as the PNG it is. Qt's style reads both from PNG files
+// by name alone, through the image-format plugins, and loading those plugins
+// (with libjpeg and Qt's SVG library) was a good part of the time to the
+// window's first frame. Call it once the QApplication exists and before any
+// window is made.
 void InstallProgramStyle();

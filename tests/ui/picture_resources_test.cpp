@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QDir>
 #include <QDirIterator>
 #include <QStyle>
@@ -194,6 +197,38 @@ TEST(ProgramResources, ProgramStyleDrawsTheMenuBarOverflowArrowBothWays) {
     EXPECT_LT(largest_alpha_difference(arrow(true), mirrored), 100);
     // Other standard icons still come from the desktop's style.
     EXPECT_FALSE(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// A titled and an untitled group box, as the pages and the window have them,
+// drawn by the program's style and by plain Fusion: the same pixels.
+TEST(ProgramResources, ProgramStyleDrawsGroupBoxFramesAsFusionDoes) {
+    InstallProgramStyle();
+    const auto* program_style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(program_style, nullptr);
+    ASSERT_EQ(program_style->baseStyle()->name(), QStringLiteral("fusion"));
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    for (const QString& title : {QStringLiteral("Key Before Remap"), QString()}) {
+        SCOPED_TRACE(title.toStdString());
+        const auto draw = [&title](QStyle* style) {
+            QGroupBox box(title);
+            if (style != nullptr) box.setStyle(style);
+            box.resize(120, 60);
+            QImage image(box.size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            box.render(&image);
+            return image;
+        };
+        const QImage ours = draw(nullptr);
+        const QImage theirs = draw(fusion.get());
+        EXPECT_EQ(ours, theirs);
+        // And a frame was drawn at all: the bottom edge is not empty.
+        EXPECT_NE(ours.pixel(60, 58), QColor(Qt::transparent).rgba());
+    }
 }
 
 }  // namespace
