@@ -5,7 +5,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "ui/after_first_paint.h"
 #include "ui/qt_text.h"
 #include "ui/translations.h"
 
@@ -16,7 +15,6 @@ KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vend
     // Plain text unless the link is shown: a rich-text label costs the
     // window's start a text document.
     m_Label->setTextFormat(Qt::PlainText);
-    m_Label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     // The name stays the text itself, so a screen reader reads the status.
     m_Label->setAccessibleDescription(tr("Keyboard status"));
     connect(m_Label, &QLabel::linkActivated, this, &KeyboardStatusLine::HowToFixRequested);
@@ -34,11 +32,9 @@ KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vend
         connect(m_Poll, &QTimer::timeout, this, &KeyboardStatusLine::Refresh);
         m_Poll->start(PollMilliseconds);
     }
-    // Empty, but a line high, until the first look. That comes once the
-    // window was drawn, so it never delays it (its text may need another font
-    // loaded, too).
-    m_Label->setMinimumHeight(m_Label->fontMetrics().height());
-    AfterFirstPaint(this, [this] { Refresh(); });
+    // The first look costs well under a millisecond: the line is drawn once,
+    // with its text, in the window's first frame.
+    Refresh();
 }
 
 KeyboardStatusLine::~KeyboardStatusLine() = default;
@@ -63,5 +59,9 @@ void KeyboardStatusLine::Show() {
                QStringLiteral("</a>");
     }
     m_Label->setTextFormat(link ? Qt::RichText : Qt::PlainText);
+    // Only a link makes the line a place to click or Tab to; plain status
+    // text takes no focus and no pointer.
+    m_Label->setTextInteractionFlags(link ? Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard
+                                          : Qt::NoTextInteraction);
     if (m_Label->text() != text) m_Label->setText(text);
 }

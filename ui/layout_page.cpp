@@ -96,13 +96,22 @@ private:
 // line ends included, is kept here, since the edit itself keeps only lines.
 class LayoutPage::LogSink : public StatusSink {
 public:
-    void Attach(QPlainTextEdit* edit) { m_Edit = edit; }
+    // Lines may come before the page is built (a record ignored at start):
+    // the edit gets them when it is made.
+    void Attach(QPlainTextEdit* edit) {
+        m_Edit = edit;
+        if (m_Content.empty()) return;
+        SetText(m_Content);
+        ScrollToEnd();
+    }
     std::string Text() const override { return m_Content; }
     void SetText(std::string text) override {
         m_Content = std::move(text);
-        m_Edit->setPlainText(QString::fromStdString(m_Content));
+        if (m_Edit != nullptr) m_Edit->setPlainText(QString::fromStdString(m_Content));
     }
-    void ScrollToEnd() override { m_Edit->verticalScrollBar()->setValue(m_Edit->verticalScrollBar()->maximum()); }
+    void ScrollToEnd() override {
+        if (m_Edit != nullptr) m_Edit->verticalScrollBar()->setValue(m_Edit->verticalScrollBar()->maximum());
+    }
     const std::string& Content() const { return m_Content; }
 
 private:

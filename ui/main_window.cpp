@@ -20,7 +20,6 @@
 #include "commands/last_written.h"
 #include "model/key_map_file.h"
 #include "ui/access_fix_dialog.h"
-#include "ui/after_first_paint.h"
 #include "ui/keyboard_status_line.h"
 #include "ui/about_dialog.h"
 #include "ui/map_file_chooser.h"
@@ -53,10 +52,6 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         page->SetWriteRecords(m_Records.get());
         connect(page, &LayoutPage::WriteAttempted, this, &MainWindow::ShowLastWritten);
     }
-    // The records are read once the window was drawn, so they never delay it.
-    AfterFirstPaint(this, [this] {
-        if (!m_LastWrittenShown) ShowLastWritten();
-    });
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(ToQString(frame.Caption));
     setWindowIcon(ProgramIcon());
@@ -136,6 +131,9 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     }
     m_Shown = StartSize;
     m_UndoGroup->setActiveStack(&Page(m_Shown).UndoStack());
+    // Reading the records takes well under a millisecond: the first frame
+    // shows what was last written, and needs no second one.
+    ShowLastWritten();
 }
 
 MainWindow::~MainWindow() = default;

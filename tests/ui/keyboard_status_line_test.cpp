@@ -75,17 +75,18 @@ TEST(KeyboardStatusLine, ShowsEachPlatformSituation) {
     }
 }
 
-TEST(KeyboardStatusLine, FirstLooksOnceDrawn) {
+// The first frame is the final one: the line has its text before it is
+// ever shown, and plain status text takes no focus.
+TEST(KeyboardStatusLine, HasItsTextBeforeItIsFirstShown) {
     SimulatedKeyboard keyboard(false);
     KeyboardStatusLine line(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
                             SimulatedKeyboard::KeyboardIds.ProductId);
-    QApplication::processEvents();
-    // Not drawn yet: no look, so no claim either way.
-    EXPECT_EQ(line.Text(), QString());
-    EXPECT_GT(line.sizeHint().height(), 0);
-    line.show();
-    WaitForText(line, WritableLine);
+    EXPECT_FALSE(line.isVisible());
     EXPECT_EQ(line.Text(), WritableLine);
+    auto* label = line.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textInteractionFlags(), Qt::NoTextInteraction);
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(KeyboardStatusLine, LinkOpensTheFixRequest) {

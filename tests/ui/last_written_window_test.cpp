@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUndoStack>
 
@@ -22,6 +23,7 @@
 #include "tests/scratch_folder.h"
 #include "ui/key_button.h"
 #include "ui/layout_page.h"
+#include "ui/page_builder.h"
 #include "window_test_support.h"
 
 namespace {
@@ -121,7 +123,7 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
     }
 }
 
-TEST_F(LastWrittenWindow, TheRecordsAreReadOnlyAfterTheFirstPaint) {
+TEST_F(LastWrittenWindow, TheRecordsAreReadBeforeTheFirstPaint) {
     ASSERT_EQ(Store().Record(DefaultKey(false), SaveKeyMap(RemapEditor(PageRemapKeys()), KeyMapLayers::StdOnly),
                              "61Key"),
               std::nullopt);
@@ -129,17 +131,15 @@ TEST_F(LastWrittenWindow, TheRecordsAreReadOnlyAfterTheFirstPaint) {
     RecordingPrompter prompter;
     MainWindow window(keyboard, &prompter);
     LayoutPage& page = window.Page(window.ShownSize());
-    const QString idle = page.HintLine()->text();
-    EXPECT_FALSE(window.LastWrittenShown());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(window.LastWrittenShown()) << "read before the window was drawn";
-    EXPECT_EQ(page.HintLine()->text(), idle);
-    window.show();
-    ASSERT_TRUE(WaitForLastWritten(window));
+    // Read when the window is made, so that its first frame is its final one.
+    EXPECT_TRUE(window.LastWrittenShown());
+    EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("上次写入键盘：标准层，61Key，")))
         << page.HintLine()->text().toStdString();
+    window.show();
+    ASSERT_TRUE(WaitForLastWritten(window));
     // How to edit stays at hand.
-    EXPECT_EQ(page.HintLine()->toolTip(), idle);
+    EXPECT_EQ(page.HintLine()->toolTip(), IdleHint());
     // A pick takes the line; cancelling it gives the record back.
     Click(page.BeforeKey(Key("Caps")));
     EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("Caps picked")));
@@ -218,6 +218,10 @@ TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) 
     EXPECT_EQ(page.HintLine()->text().toStdString(), NothingWrittenRecorded);
     EXPECT_NE(page.StatusLogText().find(FillTemplate(RecordIgnoredStatus, {""})), std::string::npos)
         << page.StatusLogText();
+    // Said before the page was built: its log edit got the line when it was made.
+    const auto* log_edit = page.findChild<QPlainTextEdit*>();
+    ASSERT_NE(log_edit, nullptr);
+    EXPECT_TRUE(log_edit->toPlainText().contains(QString::fromStdString(FillTemplate(RecordIgnoredStatus, {""}))));
 
     ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
     const RemapEdits before = page.Editor().Edits();

@@ -111,12 +111,10 @@ std::string LogLines(LayoutPage& page) {
     return log.toStdString();
 }
 
-// The status line once it has had its first look.
+// The status line after a fresh look at the keyboard as the case set it up
+// (the window had its first look when it was made).
 std::string StatusLineText(WindowFixture& fixture) {
-    const QDeadlineTimer deadline(5000);
-    while (fixture.Window->StatusLine()->Text().isEmpty() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    fixture.Window->StatusLine()->Refresh();
     return fixture.Window->StatusLine()->Text().toStdString();
 }
 
