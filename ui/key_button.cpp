@@ -1,6 +1,7 @@
 #include "ui/key_button.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,7 +36,27 @@ void Frame(QPainter& painter, const QRect& r, const QColor& colour) {
     Run(painter, r.right(), r.top(), 1, r.height(), colour);
 }
 
+constexpr int CaptionFlags = Qt::AlignHCenter | Qt::TextWordWrap;
+
 }  // namespace
+
+const KeyButton::CaptionLayout& KeyButton::CaptionLayoutFor(const QWidget& key, const QString& text,
+                                                            const QFont& font, int key_width, const QRect& area) {
+    // Both keyboards show the same captions on keys of a few sizes: each
+    // caption is fitted and measured once per font and place, not on every paint.
+    static QHash<QString, CaptionLayout> layouts;
+    const QString name = text + QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(key.logicalDpiY()) +
+                         QChar(0x1F) + QString::number(key_width) + QChar('x') + QString::number(area.width()) +
+                         QChar('x') + QString::number(area.height());
+    auto found = layouts.constFind(name);
+    if (found != layouts.constEnd()) return *found;
+    CaptionLayout layout;
+    // A caption that no size down to 6 points keeps on one line (a long
+    // caption dropped onto a small key) wraps at the key's own size instead.
+    layout.Font = FontFittingWidth(font, text, key_width - 2 * BorderWidth).value_or(font);
+    layout.Size = QFontMetrics(layout.Font, &key).boundingRect(area, CaptionFlags, text).size();
+    return *layouts.insert(name, layout);
+}
 
 KeyButton::KeyButton(QWidget* parent) : QAbstractButton(parent) {
     const QPalette& system = palette();
@@ -132,11 +153,7 @@ QSize KeyButton::sizeHint() const {
     return QSize(29, 31).expandedTo(QSize(fontMetrics().horizontalAdvance(text()) + 8, 31));
 }
 
-QFont KeyButton::CaptionFont() const {
-    // A caption that no size down to 6 points keeps on one line (a long
-    // caption dropped onto a small key) wraps at the key's own size instead.
-    return FontFittingWidth(font(), text(), width() - 2 * BorderWidth).value_or(font());
-}
+QFont KeyButton::CaptionFont() const { return CaptionLayoutFor(*this, text(), font(), width(), rect()).Font; }
 
 void KeyButton::mouseDoubleClickEvent(QMouseEvent* event) {
     // A fast second click presses the key again instead of being lost.
@@ -201,8 +218,9 @@ void KeyButton::paintEvent(QPaintEvent* /*event*/) {
         DrawPicture(painter, at, disabled);
     }
     if (!text().isEmpty()) {
-        painter.setFont(CaptionFont());
-        DrawCaption(painter, c, pressed, disabled);
+        const CaptionLayout& layout = CaptionLayoutFor(*this, text(), font(), width(), c);
+        painter.setFont(layout.Font);
+        DrawCaption(painter, c, layout.Size, pressed, disabled);
     }
     if (focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), ground);
 }
@@ -246,13 +264,12 @@ void KeyButton::DrawPicture(QPainter& painter, QPoint at, bool disabled) const {
     painter.restore();
 }
 
-void KeyButton::DrawCaption(QPainter& painter, QRect c, bool pressed, bool disabled) const {
+void KeyButton::DrawCaption(QPainter& painter, QRect c, QSize measured, bool pressed, bool disabled) const {
     if (pressed) c.translate(1, 1);
-    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
-    const QSize measured = painter.fontMetrics().boundingRect(c, flags, text()).size();
     // Integer halves that round toward zero, so an overwide caption shifts left.
     const QRect m(c.topLeft() + QPoint((c.width() - measured.width()) / 2, (c.height() - measured.height()) / 2),
                   measured);
+    constexpr int flags = CaptionFlags;
     if (disabled) {
         painter.setPen(m_HighlightColour);
         painter.drawText(m.translated(1, 1), flags | Qt::TextDontClip, text());

@@ -80,7 +80,14 @@ protected:
 private:
     void DrawBorder(QPainter& painter, const QRect& r, bool pressed) const;
     void DrawPicture(QPainter& painter, QPoint at, bool disabled) const;
-    void DrawCaption(QPainter& painter, QRect c, bool pressed, bool disabled) const;
+    // The font a caption is drawn in and the size it takes inside area.
+    struct CaptionLayout {
+        QFont Font;
+        QSize Size;
+    };
+    static const CaptionLayout& CaptionLayoutFor(const QWidget& key, const QString& text, const QFont& font,
+                                                 int key_width, const QRect& area);
+    void DrawCaption(QPainter& painter, QRect c, QSize measured, bool pressed, bool disabled) const;
     void DrawFocusRectangle(QPainter& painter, const QRect& r, QColor ground) const;
     void ClearPicture();
     const QBitmap& Silhouette() const;
