@@ -1,9 +1,8 @@
 // The yardstick for start-up: a bare Qt dialog program that shows one small
-// dialog and quits as soon as its event loop runs.
+// dialog and quits once it has been painted.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QTimer>
 
 #include "shown_stamp.h"
 
@@ -12,10 +11,7 @@ int main(int argc, char* argv[]) {
     QDialog dialog;
     QLabel label(QStringLiteral("Quillo"), &dialog);
     dialog.setWindowTitle(QStringLiteral("Quillo"));
+    const QuitAfterFirstPaint quit(dialog);
     dialog.show();
-    QTimer::singleShot(0, &app, [] {
-        ReportShown();
-        QApplication::quit();
-    });
     return app.exec();
 }

@@ -1,7 +1,8 @@
 // Starts the real main window with its five pages and quits as soon as the
-// window is shown and the event loop runs: what a user waits for at start.
+// window has been painted once and the event loop runs: what a user waits
+// for at start. Says when each phase ended (shown_stamp.h), so that a
+// regression shows where it comes from.
 #include <QApplication>
-#include <QTimer>
 
 #include "shown_stamp.h"
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    ReportPhase("application");
     // The language the environment chooses, as the program loads it
     // (LANGUAGE=en or LANG=zh_CN.UTF-8 to measure either).
     const WindowTranslations translations(ProcessLanguage());
@@ -19,10 +21,10 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(ProgramIcon());
     SimulatedKeyboard keyboard;
     MainWindow window(keyboard);
+    ReportPhase("constructed");
+    const QuitAfterFirstPaint quit(window);
+    // Showing builds the shown page.
     window.show();
-    QTimer::singleShot(0, &app, [] {
-        ReportShown();
-        QApplication::quit();
-    });
+    ReportPhase("page built");
     return app.exec();
 }

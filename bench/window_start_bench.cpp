@@ -1,7 +1,10 @@
 // Start-up of the main window against a bare Qt dialog program, both run
 // offscreen in the same session, alternately: wall time from exec to the
-// shown window (each probe says when, see shown_stamp.h), and peak resident
-// memory; the time to the process's exit and the CPU time for reference.
+// window's first paint (each probe says when, see shown_stamp.h), with
+// Quillo's phases (application, window constructed, page built, painted),
+// and peak resident memory; the time to the process's exit and the CPU time
+// for reference. The figure users feel is measured on a real X server by
+// ../shared/measure/startup-ratio.sh; this one runs anywhere.
 //   bench_window_start [runs]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,12 +15,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct Run {
+    // Each phase the probe told, with the milliseconds from fork to its end.
+    std::vector<std::pair<std::string, double>> Phases;
     double Milliseconds;     // from fork to the window shown
     double ExitMilliseconds; // from fork to the process gone
     double CpuMilliseconds;  // user and system time of the process
@@ -59,11 +66,24 @@ Run RunOnce(const std::string& program) {
     wait4(pid, &status, 0, &usage);
     const long long end = MonotonicNanoseconds();
     long long shown = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(said.c_str(), "shown %lld", &shown) != 1) {
+    std::vector<std::pair<std::string, double>> phases;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        char name[64] = {};
+        long long at = 0;
+        if (std::sscanf(line.c_str(), "shown %lld", &at) == 1) shown = at;
+        // "phase NAME WORDS... <nanoseconds>": the name runs to the last space.
+        if (line.rfind("phase ", 0) == 0) {
+            const std::size_t last = line.find_last_of(' ');
+            std::snprintf(name, sizeof name, "%s", line.substr(6, last - 6).c_str());
+            phases.emplace_back(name, (std::atoll(line.c_str() + last + 1) - start) / 1e6);
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || shown == 0) {
         std::fprintf(stderr, "%s failed (status %d, said \"%s\")\n", program.c_str(), status, said.c_str());
         std::exit(1);
     }
-    return {(shown - start) / 1e6, (end - start) / 1e6, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime),
+    return {std::move(phases), (shown - start) / 1e6, (end - start) / 1e6, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime),
             usage.ru_maxrss};
 }
 
@@ -83,11 +103,17 @@ int main(int argc, char* argv[]) {
 
     RunOnce(baseline);  // warm the file cache for both
     RunOnce(quillo);
+    std::vector<std::pair<std::string, std::vector<double>>> phases;  // in the order told
     std::vector<double> base_ms, quillo_ms, base_rss, quillo_rss, base_cpu, quillo_cpu, pair_ratios, base_exit,
         quillo_exit;
     for (int i = 0; i < runs; ++i) {
         const Run b = RunOnce(baseline);
         const Run q = RunOnce(quillo);
+        for (const auto& [name, at] : q.Phases) {
+            auto known = std::find_if(phases.begin(), phases.end(), [&](const auto& p) { return p.first == name; });
+            if (known == phases.end()) known = phases.insert(phases.end(), {name, {}});
+            known->second.push_back(at);
+        }
         base_ms.push_back(b.Milliseconds);
         quillo_ms.push_back(q.Milliseconds);
         base_exit.push_back(b.ExitMilliseconds);
@@ -106,12 +132,21 @@ int main(int argc, char* argv[]) {
     std::printf("from exec to the window shown (median); peak resident memory:\n");
     std::printf("bare Qt dialog, median:    %.1f ms, peak RSS %.1f MiB\n", base_time, base_mem);
     std::printf("Quillo main window:        %.1f ms, peak RSS %.1f MiB\n", quillo_time, quillo_mem);
-    std::printf("start-up ratio:            %.2f (goal <= 1.30)\n", quillo_time / base_time);
+    std::printf("start-up ratio:            %.2f (goal <= 1.10; the figure of record is the X measure)\n",
+                quillo_time / base_time);
     std::printf("  median of pair ratios:   %.2f\n", Median(pair_ratios));
     std::printf("  to the process's exit:   %.1f ms vs %.1f ms, ratio %.2f (closing the window included)\n",
                 Median(quillo_exit), Median(base_exit), Median(quillo_exit) / Median(base_exit));
     std::printf("  CPU time to exit:        %.1f ms vs %.1f ms, ratio %.2f\n", Median(quillo_cpu), Median(base_cpu),
                 Median(quillo_cpu) / Median(base_cpu));
     std::printf("memory above the baseline: %.1f MiB (goal <= 15)\n", quillo_mem - base_mem);
+    // Where Quillo's time goes: each phase's end, and its length after the one before (medians).
+    std::printf("Quillo's phases (median end, length):\n");
+    double before = 0;
+    for (const auto& [name, ends] : phases) {
+        const double end = Median(ends);
+        std::printf("  %-22s %6.1f ms  %+6.1f ms\n", name.c_str(), end, end - before);
+        before = end;
+    }
     return 0;
 }
