@@ -19,7 +19,7 @@ namespace {
 const QColor Ink(0, 0, 0);
 const QColor QuietInk(96, 96, 96);
 const QColor ChangedInk(190, 0, 0);
-const QColor KeyFace(248, 248, 248);
+const QColor KeyGround(248, 248, 248);
 const QColor ChangedFace(255, 236, 236);
 const QColor KeyEdge(110, 110, 110);
 constexpr int MinNamePixels = 5;
@@ -104,7 +104,7 @@ void SheetRenderer::Paint(QPainter& painter) const {
 void SheetRenderer::PaintKey(QPainter& painter, const SheetKey& key, bool fn) const {
     const QRectF face = key.Rect.adjusted(1, 1, -1, -1);
     painter.setPen(QPen(key.Changed ? ChangedInk : KeyEdge, key.Changed ? 1.5 : 0.8));
-    painter.setBrush(key.Changed ? ChangedFace : KeyFace);
+    painter.setBrush(key.Changed ? ChangedFace : KeyGround);
     painter.drawRoundedRect(face, 3, 3);
     painter.setBrush(Qt::NoBrush);
 

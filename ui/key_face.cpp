@@ -1,0 +1,228 @@
+#include "ui/key_face.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPalette>
+#include <QVector>
+
+#include "ui/fit_text.h"
+#include "ui/picture_registry.h"
+
+namespace {
+
+// With a caption, the picture sits under it: the caption gets the strip from
+// 3 to 20 pixels below the key's top edge and the picture starts at 17.
+constexpr int CaptionStripTop = 3;
+constexpr int CaptionStripBottom = 20;
+constexpr int PictureTopUnderCaption = 17;
+
+constexpr QColor FocusFrameColour(0, 0, 0);
+constexpr int CaptionFlags = Qt::AlignHCenter | Qt::TextWordWrap;
+
+// A run of pixels from (x, y) with the given size; spares QPainter's line
+// rules, which differ at the end points from the pixel runs we want.
+void Run(QPainter& painter, int x, int y, int width, int height, const QColor& colour) {
+    if (width > 0 && height > 0) painter.fillRect(QRect(x, y, width, height), colour);
+}
+
+void Frame(QPainter& painter, const QRect& r, const QColor& colour) {
+    Run(painter, r.left(), r.top(), r.width(), 1, colour);
+    Run(painter, r.left(), r.bottom(), r.width(), 1, colour);
+    Run(painter, r.left(), r.top(), 1, r.height(), colour);
+    Run(painter, r.right(), r.top(), 1, r.height(), colour);
+}
+
+// The font a caption is drawn in and the size it takes inside area.
+struct CaptionLayout {
+    QFont Font;
+    QSize Size;
+};
+
+// Both keyboards show the same captions on keys of a few sizes: each caption
+// is fitted and measured once per font, key width and place, not on every paint.
+const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, const QString& text, const QFont& font, int key_width,
+                                      const QRect& area) {
+    static QHash<QString, CaptionLayout> layouts;
+    const QString name = text + QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(device.logicalDpiY()) +
+                         QChar(0x1F) + QString::number(key_width) + QChar('x') + QString::number(area.width()) +
+                         QChar('x') + QString::number(area.height());
+    auto found = layouts.constFind(name);
+    if (found != layouts.constEnd()) return *found;
+    CaptionLayout layout;
+    // A caption that no size down to 6 points keeps on one line (a long
+    // caption dropped onto a small key) wraps at the key's own size instead.
+    layout.Font = FontFittingWidth(font, text, key_width - 2 * KeyBorderWidth).value_or(font);
+    layout.Size = QFontMetrics(layout.Font, &device).boundingRect(area, CaptionFlags, text).size();
+    return *layouts.insert(name, layout);
+}
+
+void DrawBorder(QPainter& painter, const QRect& r, bool pressed, const KeyColours& colours) {
+    if (pressed) {
+        Frame(painter, r, colours.Shadow);
+        return;
+    }
+    // Right and bottom are exclusive, as in the description of the look.
+    const int left = r.left();
+    const int top = r.top();
+    const int right = r.left() + r.width();
+    const int bottom = r.top() + r.height();
+    // Outer light edge on top and left, inner light edge inside it.
+    Run(painter, left, top, 1, bottom - top, colours.Highlight);
+    Run(painter, left, top, right - left, 1, colours.Highlight);
+    Run(painter, left + 1, top + 1, 1, bottom - top - 1, colours.Light);
+    Run(painter, left + 1, top + 1, right - left - 1, 1, colours.Light);
+    // Outer dark edge on bottom and right, inner shadow inside it.
+    Run(painter, left, bottom - 1, right - left, 1, colours.DarkShadow);
+    Run(painter, right - 1, top, 1, bottom - top, colours.DarkShadow);
+    Run(painter, left + 1, bottom - 2, right - left - 2, 1, colours.Shadow);
+    Run(painter, right - 2, top + 1, 1, bottom - top - 2, colours.Shadow);
+}
+
+void DrawPicture(QPainter& painter, const QRect& key, const KeyLegend& picture, QPoint at, bool disabled,
+                 const KeyColours& colours) {
+    painter.save();
+    painter.setClipRect(key);
+    if (disabled) {
+        // Embossed: the dark parts of the picture in the light edge colour,
+        // then one pixel up-left in the shadow colour.
+        painter.setPen(colours.Highlight);
+        const QBitmap& silhouette = picture.Silhouette();
+        painter.drawPixmap(at + QPoint(1, 1), silhouette);
+        painter.setPen(colours.Shadow);
+        painter.drawPixmap(at, silhouette);
+    } else {
+        painter.drawPixmap(at, picture.Pixmap());
+    }
+    painter.restore();
+}
+
+void DrawCaption(QPainter& painter, QRect c, QSize measured, const KeyFace& face, const KeyColours& colours) {
+    if (face.Pressed) c.translate(1, 1);
+    // Integer halves that round toward zero, so an overwide caption shifts left.
+    const QRect m(c.topLeft() + QPoint((c.width() - measured.width()) / 2, (c.height() - measured.height()) / 2),
+                  measured);
+    constexpr int flags = CaptionFlags | Qt::TextDontClip;
+    if (face.Disabled) {
+        painter.setPen(colours.Highlight);
+        painter.drawText(m.translated(1, 1), flags, face.Caption);
+        painter.setPen(colours.Shadow);
+        painter.drawText(m, flags, face.Caption);
+        return;
+    }
+    painter.setPen(face.TextColour);
+    painter.drawText(m, flags, face.Caption);
+}
+
+void DrawFocusRectangle(QPainter& painter, const QRect& r, QColor ground) {
+    if (r.width() <= 0 || r.height() <= 0) return;
+    // Every other pixel, in the colour that inverts the key's ground.
+    QVector<QPoint> dots;
+    const auto dot = [&dots](int x, int y) {
+        if ((x + y) % 2 == 0) dots.append(QPoint(x, y));
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        dot(x, r.top());
+        if (r.bottom() != r.top()) dot(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        dot(r.left(), y);
+        if (r.right() != r.left()) dot(r.right(), y);
+    }
+    painter.setPen(QColor(255 - ground.red(), 255 - ground.green(), 255 - ground.blue()));
+    painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
+}
+
+}  // namespace
+
+KeyColours KeyColours::FromPalette(const QPalette& palette) {
+    const auto colour = [&palette](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
+    return {colour(QPalette::Button), colour(QPalette::ButtonText), colour(QPalette::Light),
+            colour(QPalette::Midlight), colour(QPalette::Shadow), colour(QPalette::Dark)};
+}
+
+KeyLegend::KeyLegend(const QImage& picture, QColor transparent) : m_Transparent(transparent) {
+    if (picture.isNull()) return;
+    if (picture.width() <= 0 || picture.height() <= 0) {
+        m_Result = Result::SizeUnreadable;
+        return;
+    }
+    QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = transparent.rgb();
+    // Made once here, not on each paint. In a Qt bitmap the set (black)
+    // pixels are the drawn ones; MaskInColor gives exactly that.
+    const QBitmap mask = QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor));
+    if (mask.isNull()) {
+        m_Result = Result::MaskFailed;
+        return;
+    }
+    m_Source = image;  // for the disabled look, made when first needed
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == key) line[x] = qRgb(0, 0, 0);
+        }
+    }
+    m_Picture = QPixmap::fromImage(image);
+    m_Picture.setMask(mask);
+}
+
+const QBitmap& KeyLegend::Silhouette() const {
+    if (m_Silhouette.isNull() && !m_Source.isNull()) {
+        const QRgb key = m_Transparent.rgb();
+        QImage silhouette(m_Source.size(), QImage::Format_Mono);
+        silhouette.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // 1 = set
+        silhouette.fill(0);
+        for (int y = 0; y < m_Source.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(m_Source.constScanLine(y));
+            for (int x = 0; x < m_Source.width(); ++x) {
+                if (line[x] != key && qGray(line[x]) < 128) silhouette.setPixel(x, y, 1);
+            }
+        }
+        m_Silhouette = QBitmap::fromImage(silhouette);
+    }
+    return m_Silhouette;
+}
+
+const KeyLegend& KeyLegendOfResource(int resource_id) {
+    static QHash<int, KeyLegend> pictures;
+    auto found = pictures.constFind(resource_id);
+    if (found != pictures.constEnd()) return *found;
+    return *pictures.insert(resource_id, KeyLegend(LoadPictureResource(resource_id)));
+}
+
+QFont KeyCaptionFont(const QPaintDevice& device, const QString& caption, const QFont& font, int key_width) {
+    return CaptionLayoutFor(device, caption, font, key_width, QRect(0, 0, key_width, 1)).Font;
+}
+
+void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key, const KeyFace& face,
+                 const QFont& font, const KeyColours& colours) {
+    QRect r = key;
+    if (face.Focused) {
+        Frame(painter, r, FocusFrameColour);
+        r.adjust(1, 1, -1, -1);
+    }
+    painter.fillRect(r, colours.Face);
+    DrawBorder(painter, r, face.Pressed, colours);
+
+    QRect c = key;
+    const bool pictured = face.Picture != nullptr && !face.Picture->IsNull();
+    if (pictured) {
+        const QSize size = face.Picture->Size();
+        QPoint at(key.left() + (key.width() - size.width()) / 2, key.top() + (key.height() - size.height()) / 2);
+        if (!face.Caption.isEmpty()) {
+            at.setY(key.top() + PictureTopUnderCaption);
+            c = QRect(QPoint(key.left(), key.top() + CaptionStripTop),
+                      QPoint(key.right(), key.top() + CaptionStripBottom - 1));
+        }
+        if (face.Pressed) at += QPoint(1, 1);
+        DrawPicture(painter, key, *face.Picture, at, face.Disabled, colours);
+    }
+    if (!face.Caption.isEmpty()) {
+        // Measured where it is drawn, the same for every key at any place.
+        const CaptionLayout& layout =
+            CaptionLayoutFor(device, face.Caption, font, key.width(), c.translated(-key.topLeft()));
+        painter.setFont(layout.Font);
+        DrawCaption(painter, c, layout.Size, face, colours);
+    }
+    if (face.Focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), colours.Face);
+}
