@@ -149,7 +149,7 @@ TEST(RecordKeeping, ALinkAtARecordFileIsReplacedNeverFollowed) {
         }
         EXPECT_EQ(fs::symlink_status(at).type(), fs::file_type::regular);
         const LastWrittenLookup lookup = store.Read(StdKey);
-        ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
+        EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
         EXPECT_EQ(lookup.Record.MapText, NewMap);
         EXPECT_FALSE(lookup.Record.Uncertain);
     }
@@ -215,8 +215,8 @@ TEST(RecordKeeping, AFolderThatIsNotThisUsersOwnIsNeitherReadNorWritten) {
         // A whole write's worth of record keeping: none of it may land there.
         (void)store.MarkUnfinished(StdKey);
         const std::optional<std::string> problem = store.Record(StdKey, NewMap, "87Key");
-        ASSERT_TRUE(problem.has_value());
-        EXPECT_TRUE(Contains(*problem, c.Said)) << *problem;
+        EXPECT_TRUE(problem.has_value());
+        EXPECT_TRUE(Contains(problem.value_or(""), c.Said)) << problem.value_or("(kept)");
         (void)store.MarkUncertain(StdKey);
         EXPECT_EQ(Snapshot(kept), before);
     }
@@ -255,7 +255,7 @@ TEST(RecordKeeping, AnUnfinishedRecordIsIgnoredUntilTheWriteIsSettled) {
         ASSERT_EQ(step.Settle(store), std::nullopt);
         EXPECT_FALSE(Contains(ReadFile(store.MetaPath(StdKey)), "unfinished"));
         lookup = store.Read(StdKey);
-        ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
+        EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
         EXPECT_EQ(lookup.Record.MapText, step.Map);
         EXPECT_EQ(lookup.Record.Uncertain, step.Uncertain);
     }
@@ -309,7 +309,7 @@ TEST(RecordKeeping, AWriteMarksItsRecordUnfinishedBeforeTheFirstReportAndSettles
 
         const LastWrittenLookup lookup = store.Read(StdKey);
         if (c.Map) {
-            ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
+            EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
             EXPECT_EQ(lookup.Record.MapText, *c.Map);
             EXPECT_EQ(lookup.Record.Uncertain, c.Uncertain);
             EXPECT_FALSE(Contains(ReadFile(store.MetaPath(StdKey)), "unfinished"));
@@ -318,8 +318,8 @@ TEST(RecordKeeping, AWriteMarksItsRecordUnfinishedBeforeTheFirstReportAndSettles
             EXPECT_TRUE(Contains(lookup.Reason, UnfinishedReason)) << lookup.Reason;
         }
         if (c.Problem) {
-            ASSERT_TRUE(result.RecordProblem.has_value());
-            EXPECT_TRUE(Contains(*result.RecordProblem, c.Problem)) << *result.RecordProblem;
+            EXPECT_TRUE(result.RecordProblem.has_value());
+            EXPECT_TRUE(Contains(result.RecordProblem.value_or(""), c.Problem)) << result.RecordProblem.value_or("(kept)");
         } else {
             EXPECT_EQ(result.RecordProblem, std::nullopt);
         }
@@ -510,13 +510,13 @@ TEST(RecordKeeping, AnInterruptedWriteLeavesAnHonestRecordAndAFreeLock) {
         ASSERT_EQ(store.Record(StdKey, OldMap, "87Key"), std::nullopt);
 
         const ChildEnd end = WriteInChild(store, edits, c.Signal, c.After);
-        ASSERT_TRUE(WIFSIGNALED(end.Status)) << "exit status " << end.Status;
+        EXPECT_TRUE(WIFSIGNALED(end.Status)) << "exit status " << end.Status;
         EXPECT_EQ(WTERMSIG(end.Status), c.Signal);
         EXPECT_EQ(end.Reports, c.Held ? 3 : c.After);
 
         const LastWrittenLookup lookup = store.Read(StdKey);
         if (c.Held) {
-            ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
+            EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
             EXPECT_EQ(lookup.Record.MapText, new_map);
             EXPECT_FALSE(lookup.Record.Uncertain);
         } else {
@@ -571,7 +571,7 @@ TEST(RecordKeeping, OnlyARealUtcTimeInTheFormWrittenIsTaken) {
         std::ofstream(store.MetaPath(StdKey), std::ios::binary | std::ios::trunc) << edited;
         const LastWrittenLookup lookup = store.Read(StdKey);
         if (c.Seconds) {
-            ASSERT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
+            EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
             EXPECT_EQ(lookup.Record.WrittenAt, *c.Seconds);
         } else {
             EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Ignored);
