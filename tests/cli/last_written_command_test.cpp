@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,11 +29,10 @@ class RecordCommand : public testing::Test {
 public:
     std::string Records() const { return (m_Folder.Path() / "state" / "quillo").string(); }
     std::string Record(const char* name) const { return Records() + "/" + name; }
-
-protected:
-
     std::string Write(const std::string& name, const std::string& text) { return m_Folder.Write(name, text); }
     std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+protected:
 
     // The table line the three reports of `reports --map FILE --layer LAYER` carry.
     static std::string ReportedTable(const std::string& map, const std::string& layer) {
@@ -192,6 +192,7 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
         const char* Name;
         std::function<void(RecordCommand&)> Prepare;
         std::string Said;  // the one line on stderr begins so
+        std::string Why = "";  // and says this further on
     };
     const Case cases[] = {
         {"NoRecord", [](RecordCommand&) {}, "quillo: no write of the std layer to 0C45:7908 is recorded"},
@@ -209,6 +210,17 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
              fs::create_directory(t.Record("0c45-7908-std.meta.json"));
          },
          "quillo: the record of the last write was ignored: "},
+        // What a write cut off (or whose record could not be kept) leaves.
+        {"Unfinished",
+         [](RecordCommand& t) {
+             LastWrittenStore store(t.Records());
+             ASSERT_EQ(store.MarkUnfinished({0x0C45, 0x7908, false}), std::nullopt);
+         },
+         "quillo: the record of the last write was ignored: ",
+         "a later write of this layer was cut off or its record could not be kept, so the keyboard may hold another "
+         "map"},
+        {"FolderWritableByOthers", [](RecordCommand& t) { ASSERT_EQ(chmod(t.Records().c_str(), 0777), 0); },
+         "quillo: the record of the last write was ignored: ", "other users may write to it"},
         {"Newer",
          [](RecordCommand& t) {
              std::string meta = ReadFile(t.Record("0c45-7908-std.meta.json"));
@@ -231,22 +243,98 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
         EXPECT_EQ(run.Err.rfind(c.Said, 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find(c.Why), std::string::npos) << run.Err;
 
         const std::string log = File("tables.log");
         fs::remove(log);
         run = RunQuillo(Args({"apply", "--last", "--simulate=" + log}));
         EXPECT_EQ(run.Exit, ExitNoKeyboard);
         EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+        EXPECT_NE(run.Err.find(c.Why), std::string::npos) << run.Err;
         EXPECT_FALSE(fs::exists(log)) << "nothing may be written";
         EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), before);
     }
-    // A newer record is not replaced by a later write either; the write itself succeeds.
+    // (Newer came last.) A newer record is not replaced by a later write either; the write itself succeeds.
     const std::string meta = ReadFile(Record("0c45-7908-std.meta.json"));
     const CommandRun run = RunQuillo(Args({"apply", example, "--simulate"}));
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_NE(run.Err.find("could not be kept: "), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("a newer Quillo's record (version 2) is left as it is"), std::string::npos) << run.Err;
     EXPECT_EQ(ReadFile(Record("0c45-7908-std.meta.json")), meta);
+}
+
+// A link where a record file or the records' folder should be: the write
+// goes out all the same, and nothing is written where the link leads.
+TEST_F(RecordCommand, ApplyNeverWritesThroughALinkNorIntoAFolderNotTheUsersOwn) {
+    struct Case {
+        const char* Name;
+        // After a good record: plants the link; answers the file that must stay as it is.
+        std::function<std::string(RecordCommand&)> Spoil;
+        const char* Why;  // why the record could not be kept, or nothing when it was kept
+    };
+    const Case cases[] = {
+        {"LinkAtTheKeyMap",
+         [](RecordCommand& t) {
+             const std::string outside = t.Write("outside.json", ExampleMap);
+             fs::remove(t.Record("0c45-7908-std.json"));
+             fs::create_symlink(outside, t.Record("0c45-7908-std.json"));
+             return outside;
+         },
+         nullptr},
+        {"LinkAtTheMeta",
+         [](RecordCommand& t) {
+             const std::string outside = t.Write("outside.json", "{}");
+             fs::remove(t.Record("0c45-7908-std.meta.json"));
+             fs::create_symlink(outside, t.Record("0c45-7908-std.meta.json"));
+             return outside;
+         },
+         nullptr},
+        {"FolderIsALink",
+         [](RecordCommand& t) {
+             const std::string elsewhere = t.File("elsewhere");
+             fs::rename(t.Records(), elsewhere);
+             fs::create_directory_symlink(elsewhere, t.Records());
+             return elsewhere + "/0c45-7908-std.json";
+         },
+         "is a symbolic link"},
+        {"FolderWritableByOthers",
+         [](RecordCommand& t) {
+             EXPECT_EQ(chmod(t.Records().c_str(), 0777), 0);
+             return t.Record("0c45-7908-std.json");
+         },
+         "other users may write to it"},
+    };
+    const std::string example = Write("example.json", ExampleMap);
+    const std::string other = Write("other.json", OtherMap);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Records());
+        fs::remove_all(File("elsewhere"));
+        ASSERT_EQ(RunQuillo(Args({"apply", example, "--simulate=" + File("first.log")})).Exit, ExitSuccess);
+        const std::string outside = c.Spoil(*this);
+        const std::string outside_text = ReadFile(outside);
+
+        const std::string log = File("tables.log");
+        fs::remove(log);
+        const CommandRun run = RunQuillo(Args({"apply", other, "--simulate=" + log}));
+        EXPECT_EQ(run.Exit, ExitSuccess);
+        EXPECT_EQ(Lines(ReadFile(log)).size(), 1u) << "the table went out";
+        EXPECT_EQ(ReadFile(outside), outside_text);
+        const CommandRun last = RunQuillo(Args({"last"}));
+        if (c.Why == nullptr) {
+            EXPECT_EQ(run.Err, "");
+            EXPECT_EQ(last.Exit, ExitSuccess) << last.Err;
+            EXPECT_EQ(last.Out, ReadFile(Record("0c45-7908-std.json")));
+            EXPECT_EQ(fs::symlink_status(Record("0c45-7908-std.json")).type(), fs::file_type::regular);
+            EXPECT_EQ(fs::symlink_status(Record("0c45-7908-std.meta.json")).type(), fs::file_type::regular);
+        } else {
+            EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+            EXPECT_EQ(run.Err.rfind("quillo: the record of this write could not be kept: ", 0), 0u) << run.Err;
+            EXPECT_NE(run.Err.find(c.Why), std::string::npos) << run.Err;
+            EXPECT_EQ(last.Exit, ExitNoKeyboard);
+            EXPECT_NE(last.Err.find(c.Why), std::string::npos) << last.Err;
+        }
+    }
 }
 
 TEST_F(RecordCommand, ApplyLastWithoutAKeyboardExitsFourAndKeepsTheRecord) {
