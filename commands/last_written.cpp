@@ -416,6 +416,10 @@ std::optional<std::string> LastWrittenStore::Record(const LastWrittenKey& key, s
 }
 
 std::optional<std::string> LastWrittenStore::Rewrite(const LastWrittenKey& key, bool unfinished) {
+    // A folder not this user's own is no place for any record, a mark included.
+    if (m_Folder) {
+        if (std::optional<std::string> foreign = ForeignFolder(*m_Folder)) return foreign;
+    }
     // Read whole first: an unfinished record reads as ignored, so it is
     // looked at with the mark taken off.
     const LastWrittenLookup lookup = Read(key, ReadAs::Finished);

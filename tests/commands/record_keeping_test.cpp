@@ -212,12 +212,13 @@ TEST(RecordKeeping, AFolderThatIsNotThisUsersOwnIsNeitherReadNorWritten) {
         EXPECT_TRUE(Contains(lookup.Reason, c.Said)) << lookup.Reason;
         EXPECT_TRUE(lookup.Record.MapText.empty());
 
-        // A whole write's worth of record keeping: none of it may land there.
-        (void)store.MarkUnfinished(StdKey);
-        const std::optional<std::string> problem = store.Record(StdKey, NewMap, "87Key");
-        EXPECT_TRUE(problem.has_value());
-        EXPECT_TRUE(Contains(problem.value_or(""), c.Said)) << problem.value_or("(kept)");
-        (void)store.MarkUncertain(StdKey);
+        // A whole write's worth of record keeping: none of it may land
+        // there, and each step says why.
+        for (const std::optional<std::string>& problem :
+             {store.MarkUnfinished(StdKey), store.Record(StdKey, NewMap, "87Key"), store.MarkUncertain(StdKey)}) {
+            EXPECT_TRUE(problem.has_value());
+            EXPECT_TRUE(Contains(problem.value_or(""), c.Said)) << problem.value_or("(kept)");
+        }
         EXPECT_EQ(Snapshot(kept), before);
     }
 }
