@@ -513,11 +513,15 @@ TEST(FileArguments, ANameThatIsNotUtf8IsKeptByteForByte) {
     const ProgramRun exported = RunProgramWithBytes({"export", picture, "--map", map, "--size", "61Key"});
     EXPECT_EQ(exported.Exit, ExitSuccess) << exported.Err;
     EXPECT_TRUE(ReadFile(picture).starts_with("<?xml"));
+    const std::string bare_picture = folder.File("bare\xff.png");
+    const ProgramRun bare = RunProgramWithBytes({"export", bare_picture, "--size", "61Key"});
+    EXPECT_EQ(bare.Exit, ExitSuccess) << bare.Err;
+    EXPECT_TRUE(ReadFile(bare_picture).starts_with("\x89PNG"));
 
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (Strings{"map\xff\xfe.json", "pic\xff.svg", "plain.json", "tables\xff.log"}));
+    EXPECT_EQ(names, (Strings{"bare\xff.png", "map\xff\xfe.json", "pic\xff.svg", "plain.json", "tables\xff.log"}));
 }
 
 // Messages show such a name with its odd bytes and control characters escaped.

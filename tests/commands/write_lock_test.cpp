@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,7 +93,7 @@ TEST_P(BadLock, RefusesTheWriteWithTheReasonAndWritesNothing) {
     const ScopedVariable runtime_variable("XDG_RUNTIME_DIR", GetParam().Fallback ? nullptr : runtime.c_str());
     const ScopedVariable tmp("TMPDIR", temporary.Path().string());
     const std::string folder = GetParam().Fallback ? temporary.File("quillo-" + std::to_string(getuid())) : runtime;
-    if (!GetParam().Plant(folder)) GTEST_SKIP() << "cannot be set up as this user: only root gives a file away, and root opens any file";
+    if (!GetParam().Plant(folder)) GTEST_SKIP() << "only root can give a file to another user";
 
     HidError failure;
     EXPECT_FALSE(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, 50ms, &failure).has_value());
@@ -146,16 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::strerror(ELOOP)},
         BadLockCase{"LockFileAFolder", false,
                     [](const std::string& folder) { return mkdir((folder + "/quillo-write.lock").c_str(), 0700) == 0; },
-                    std::strerror(EISDIR)},
-        // Root opens a file whatever its mode; the folder case above stands for it then.
-        BadLockCase{"LockFileUnreadable", false,
-                    [](const std::string& folder) {
-                        const std::string lock = folder + "/quillo-write.lock";
-                        const int fd = open(lock.c_str(), O_CREAT | O_WRONLY, 0000);
-                        if (fd >= 0) close(fd);
-                        return fd >= 0 && geteuid() != 0;
-                    },
-                    std::strerror(EACCES)}),
+                    std::strerror(EISDIR)}),
     [](const testing::TestParamInfo<BadLockCase>& info) { return std::string(info.param.Name); });
 
 TEST(WriteLock, ASecondHolderWaitsThenGivesUpUntilTheFirstLetsGo) {
@@ -270,6 +262,41 @@ TEST(WriteLock, ASecondWriterIsBusyAndWritesNothingWhileTheFirstFinishesIntact) 
         EXPECT_EQ(ActivateNewMapOnDevice(page.Context, first_table, nullptr, 200ms), UploadOutcome::NewMapActivated);
         EXPECT_EQ(page.Keyboard.Tables().size(), 1u);
     }
+}
+
+// A lock file this user may not open refuses the write; it is not passed
+// over. Root opens any file, so as root the check runs in a child process as
+// another user.
+TEST(WriteLock, AnUnreadableLockFileRefusesTheWrite) {
+    ScratchFolder temporary;
+    const std::string runtime = temporary.File("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    const std::string lock = runtime + "/quillo-write.lock";
+    const int fd = open(lock.c_str(), O_CREAT | O_WRONLY, 0000);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const bool as_other = geteuid() == 0;
+    if (as_other) {
+        for (const std::string& path : {temporary.Path().string(), runtime, lock}) {
+            ASSERT_EQ(chown(path.c_str(), OtherUser, OtherUser), 0) << path;
+        }
+    }
+    const ScopedVariable runtime_variable("XDG_RUNTIME_DIR", runtime);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (as_other && (setgroups(0, nullptr) != 0 || setgid(OtherUser) != 0 || setuid(OtherUser) != 0)) _exit(2);
+        HidError failure;
+        const bool locked = WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, 0ms, &failure).has_value();
+        const bool told = failure.Code == EACCES && failure.Text.find(std::strerror(EACCES)) != std::string::npos &&
+                          failure.Text.find(lock) != std::string::npos;
+        _exit(locked ? 3 : told ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 3: the lock was had anyway; 4: refused without the reason.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
