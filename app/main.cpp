@@ -1,5 +1,9 @@
+#include <unistd.h>
+
+#include <csignal>
 #include <iostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,9 +12,15 @@
 #include "app/window_start.h"
 #include "device/hidapi_backend.h"
 #include "device/simulated_keyboard.h"
+#include "support/descriptor_output.h"
 #include "ui/sheet/sheet_export.h"
 
 int main(int argc, char* argv[]) {
+    // Output into a pipe whose reader is gone is output lost: the commands
+    // see EPIPE and exit with 8 like any other failed write, and the window
+    // (which may log tables to stderr) is not killed with its edits unsaved.
+    // The program starts no other programs that could inherit this.
+    std::signal(SIGPIPE, SIG_IGN);
     HoldClosedStandardStreams();
     const StartRequest request = ClassifyArguments(std::vector<std::string>(argv + 1, argv + argc));
     const CommandPlatforms platforms{
@@ -18,6 +28,16 @@ int main(int argc, char* argv[]) {
         [] { return std::make_unique<SimulatedKeyboard>(); },
         ExportSheetCommand,
     };
-    if (!request.Window) return RunCommandRequest(request, platforms, std::cout, std::cerr);
+    if (!request.Window) {
+        // The commands' output goes through a buffer that keeps the reason
+        // of a failed write for the message; stderr stays std::cerr, tied to
+        // it so that a message follows the output before it.
+        DescriptorOutput out_buffer(STDOUT_FILENO);
+        std::ostream out(&out_buffer);
+        std::cerr.tie(&out);
+        const int exit = RunCommandRequest(request, platforms, out, std::cerr);
+        std::cerr.tie(&std::cout);
+        return exit;
+    }
     return RunWindow(argc, argv, request.Keyboards, platforms);
 }

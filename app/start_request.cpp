@@ -14,12 +14,20 @@ StartRequest ClassifyArguments(const std::vector<std::string>& arguments) {
     StartRequest request;
     const std::string simulate_with_log = std::string(SimulateOption) + "=";
     bool options_ended = false;
+    int simulates = 0;
+    // Like every other option, a second --simulate is a mistake: taking the
+    // last one silently would log the tables where the user did not look.
+    const auto once = [&] {
+        if (++simulates == 2 && !request.Mistake) request.Mistake = "--simulate is given more than once";
+    };
     for (const std::string& argument : arguments) {
         if (!options_ended && argument == SimulateOption) {
+            once();
             request.Keyboards.Simulate = true;
             continue;
         }
         if (!options_ended && argument.starts_with(simulate_with_log)) {
+            once();
             if (argument.size() == simulate_with_log.size()) {
                 if (!request.Mistake) request.Mistake = "--simulate= needs a file name after the '='";
                 continue;

@@ -21,6 +21,7 @@
 #include "device/keyboard_status.h"
 #include "device/remap_report.h"
 #include "layouts/remap_keys.h"
+#include "support/descriptor_output.h"
 #include "support/utf8.h"
 #include "model/key_map_file.h"
 
@@ -71,6 +72,42 @@ constexpr std::string_view HelpTail =
 
 // Where the descriptions of the command list begin.
 constexpr std::size_t HelpColumn = 24;
+
+// The arguments are bytes and QCommandLineParser takes text: a byte that is
+// not part of valid UTF-8 travels as a lone low surrogate U+DC80..U+DCFF
+// (which no UTF-8 decodes to), so that a file name of any bytes comes back
+// out of the parser as it was given.
+QString ArgumentText(std::string_view bytes) {
+    QString text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::uint32_t code_point = 0;
+        const std::size_t length = DecodeUtf8(bytes, i, code_point);
+        if (length == 0) {
+            text.append(QChar(static_cast<char16_t>(0xDC00u + static_cast<unsigned char>(bytes[i]))));
+            ++i;
+            continue;
+        }
+        text.append(QString::fromUtf8(bytes.data() + i, static_cast<qsizetype>(length)));
+        i += length;
+    }
+    return text;
+}
+
+std::string ArgumentBytes(const QString& text) {
+    std::string bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            AppendUtf8(bytes, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            ++i;
+        } else if (unit >= 0xDC80u && unit <= 0xDCFFu) {
+            bytes += static_cast<char>(unit - 0xDC00u);
+        } else {
+            AppendUtf8(bytes, unit);
+        }
+    }
+    return bytes;
+}
 
 // Message boxes of the device link become lines on stderr.
 class StreamPrompter : public Prompter {
@@ -309,7 +346,7 @@ int RunLast(const CommandInput& input) {
     } else {
         input.Err << "from the " << record->Size << " page";
     }
-    input.Err << ", " << record->MapText.size() << " bytes (" << record->MapPath << ").\n";
+    input.Err << ", " << record->MapText.size() << " bytes (" << PathForMessage(record->MapPath) << ").\n";
     if (record->Uncertain) {
         input.Err << "A later write of this layer failed partway: the keyboard may hold part of a table.\n";
     }
@@ -320,7 +357,7 @@ int RunExport(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     const std::string& output = options.Arguments.front();
     if (!SheetFormatOfPath(output)) {
-        input.Err << "quillo: " << output << ": " << UnknownSheetFormatReason() << ". Nothing was written.\n";
+        input.Err << "quillo: " << PathForMessage(output) << ": " << UnknownSheetFormatReason() << ". Nothing was written.\n";
         return ExitBadFile;
     }
     RemapEditor editor(PageRemapKeys());
@@ -419,7 +456,7 @@ int RunWithKeyboards(const Command& command, const CommandOptions& options, Keyb
 int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource& keyboards,
                const SheetExporter& export_sheet, std::ostream& out, std::ostream& err) {
     QStringList arguments{QStringLiteral("quillo")};
-    for (const std::string& argument : command_arguments) arguments.append(QString::fromStdString(argument));
+    for (const std::string& argument : command_arguments) arguments.append(ArgumentText(argument));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -432,7 +469,7 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("SIZE"));
     const QCommandLineOption last(QStringLiteral("last"), QString());
     parser.addOptions({help, version, layer, map, vid, pid, size, last});
-    if (!parser.parse(arguments)) return UsageError(err, parser.errorText().toStdString());
+    if (!parser.parse(arguments)) return UsageError(err, PathForMessage(ArgumentBytes(parser.errorText())));
     if (parser.isSet(help)) {
         out << HelpText();
         return ExitSuccess;
@@ -444,14 +481,14 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return UsageError(err, "no command given");
-    const std::string name = positional.front().toStdString();
+    const std::string name = ArgumentBytes(positional.front());
     const Command* command = nullptr;
     for (const Command& candidate : Commands()) {
         if (candidate.Name == name) command = &candidate;
     }
     if (command == nullptr) return UsageError(err, "unknown command " + QuoteForMessage(name));
     CommandOptions options;
-    for (qsizetype i = 1; i < positional.size(); ++i) options.Arguments.push_back(positional[i].toStdString());
+    for (qsizetype i = 1; i < positional.size(); ++i) options.Arguments.push_back(ArgumentBytes(positional[i]));
     options.Last = parser.isSet(last);
     const bool argument_replaced = !command->InsteadOfArgument.empty() && options.Last;
     const std::size_t wanted = command->Argument.empty() || argument_replaced ? 0 : 1;
@@ -483,13 +520,13 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     if (parser.isSet(layer)) {
         const QString value = parser.value(layer);
         if (value != QLatin1String("std") && value != QLatin1String("fn")) {
-            return UsageError(err, "--layer takes std or fn, not " + QuoteForMessage(value.toStdString()));
+            return UsageError(err, "--layer takes std or fn, not " + QuoteForMessage(ArgumentBytes(value)));
         }
         options.FnLayer = value == QLatin1String("fn");
     }
-    if (parser.isSet(map)) options.Map = parser.value(map).toStdString();
+    if (parser.isSet(map)) options.Map = ArgumentBytes(parser.value(map));
     if (parser.isSet(size)) {
-        const std::string value = parser.value(size).toStdString();
+        const std::string value = ArgumentBytes(parser.value(size));
         const auto sizes = SizesInDisplayOrder();
         const auto named = std::find_if(sizes.begin(), sizes.end(), [&](const SizeInfo& info) { return info.Caption == value; });
         if (named == sizes.end()) {
@@ -500,7 +537,7 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     for (const auto& [option, id, what] : {std::tuple{&vid, &options.Vendor, "vendor id"},
                                            std::tuple{&pid, &options.Product, "product id"}}) {
         if (!parser.isSet(*option)) continue;
-        const std::string text = parser.value(*option).toStdString();
+        const std::string text = ArgumentBytes(parser.value(*option));
         const std::optional<std::uint16_t> value = ParseIdArgument(text);
         if (!value) {
             return UsageError(err, std::string("invalid ") + what + " " + QuoteForMessage(text) +
@@ -527,7 +564,8 @@ int RunCommand(const std::vector<std::string>& arguments, KeyboardSource& keyboa
     errno = 0;
     out.flush();
     if (!out) {
-        const int error = errno != 0 ? errno : EIO;
+        int error = StreamWriteError(out);
+        if (error == 0) error = errno != 0 ? errno : EIO;
         err << "quillo: the output could not be written: " << std::strerror(error) << '\n' << std::flush;
         if (exit == ExitSuccess) exit = ExitOutputFailed;
     }

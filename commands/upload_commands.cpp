@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "device/write_lock.h"
 #include "support/held_signals.h"
@@ -84,9 +85,17 @@ std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::chrono::m
         CloseDeviceHandles(context.Platform, context.Link);
         return OpenFailureOutcome(context.Link);
     }
-    lock = WriteLock::Acquire(context.Link.DevicePath, patience);
+    HidError lock_failure;
+    lock = WriteLock::Acquire(context.Link.DevicePath, patience, &lock_failure);
     if (!lock) {
         CloseDeviceHandles(context.Platform, context.Link);
+        if (lock_failure.Failed()) {
+            // Writing without the lock could interleave with another writer;
+            // the write is refused like an open that failed, with its reason.
+            context.Log.AppendStatus(WriteLockFailedStatus, {lock_failure.Text});
+            context.Link.WriteOpenError = std::move(lock_failure);
+            return UploadOutcome::WriteOpenFailed;
+        }
         context.Log.AppendStatus(KeyboardBusyStatus);
         return UploadOutcome::Busy;
     }

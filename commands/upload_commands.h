@@ -27,6 +27,8 @@ inline constexpr std::string_view KeyboardFoundStatus = QT_TRANSLATE_NOOP("Devic
 inline constexpr std::string_view WriteOpenedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "写访问打开设备成功");
 inline constexpr std::string_view WriteOpenFailedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "写访问打开设备失败");
 inline constexpr std::string_view WriteFailedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "写入设备失败");
+// %1: why the write lock cannot be had, and what to do.
+inline constexpr std::string_view WriteLockFailedStatus = QT_TRANSLATE_NOOP("DeviceMessages", "写访问打开设备失败: %1");
 inline constexpr std::string_view KeyboardBusyStatus = QT_TRANSLATE_NOOP("DeviceMessages", "另一个程序正在写入设备");
 
 // Everything of a page that a command works on, borrowed for the duration of
@@ -52,7 +54,7 @@ enum class UploadOutcome {
     StandardMapRestored,  // "Restore Standard Map" wrote the whole table
     KeyboardNotFound,     // no interface with the ids (or no memory for the search)
     AccessDenied,         // found, but this user may not write to it (EACCES)
-    WriteOpenFailed,      // found, but it could not be opened for writing
+    WriteOpenFailed,      // found, but it could not be opened for writing, or the write lock cannot be had
     WriteFailed,          // opened, but at least one of the three reports failed
     Busy,                 // another Quillo was writing and did not finish within a second
 };

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "device/simulated_keyboard.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TableLog::~TableLog() {
 
 std::optional<std::string> TableLog::CheckPath(const std::string& path) {
     const auto refused = [&path](int error) {
-        return "the log file " + path + " cannot be opened for writing: " + ErrorText(error);
+        return "the log file " + PathForMessage(path) + " cannot be opened for writing: " + ErrorText(error);
     };
     namespace fs = std::filesystem;
     std::error_code failure;
@@ -88,7 +89,7 @@ std::optional<std::string> TableLog::Finish() {
         m_File = nullptr;
     }
     if (!m_Error) return std::nullopt;
-    if (m_Path) return "the log file " + *m_Path + " could not be written: " + ErrorText(*m_Error);
+    if (m_Path) return "the log file " + PathForMessage(*m_Path) + " could not be written: " + ErrorText(*m_Error);
     return "the tables could not be written to stderr: " + ErrorText(*m_Error);
 }
 

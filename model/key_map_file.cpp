@@ -73,8 +73,9 @@ bool ReadLayer(const JsonValue& layer, std::string_view name, bool fn_layer, std
 }  // namespace
 
 std::string KeyMapError::Message() const {
-    if (Field.empty()) return File + ": " + Reason;
-    return File + ": " + Field + ": " + Reason;
+    const std::string file = PathForMessage(File);
+    if (Field.empty()) return file + ": " + Reason;
+    return file + ": " + Field + ": " + Reason;
 }
 
 std::string KeyMapLabel(std::span<const RemapKeyDef, RemapKeyCount> keys, int index) {

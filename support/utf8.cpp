@@ -120,3 +120,32 @@ std::string QuoteForMessage(std::string_view text, std::size_t max_chars) {
     out += '"';
     return out;
 }
+
+std::string PathForMessage(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (c < 0x80u) {
+            if (c == '"' || !AppendJsonEscape(out, c)) out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        std::uint32_t code_point = 0;
+        const std::size_t length = DecodeUtf8(path, i, code_point);
+        if (length == 0) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(c));
+            out += code;
+            ++i;
+            continue;
+        }
+        if (code_point < 0xA0u) {
+            AppendUnicodeEscape(out, code_point);  // C1 controls
+        } else {
+            out.append(path.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}

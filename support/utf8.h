@@ -23,3 +23,10 @@ bool AppendJsonEscape(std::string& out, unsigned char c);
 // from a file is safe to show on a terminal. A byte that is not part of valid
 // UTF-8 shows as \uFFFD. Longer texts are cut at max_chars and marked with "...".
 std::string QuoteForMessage(std::string_view text, std::size_t max_chars = 40);
+
+// A file name as messages show it: printable characters, non-ASCII ones
+// included, stay as they are; control characters become the escapes of
+// QuoteForMessage (\n, \u001B, \u0085) and a byte that is not part of
+// valid UTF-8 becomes \xFF, so that a hostile name cannot move the
+// terminal's cursor or pass for another name. A backslash shows doubled.
+std::string PathForMessage(std::string_view path);

@@ -102,6 +102,10 @@
         <translation>Could not open the keyboard for writing</translation>
     </message>
     <message>
+        <source>写访问打开设备失败: %1</source>
+        <translation>Could not open the keyboard for writing: %1</translation>
+    </message>
+    <message>
         <source>写入设备失败</source>
         <translation>Writing to the keyboard failed</translation>
     </message>

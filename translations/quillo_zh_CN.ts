@@ -102,6 +102,10 @@
         <translation>写访问打开设备失败</translation>
     </message>
     <message>
+        <source>写访问打开设备失败: %1</source>
+        <translation>写访问打开设备失败: %1</translation>
+    </message>
+    <message>
         <source>写入设备失败</source>
         <translation>写入设备失败</translation>
     </message>

@@ -37,4 +37,25 @@ TEST(StartRequest, TheWindowStartsWithoutACommand) {
     }
 }
 
+TEST(StartRequest, ASecondSimulateIsAMistake) {
+    struct Case {
+        Strings Args;
+        std::optional<std::string> Mistake;
+    };
+    const std::string twice = "--simulate is given more than once";
+    const std::vector<Case> cases{
+        {{"--simulate=a", "--simulate=b"}, twice},
+        {{"--simulate", "--simulate=b", "restore"}, twice},
+        {{"apply", "--simulate=a", "m.json", "--simulate"}, twice},
+        {{"--simulate=a", "restore"}, std::nullopt},
+        // After -- it is an argument of the command, not an option.
+        {{"--simulate", "apply", "--", "--simulate"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const StartRequest request = ClassifyArguments(c.Args);
+        EXPECT_EQ(request.Mistake, c.Mistake) << testing::PrintToString(c.Args);
+        EXPECT_FALSE(request.Window && request.Mistake) << testing::PrintToString(c.Args);
+    }
+}
+
 }  // namespace

@@ -1,7 +1,13 @@
 #include "cli_test_support.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -62,6 +68,16 @@ ProgramRun RunProgram(const std::vector<std::string>& args,
     if (err == Stream::Full) process.setStandardErrorFile(QStringLiteral("/dev/full"));
     // Closed in the child just before exec, as a shell's >&- does.
     process.setChildProcessModifier([out, err] {
+        if (out == Stream::Gone || err == Stream::Gone) {
+            signal(SIGPIPE, SIG_DFL);
+            int ends[2];
+            if (pipe(ends) == 0) {
+                if (out == Stream::Gone) dup2(ends[1], STDOUT_FILENO);
+                if (err == Stream::Gone) dup2(ends[1], STDERR_FILENO);
+                close(ends[0]);
+                close(ends[1]);
+            }
+        }
         if (out == Stream::Closed) close(STDOUT_FILENO);
         if (err == Stream::Closed) close(STDERR_FILENO);
     });
@@ -79,5 +95,44 @@ ProgramRun RunProgram(const std::vector<std::string>& args,
     run.Exit = process.exitCode();
     if (out == Stream::Captured) run.Out = process.readAllStandardOutput().toStdString();
     if (err == Stream::Captured) run.Err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+ProgramRun RunProgramWithBytes(const std::vector<std::string>& args, std::optional<uid_t> user) {
+    ScratchFolder folder;
+    const std::string out = folder.File("out");
+    const std::string err = folder.File("err");
+    std::vector<std::string> words{QUILLO_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ProgramRun run;
+    // The other user writes its streams into the test's folder.
+    if (user && chmod(folder.Path().c_str(), 0777) != 0) {
+        run.Crashed = true;
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in_fd = open("/dev/null", O_RDONLY);
+        const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(126);
+        dup2(in_fd, STDIN_FILENO);
+        dup2(out_fd, STDOUT_FILENO);
+        dup2(err_fd, STDERR_FILENO);
+        if (user && (setgroups(0, nullptr) != 0 || setgid(*user) != 0 || setuid(*user) != 0)) _exit(126);
+        execv(QUILLO_BINARY, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        run.Crashed = true;
+        return run;
+    }
+    run.Exit = WEXITSTATUS(status);
+    run.Out = ReadFile(out);
+    run.Err = ReadFile(err);
     return run;
 }

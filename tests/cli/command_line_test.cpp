@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,6 +13,7 @@
 #include "commands/id_field.h"
 #include "commands/keyboard_status_tracker.h"
 #include "support/utf8.h"
+#include "tests/scoped_variable.h"
 
 namespace {
 
@@ -307,6 +309,7 @@ TEST(Usage, MistakesEndWithExitCodeTwoAndAHint) {
         {{"restore", "--layer", "fn"}, "quillo: restore takes no --layer"},
         {{"reports", "--vid", "c45"}, "quillo: reports takes no --vid"},
         {{"list", "--simulate="}, "quillo: --simulate= needs a file name after the '='"},
+        {{"restore", "--simulate=a.log", "--simulate=b.log"}, "quillo: --simulate is given more than once"},
         {{"apply", "--last", "a.json"}, "quillo: apply: unexpected argument \"a.json\" (--last takes the place of the file)"},
         {{"restore", "--last"}, "quillo: restore takes no --last"},
         {{"last", "--map", "m.json"}, "quillo: last takes no --map"},
@@ -457,6 +460,84 @@ TEST(Program, CommandsRunWithoutADisplay) {
         EXPECT_EQ(Lines(process.readAllStandardOutput().toStdString()), c.Out);
     }
     EXPECT_EQ(Lines(ReadFile(log)), (Strings{TableLine(MappedStdReports)}));
+}
+
+// A write lock that cannot be had refuses the write and says why, on both
+// writing commands; it is never skipped.
+TEST(WriteLockFailure, ApplyAndRestoreExitSixWithTheReasonAndWriteNothing) {
+    ScratchFolder folder;
+    const std::string lock_folder = folder.File("quillo-" + std::to_string(getuid()));
+    ASSERT_EQ(symlink(folder.Path().c_str(), lock_folder.c_str()), 0);
+    const ScopedVariable no_runtime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedVariable tmp("TMPDIR", folder.Path().string());
+    const std::string map = folder.Write("map.json", ExampleMap);
+    const std::string log = folder.File("tables.log");
+    for (const Strings& args : {Strings{"apply", map, "--simulate=" + log}, Strings{"restore", "--simulate=" + log}}) {
+        SCOPED_TRACE(args.front());
+        QStringList list;
+        for (const std::string& arg : args) list.append(QString::fromStdString(arg));
+        const CommandRun run = RunQuillo(list);
+        EXPECT_EQ(run.Exit, ExitOpenFailed);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find("could not be opened for writing: the folder " + lock_folder +
+                               " for the write lock is not a private folder of this user"),
+                  std::string::npos)
+            << run.Err;
+        EXPECT_NE(run.Err.find("Nothing was written."), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(log));
+    }
+}
+
+// File names are bytes: one that is not UTF-8 reaches the file system as
+// given, in every place a command takes a file.
+TEST(FileArguments, ANameThatIsNotUtf8IsKeptByteForByte) {
+    ScratchFolder folder;
+    const std::string plain_map = folder.Write("plain.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}})");
+    const std::string map = folder.Write("map\xff\xfe.json", ReadFile(plain_map));
+    const std::string log = folder.File("tables\xff.log");
+    const std::string picture = folder.File("pic\xff.svg");
+
+    const ProgramRun plain = RunProgramWithBytes({"reports", "--map", plain_map});
+    ASSERT_EQ(plain.Exit, ExitSuccess) << plain.Err;
+    const ProgramRun reports = RunProgramWithBytes({"reports", "--map", map});
+    EXPECT_EQ(reports.Exit, ExitSuccess) << reports.Err;
+    EXPECT_EQ(reports.Out, plain.Out);
+    const ProgramRun reports_joined = RunProgramWithBytes({"reports", "--map=" + map});
+    EXPECT_EQ(reports_joined.Exit, ExitSuccess) << reports_joined.Err;
+    EXPECT_EQ(reports_joined.Out, plain.Out);
+
+    const ProgramRun apply = RunProgramWithBytes({"apply", map, "--simulate=" + log});
+    EXPECT_EQ(apply.Exit, ExitSuccess) << apply.Err;
+    EXPECT_NE(ReadFile(log).find("table: "), std::string::npos);
+
+    const ProgramRun exported = RunProgramWithBytes({"export", picture, "--map", map, "--size", "61Key"});
+    EXPECT_EQ(exported.Exit, ExitSuccess) << exported.Err;
+    EXPECT_TRUE(ReadFile(picture).starts_with("<?xml"));
+    const std::string bare_picture = folder.File("bare\xff.png");
+    const ProgramRun bare = RunProgramWithBytes({"export", bare_picture, "--size", "61Key"});
+    EXPECT_EQ(bare.Exit, ExitSuccess) << bare.Err;
+    EXPECT_TRUE(ReadFile(bare_picture).starts_with("\x89PNG"));
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"bare\xff.png", "map\xff\xfe.json", "pic\xff.svg", "plain.json", "tables\xff.log"}));
+}
+
+// Messages show such a name with its odd bytes and control characters escaped.
+TEST(FileArguments, ANameInAMessageShowsItsControlCharactersEscaped) {
+    ScratchFolder folder;
+    const std::string missing = folder.File("gone\x1b[2J\xff.json");
+    const ProgramRun apply = RunProgramWithBytes({"apply", missing, "--simulate"});
+    EXPECT_EQ(apply.Exit, ExitBadFile);
+    EXPECT_NE(apply.Err.find(folder.File("gone\\u001B[2J\\xFF.json") + ": "), std::string::npos) << apply.Err;
+    EXPECT_EQ(apply.Err.find('\x1b'), std::string::npos) << apply.Err;
+    const ProgramRun exported = RunProgramWithBytes({"export", folder.File("pic\n.jpg")});
+    EXPECT_EQ(exported.Exit, ExitBadFile);
+    EXPECT_NE(exported.Err.find(folder.File("pic\\n.jpg") + ": "), std::string::npos) << exported.Err;
+    const ProgramRun logged = RunProgramWithBytes({"restore", "--simulate=" + folder.File("no\tfolder/t.log")});
+    EXPECT_EQ(logged.Exit, ExitBadFile);
+    EXPECT_NE(logged.Err.find(folder.File("no\\tfolder/t.log")), std::string::npos) << logged.Err;
 }
 
 }  // namespace

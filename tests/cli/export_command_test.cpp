@@ -1,6 +1,11 @@
 // `quillo export` as the built program: without a display, and refusing bad
 // input whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cstring>
@@ -82,5 +87,131 @@ INSTANTIATE_TEST_SUITE_P(
         BadExportCase{"SizeOnAnotherCommand", {"reports", "--size", "87Key"}, ExitUsage, "reports takes no --size"},
         BadExportCase{"NoOutput", {"export"}, ExitUsage, "export needs OUT"}),
     [](const testing::TestParamInfo<BadExportCase>& info) { return std::string(info.param.Name); });
+
+// The map's file name goes into the SVG's title and description and the
+// PDF's metadata: markup characters are escaped, control characters dropped,
+// and the rest of the name kept.
+TEST(ExportCommand, AHostileMapNameKeepsTheSvgWellFormedAndTheNameVisible) {
+    struct Case {
+        std::string Name;
+        std::string Shown;
+    };
+    const std::vector<Case> cases{
+        {"a<b>&amp;\"c\"'d'.json", "a<b>&amp;\"c\"'d'.json"},
+        {"]]><!-- x -->.json", "]]><!-- x -->.json"},
+        {"bell\x07tab\tdel\x7f\xc2\x85" "end.json", "belltabdelend.json"},
+        {"esc\x1b[31m\x01.json", "esc[31m.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        ScratchFolder folder;
+        const std::string map = folder.Write(c.Name, EditedMap);
+        const std::string svg = folder.File("sheet.svg");
+        const ProgramRun run = RunProgramWithBytes({"export", svg, "--map", map, "--size", "61Key"});
+        ASSERT_EQ(run.Exit, ExitSuccess) << run.Err;
+        QXmlStreamReader reader(QByteArray::fromStdString(ReadFile(svg)));
+        QString description;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("desc")) description = reader.readElementText();
+        }
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral(" \u2013 ") + QString::fromStdString(c.Shown) + QStringLiteral(" \u2013 ")))
+            << description.toStdString();
+
+        const std::string pdf = folder.File("sheet.pdf");
+        const ProgramRun pdf_run = RunProgramWithBytes({"export", pdf, "--map", map, "--size", "61Key"});
+        ASSERT_EQ(pdf_run.Exit, ExitSuccess) << pdf_run.Err;
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+        ASSERT_TRUE(info.waitForFinished(60000)) << "pdfinfo (Debian package poppler-utils) did not run";
+        const std::string said = info.readAllStandardOutput().toStdString();
+        EXPECT_NE(said.find(" \u2013 " + c.Shown + " \u2013 "), std::string::npos) << said;
+    }
+}
+
+// A picture replaces only a regular file this user may write, as cp would:
+// a FIFO, a device or a read-only file is refused and left as it was.
+struct UnreplaceableCase {
+    const char* Name;
+    std::function<std::string(const ScratchFolder&)> Make;  // the target's path
+    std::string Said;
+};
+
+void PrintTo(const UnreplaceableCase& c, std::ostream* os) { *os << c.Name; }
+
+class UnreplaceableTarget : public testing::TestWithParam<UnreplaceableCase> {};
+
+constexpr uid_t Nobody = 65534;
+
+TEST_P(UnreplaceableTarget, IsRefusedAndLeftAsItWas) {
+    ScratchFolder folder;
+    const std::string target = GetParam().Make(folder);
+    struct stat before {};
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    const std::vector<std::string> entries = FolderEntries(folder.Path());
+    // Root may write any file, so the read-only case runs as another user.
+    std::optional<uid_t> user;
+    if (geteuid() == 0) {
+        user = Nobody;
+        ASSERT_EQ(chown(folder.Path().c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(lchown(target.c_str(), Nobody, Nobody), 0);
+    }
+    const ProgramRun run = RunProgramWithBytes({"export", target, "--size", "61Key"}, user);
+    ASSERT_FALSE(run.Crashed);
+    EXPECT_EQ(run.Exit, ExitBadFile) << run.Err;
+    EXPECT_NE(run.Err.find(target + ": " + GetParam().Said), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("Nothing was written."), std::string::npos) << run.Err;
+    struct stat after {};
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(FolderEntries(folder.Path()), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Command, UnreplaceableTarget,
+    testing::Values(
+        UnreplaceableCase{"Fifo",
+                          [](const ScratchFolder& folder) {
+                              const std::string path = folder.File("pipe.png");
+                              EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
+                              return path;
+                          },
+                          "is not a regular file"},
+        UnreplaceableCase{"ReadOnlyFile",
+                          [](const ScratchFolder& folder) {
+                              const std::string path = folder.Write("kept.svg", "<svg/>");
+                              EXPECT_EQ(chmod(path.c_str(), 0444), 0);
+                              return path;
+                          },
+                          std::string("cannot be written: ") + std::strerror(EACCES)},
+        UnreplaceableCase{"LinkToAFifo",
+                          [](const ScratchFolder& folder) {
+                              const std::string fifo = folder.File("fifo");
+                              const std::string path = folder.File("link.pdf");
+                              EXPECT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+                              EXPECT_EQ(symlink(fifo.c_str(), path.c_str()), 0);
+                              return path;
+                          },
+                          "is not a regular file"}),
+    [](const testing::TestParamInfo<UnreplaceableCase>& info) { return std::string(info.param.Name); });
+
+// Without XDG_RUNTIME_DIR the renderer gets a folder for the drawing only:
+// nothing on stderr, nothing left in the temporary folder.
+TEST(ExportCommand, WithoutARuntimeFolderSaysNothingAndLeavesNothing) {
+    ScratchFolder out;
+    ScratchFolder temporary;
+    for (const char* runtime : {"", "relative/runtime"}) {
+        SCOPED_TRACE(runtime);
+        const ProgramRun run = RunProgram({"export", out.File("sheet.png"), "--size", "61Key"},
+                                          {{"XDG_RUNTIME_DIR", runtime}, {"TMPDIR", temporary.Path().string()}});
+        ASSERT_FALSE(run.Crashed);
+        EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(FolderEntries(temporary.Path()), std::vector<std::string>{});
+    }
+}
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -358,6 +360,19 @@ TEST_F(RecordCommand, ARelativeStateHomeIsIgnored) {
     EXPECT_EQ(run.Err, "");
     EXPECT_TRUE(fs::exists(m_Folder.Path() / ".local/state/quillo/0c45-7908-std.json"));
     EXPECT_FALSE(fs::exists("relative-state"));
+}
+
+// The map last prints goes out before its summary on stderr; when it cannot be
+// written the message gives the real reason, not a bare I/O error.
+TEST_F(RecordCommand, LastIntoAFullDeviceSaysTheDiskIsFull) {
+    const std::string example = Write("example.json", ExampleMap);
+    ASSERT_EQ(RunQuillo(Args({"apply", example, "--simulate"})).Exit, ExitSuccess);
+    const ProgramRun run = RunProgram({"last"}, {}, Stream::Full);
+    ASSERT_FALSE(run.Crashed);
+    EXPECT_EQ(run.Exit, ExitOutputFailed);
+    EXPECT_NE(run.Err.find("quillo: the output could not be written: " + std::string(std::strerror(ENOSPC)) + "\n"),
+              std::string::npos)
+        << run.Err;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST_P(LostOutput, FailsWithExitCodeEightAndSaysWhy) {
     }
 }
 
+const std::string GoneOutput = "quillo: the output could not be written: " + std::string(std::strerror(EPIPE)) + "\n";
 const std::string FullOutput = "quillo: the output could not be written: " + NoSpace + "\n";
 const std::string ClosedOutput = "quillo: the output could not be written: " + Closed + "\n";
 const std::string FullLog = "quillo: the log file /dev/full could not be written: " + NoSpace + "\n";
@@ -66,11 +67,31 @@ INSTANTIATE_TEST_SUITE_P(
                        FullLog},
         LostOutputCase{"RestoreLogFull", {"restore", "--simulate=/dev/full"}, Stream::Captured, Stream::Captured,
                        FullLog},
+        // A reader that went away (`| head -1`) is output lost, not a crash.
+        LostOutputCase{"ReportsIntoGonePipe", {"reports"}, Stream::Gone, Stream::Captured, GoneOutput},
+        LostOutputCase{"ListIntoGonePipe", {"list", "--simulate=LOG"}, Stream::Gone, Stream::Captured, GoneOutput},
+        LostOutputCase{"HelpIntoGonePipe", {"--help"}, Stream::Gone, Stream::Captured, GoneOutput},
+        LostOutputCase{"VersionIntoGonePipe", {"--version"}, Stream::Gone, Stream::Captured, GoneOutput},
+        LostOutputCase{"ApplyIntoGonePipe", {"apply", "MAP", "--simulate=LOG"}, Stream::Gone, Stream::Captured,
+                       GoneOutput},
+        LostOutputCase{"TablesIntoGonePipe", {"apply", "MAP", "--simulate"}, Stream::Captured, Stream::Gone, ""},
+        LostOutputCase{"ReportsBothIntoGonePipe", {"reports"}, Stream::Gone, Stream::Gone, ""},
         // With stderr gone too only the exit code can tell.
         LostOutputCase{"ReportsFullStderrClosed", {"reports"}, Stream::Full, Stream::Closed, ""},
         LostOutputCase{"TablesToClosedStderr", {"restore", "--simulate"}, Stream::Captured, Stream::Closed, ""},
         LostOutputCase{"TablesToFullStderr", {"apply", "MAP", "--simulate"}, Stream::Captured, Stream::Full, ""}),
     [](const testing::TestParamInfo<LostOutputCase>& info) { return std::string(info.param.Name); });
+
+// A usage error keeps its own exit code when its message cannot be written:
+// the program must not die of SIGPIPE.
+TEST(LostOutput, AUsageErrorIntoAGonePipeExitsWithTwo) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"nosuch"}, std::vector<std::string>{"reports", "--layer", "both"}}) {
+        const ProgramRun run = RunProgram(args, {}, Stream::Gone, Stream::Gone);
+        ASSERT_FALSE(run.Crashed) << args.front();
+        EXPECT_EQ(run.Exit, ExitUsage) << args.front();
+    }
+}
 
 struct DisplayCase {
     const char* Name;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,7 +42,7 @@ KeyCodeTable PatternTable() {
     return table;
 }
 
-TEST(WriteLock, LivesInTheRuntimeFolderElseThePerUserTemporaryFile) {
+TEST(WriteLock, LivesInTheRuntimeFolderElseAPerUserTemporaryFolder) {
     {
         const LockFolder folder;
         EXPECT_EQ(WriteLock::LockFilePath(), folder.File("quillo-write.lock"));
@@ -46,9 +51,104 @@ TEST(WriteLock, LivesInTheRuntimeFolderElseThePerUserTemporaryFile) {
     for (const char* runtime : {"", "relative/folder", "/no/such/folder/here"}) {
         SCOPED_TRACE(runtime);
         const ScopedVariable runtime_folder("XDG_RUNTIME_DIR", runtime);
-        EXPECT_EQ(WriteLock::LockFilePath(), "/tmp/quillo-write-" + std::to_string(getuid()) + ".lock");
+        EXPECT_EQ(WriteLock::LockFilePath(), "/tmp/quillo-" + std::to_string(getuid()) + "/quillo-write.lock");
     }
 }
+
+TEST(WriteLock, TheFallbackFolderIsMadePrivateAndTheLockTakenThere) {
+    ScratchFolder temporary;
+    const ScopedVariable no_runtime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedVariable tmp("TMPDIR", temporary.Path().string());
+    const std::string folder = temporary.File("quillo-" + std::to_string(getuid()));
+    std::optional<WriteLock> first = WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, 0ms);
+    ASSERT_TRUE(first.has_value());
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, getuid());
+    HidError failure{1, "untouched"};
+    EXPECT_FALSE(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, 50ms, &failure).has_value());
+    EXPECT_FALSE(failure.Failed()) << "held by a writer is busy, not a failure: " << failure.Text;
+}
+
+// What is at the lock's place before a write, in a folder of the test's own.
+struct BadLockCase {
+    const char* Name;
+    bool Fallback;                                   // no XDG_RUNTIME_DIR: the folder quillo-UID of TMPDIR
+    std::function<bool(const std::string&)> Plant;  // given the folder it lives in; false: cannot here
+    std::string Said;                                // in the reason
+};
+
+void PrintTo(const BadLockCase& c, std::ostream* os) { *os << c.Name; }
+
+class BadLock : public testing::TestWithParam<BadLockCase> {};
+
+constexpr uid_t OtherUser = 65534;  // nobody
+
+TEST_P(BadLock, RefusesTheWriteWithTheReasonAndWritesNothing) {
+    ScratchFolder temporary;
+    const std::string runtime = temporary.File("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    const ScopedVariable runtime_variable("XDG_RUNTIME_DIR", GetParam().Fallback ? nullptr : runtime.c_str());
+    const ScopedVariable tmp("TMPDIR", temporary.Path().string());
+    const std::string folder = GetParam().Fallback ? temporary.File("quillo-" + std::to_string(getuid())) : runtime;
+    if (!GetParam().Plant(folder)) GTEST_SKIP() << "only root can give a file to another user";
+
+    HidError failure;
+    EXPECT_FALSE(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, 50ms, &failure).has_value());
+    EXPECT_TRUE(failure.Failed());
+    EXPECT_NE(failure.Text.find(GetParam().Said), std::string::npos) << failure.Text;
+
+    TestPage page;
+    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, PatternTable(), nullptr, 50ms), UploadOutcome::WriteOpenFailed);
+    EXPECT_TRUE(page.Keyboard.Reports().empty());
+    EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
+    EXPECT_EQ(page.Link.WriteOpenError.Text, failure.Text);
+    const std::vector<std::string> lines = page.StatusLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(std::string("写访问打开设备失败: ") + failure.Text), std::string::npos) << lines.back();
+}
+
+const std::string NotPrivate = "is not a private folder of this user";
+const std::string NotOwnFile = "is not a file of this user's own";
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, BadLock,
+    testing::Values(
+        BadLockCase{"FallbackFolderIsALink", true,
+                    [](const std::string& folder) {
+                        const std::string elsewhere = folder + "-elsewhere";
+                        return mkdir(elsewhere.c_str(), 0700) == 0 && symlink(elsewhere.c_str(), folder.c_str()) == 0;
+                    },
+                    NotPrivate},
+        BadLockCase{"FallbackFolderOfAnotherUser", true,
+                    [](const std::string& folder) {
+                        return mkdir(folder.c_str(), 0700) == 0 && chown(folder.c_str(), OtherUser, OtherUser) == 0;
+                    },
+                    NotPrivate},
+        BadLockCase{"FallbackFolderOpenToOthers", true,
+                    [](const std::string& folder) {
+                        return mkdir(folder.c_str(), 0700) == 0 && chmod(folder.c_str(), 01777) == 0;
+                    },
+                    NotPrivate},
+        BadLockCase{"LockFileOfAnotherUser", false,
+                    [](const std::string& folder) {
+                        const std::string lock = folder + "/quillo-write.lock";
+                        const int fd = open(lock.c_str(), O_CREAT | O_WRONLY, 0666);
+                        if (fd >= 0) close(fd);
+                        return fd >= 0 && chown(lock.c_str(), OtherUser, OtherUser) == 0;
+                    },
+                    NotOwnFile},
+        BadLockCase{"LockFileALink", false,
+                    [](const std::string& folder) {
+                        return symlink((folder + "/elsewhere").c_str(), (folder + "/quillo-write.lock").c_str()) == 0;
+                    },
+                    std::strerror(ELOOP)},
+        BadLockCase{"LockFileAFolder", false,
+                    [](const std::string& folder) { return mkdir((folder + "/quillo-write.lock").c_str(), 0700) == 0; },
+                    std::strerror(EISDIR)}),
+    [](const testing::TestParamInfo<BadLockCase>& info) { return std::string(info.param.Name); });
 
 TEST(WriteLock, ASecondHolderWaitsThenGivesUpUntilTheFirstLetsGo) {
     const LockFolder folder;
@@ -162,6 +262,41 @@ TEST(WriteLock, ASecondWriterIsBusyAndWritesNothingWhileTheFirstFinishesIntact) 
         EXPECT_EQ(ActivateNewMapOnDevice(page.Context, first_table, nullptr, 200ms), UploadOutcome::NewMapActivated);
         EXPECT_EQ(page.Keyboard.Tables().size(), 1u);
     }
+}
+
+// A lock file this user may not open refuses the write; it is not passed
+// over. Root opens any file, so as root the check runs in a child process as
+// another user.
+TEST(WriteLock, AnUnreadableLockFileRefusesTheWrite) {
+    ScratchFolder temporary;
+    const std::string runtime = temporary.File("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    const std::string lock = runtime + "/quillo-write.lock";
+    const int fd = open(lock.c_str(), O_CREAT | O_WRONLY, 0000);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const bool as_other = geteuid() == 0;
+    if (as_other) {
+        for (const std::string& path : {temporary.Path().string(), runtime, lock}) {
+            ASSERT_EQ(chown(path.c_str(), OtherUser, OtherUser), 0) << path;
+        }
+    }
+    const ScopedVariable runtime_variable("XDG_RUNTIME_DIR", runtime);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (as_other && (setgroups(0, nullptr) != 0 || setgid(OtherUser) != 0 || setuid(OtherUser) != 0)) _exit(2);
+        HidError failure;
+        const bool locked = WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, 0ms, &failure).has_value();
+        const bool told = failure.Code == EACCES && failure.Text.find(std::strerror(EACCES)) != std::string::npos &&
+                          failure.Text.find(lock) != std::string::npos;
+        _exit(locked ? 3 : told ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 3: the lock was had anyway; 4: refused without the reason.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/utf8.h"
 
@@ -78,5 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"ExactlyMaxIsNotCut", "abc", 3, "\"abc\""},
                     QuoteCase{"Empty", "", 40, "\"\""}),
     [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.Name); });
+
+TEST(PathForMessage, EscapesControlsAndStrayBytesAndKeepsTheRest) {
+    struct Case {
+        std::string Path;
+        std::string Shown;
+    };
+    const std::vector<Case> cases{
+        {"/home/ann/map \"1\".json", "/home/ann/map \"1\".json"},
+        {"/tmp/Kl\xC3\xA4nge \xE2\x82\xAC.json", "/tmp/Kl\xC3\xA4nge \xE2\x82\xAC.json"},
+        {"a\nb\tc\x1B[2Jd\x7F.json", "a\\nb\\tc\\u001B[2Jd\\u007F.json"},
+        {"c1\xC2\x85.json", "c1\\u0085.json"},
+        {"pic\xFF.png", "pic\\xFF.png"},
+        {"back\\slash", "back\\\\slash"},
+        {std::string("nul\0in", 6), "nul\\u0000in"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PathForMessage(c.Path), c.Shown) << c.Path;
+}
 
 }  // namespace

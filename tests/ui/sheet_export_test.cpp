@@ -2,12 +2,14 @@
 // page show, that the window and the command line draw the same, and bad
 // names refused whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -259,6 +261,7 @@ class SheetBadName : public testing::TestWithParam<BadNameCase> {};
 TEST_P(SheetBadName, IsToldAndLeavesNothingBehind) {
     ScratchFolder folder;
     std::filesystem::create_directory(folder.Path() / "taken.png");
+    ASSERT_EQ(mkfifo(folder.File("pipe.svg").c_str(), 0666), 0);
     WindowFixture fixture;
     fixture.Show(Size);
     EXPECT_FALSE(fixture.Window->ExportPictureTo(folder.File(GetParam().File)));
@@ -268,7 +271,8 @@ TEST_P(SheetBadName, IsToldAndLeavesNothingBehind) {
     EXPECT_NE(message.find(GetParam().Said), std::string::npos) << message;
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) left.push_back(entry.path().string());
-    EXPECT_EQ(left, std::vector<std::string>{folder.File("taken.png")});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{folder.File("pipe.svg"), folder.File("taken.png")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -276,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadNameCase{"UnknownEnding", "sheet.txt", "give a name ending in .png, .svg or .pdf"},
                     BadNameCase{"NoEnding", "sheet", "give a name ending in .png, .svg or .pdf"},
                     BadNameCase{"MissingFolder", "gone/sheet.png", std::strerror(ENOENT)},
-                    BadNameCase{"AFolderOfThatName", "taken.png", std::strerror(EISDIR)}),
+                    BadNameCase{"AFolderOfThatName", "taken.png", std::strerror(EISDIR)},
+                    BadNameCase{"AFifoOfThatName", "pipe.svg", "is not a regular file"}),
     [](const testing::TestParamInfo<BadNameCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

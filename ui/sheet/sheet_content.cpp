@@ -45,6 +45,19 @@ QRectF ShownKeysBounds(const SizeLayout& layout) {
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+// A file name as the sheet shows it and as its title goes into the SVG and PDF
+// metadata: control characters (and the two non-characters XML forbids) have
+// no picture and would make the SVG's XML ill-formed, so they are dropped.
+QString ShownName(const QString& name) {
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) continue;
+        shown.append(c);
+    }
+    return shown;
+}
+
 }  // namespace
 
 SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const QString& map_label,
@@ -56,7 +69,7 @@ SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const 
     SheetContent sheet;
     const double width = bounds.width() + 2 * SheetMargin;
     sheet.Title = QStringLiteral("Quillo key map \u2013 %1 \u2013 %2 \u2013 %3")
-                      .arg(size_caption, map_label, date.toString(Qt::ISODate));
+                      .arg(size_caption, ShownName(map_label), date.toString(Qt::ISODate));
     sheet.TitleArea = QRectF(SheetMargin, SheetMargin, bounds.width(), SheetTitleHeight);
     double y = sheet.TitleArea.bottom();
     const auto keys = editor.KeyDefs();

@@ -175,7 +175,9 @@ QByteArray SheetRenderer::Render(SheetFormat format) const {
         generator.setViewBox(QRectF(QPointF(0, 0), m_Content.Size));
         generator.setResolution(96);
         generator.setTitle(QStringLiteral("Quillo key map"));
-        generator.setDescription(m_Content.Title);
+        // QSvgGenerator writes title and description into the XML as they
+        // are; the title holds the map's file name, which may hold markup.
+        generator.setDescription(m_Content.Title.toHtmlEscaped());
         QPainter painter;
         if (!painter.begin(&generator)) return {};
         Paint(painter);
