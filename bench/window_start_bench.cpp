@@ -8,8 +8,8 @@
 //   bench_window_start [runs]
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,9 +25,9 @@ namespace {
 struct Run {
     // Each phase the probe told, with the milliseconds from fork to its end.
     std::vector<std::pair<std::string, double>> Phases;
-    double Milliseconds;     // from fork to the window shown
-    double ExitMilliseconds; // from fork to the process gone
-    double CpuMilliseconds;  // user and system time of the process
+    double Milliseconds;      // from fork to the window shown
+    double ExitMilliseconds;  // from fork to the process gone
+    double CpuMilliseconds;   // user and system time of the process
     long MaxRssKib;
 };
 
@@ -59,7 +59,8 @@ Run RunOnce(const std::string& program) {
     close(out[1]);
     std::string said;
     char buffer[128];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
     close(out[0]);
     int status = 0;
     rusage usage{};
@@ -83,8 +84,8 @@ Run RunOnce(const std::string& program) {
         std::fprintf(stderr, "%s failed (status %d, said \"%s\")\n", program.c_str(), status, said.c_str());
         std::exit(1);
     }
-    return {std::move(phases), (shown - start) / 1e6, (end - start) / 1e6, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime),
-            usage.ru_maxrss};
+    return {std::move(phases), (shown - start) / 1e6, (end - start) / 1e6,
+            Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 double Median(std::vector<double> values) {

@@ -12,18 +12,18 @@
 
 #include "cli/id_argument.h"
 #include "commands/exit_code.h"
-#include "device/table_log.h"
 #include "commands/headless_session.h"
 #include "commands/last_written.h"
 #include "commands/sheet_format.h"
 #include "commands/write_session.h"
-#include "quillo_version.h"
 #include "device/keyboard_status.h"
 #include "device/remap_report.h"
+#include "device/table_log.h"
 #include "layouts/remap_keys.h"
+#include "model/key_map_file.h"
+#include "quillo_version.h"
 #include "support/descriptor_output.h"
 #include "support/utf8.h"
-#include "model/key_map_file.h"
 
 namespace {
 
@@ -148,8 +148,8 @@ int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult&
                 std::ostream& out, std::ostream& err) {
     switch (outcome) {
     case UploadOutcome::NewMapActivated:
-        out << "Wrote the " << (options.FnLayer ? "fn" : "std") << " layer into the keyboard at "
-            << link.DevicePath << ".\n";
+        out << "Wrote the " << (options.FnLayer ? "fn" : "std") << " layer into the keyboard at " << link.DevicePath
+            << ".\n";
         return ExitSuccess;
     case UploadOutcome::StandardMapRestored:
         out << "Wrote the factory standard layer into the keyboard at " << link.DevicePath << ".\n";
@@ -159,8 +159,8 @@ int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult&
             << " was found. Plug it in and try again; 'quillo list' shows what is there.\n";
         return ExitNoKeyboard;
     case UploadOutcome::AccessDenied:
-        err << "quillo: permission denied: this user may not write to the keyboard at " << link.DevicePath
-            << ".\n" << UdevFix;
+        err << "quillo: permission denied: this user may not write to the keyboard at " << link.DevicePath << ".\n"
+            << UdevFix;
         return ExitPermission;
     case UploadOutcome::WriteOpenFailed:
         err << "quillo: the keyboard at " << link.DevicePath
@@ -203,9 +203,7 @@ std::optional<KeyCodeTable> TableAfterMap(const std::optional<std::string>& map_
 
 std::string_view LayerWord(bool fn_layer) { return fn_layer ? "fn" : "std"; }
 
-LastWrittenKey RecordKey(const CommandOptions& options) {
-    return {options.Vendor, options.Product, options.FnLayer};
-}
+LastWrittenKey RecordKey(const CommandOptions& options) { return {options.Vendor, options.Product, options.FnLayer}; }
 
 // The usable record of the options' ids and layer; nothing (told on err) when
 // there is none or it was ignored.
@@ -213,8 +211,7 @@ std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, 
                                                  std::ostream& err) {
     LastWrittenLookup lookup = store.Read(RecordKey(options));
     switch (lookup.State) {
-    case LastWrittenLookup::Kind::Found:
-        return std::move(lookup.Record);
+    case LastWrittenLookup::Kind::Found: return std::move(lookup.Record);
     case LastWrittenLookup::Kind::Ignored:
         err << "quillo: the record of the last write was ignored: " << lookup.Reason << '\n';
         break;
@@ -230,8 +227,8 @@ std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, 
 
 // A write through the one write path; a record that cannot be kept is said
 // on err and changes no exit code.
-int WriteAndTell(const CommandInput& input, const std::function<WriteResult(DeviceContext&, const WriteRecordPlace&)>& write,
-                 std::string size) {
+int WriteAndTell(const CommandInput& input,
+                 const std::function<WriteResult(DeviceContext&, const WriteRecordPlace&)>& write, std::string size) {
     const CommandOptions& options = input.Options;
     LastWrittenStore store = LastWrittenStore::FromEnvironment();
     StreamPrompter prompt(input.Err);
@@ -328,7 +325,8 @@ int RunRestore(const CommandInput& input) {
     return WriteAndTell(
         input,
         [](DeviceContext& context, const WriteRecordPlace& record) {
-            return RestoreStandardLayer(context, [] {}, record);
+            return RestoreStandardLayer(
+                context, [] {}, record);
         },
         "");
 }
@@ -339,8 +337,8 @@ int RunLast(const CommandInput& input) {
     const std::optional<LastWrittenRecord> record = FindLastWritten(store, options, input.Err);
     if (!record) return ExitNoKeyboard;
     input.Out << record->MapText;
-    input.Err << "Last written to " << IdsText(options) << ", " << LayerWord(options.FnLayer) << " layer: "
-              << FormatLocalMinute(record->WrittenAt) << " (local time), ";
+    input.Err << "Last written to " << IdsText(options) << ", " << LayerWord(options.FnLayer)
+              << " layer: " << FormatLocalMinute(record->WrittenAt) << " (local time), ";
     if (record->Size.empty()) {
         input.Err << "by the command line";
     } else {
@@ -357,7 +355,8 @@ int RunExport(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     const std::string& output = options.Arguments.front();
     if (!SheetFormatOfPath(output)) {
-        input.Err << "quillo: " << PathForMessage(output) << ": " << UnknownSheetFormatReason() << ". Nothing was written.\n";
+        input.Err << "quillo: " << PathForMessage(output) << ": " << UnknownSheetFormatReason()
+                  << ". Nothing was written.\n";
         return ExitBadFile;
     }
     RemapEditor editor(PageRemapKeys());
@@ -379,16 +378,17 @@ int RunExport(const CommandInput& input) {
 // The commands: dispatch and the command list of --help both follow this table.
 struct Command {
     std::string_view Name;
-    std::string_view Argument;  // the one argument it takes, or none
-    std::string_view InsteadOfArgument;  // a flag option that takes the argument's place, or none
+    std::string_view Argument;              // the one argument it takes, or none
+    std::string_view InsteadOfArgument;     // a flag option that takes the argument's place, or none
     std::vector<std::string_view> Options;  // besides --simulate, --help and --version
-    std::string_view Help;  // broken into lines as --help shows it
-    bool UsesKeyboards;     // the system's or the simulated ones
+    std::string_view Help;                  // broken into lines as --help shows it
+    bool UsesKeyboards;                     // the system's or the simulated ones
     int (*Run)(const CommandInput& input);
 };
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
+        // clang-format off
         {"list", "", "", {"vid", "pid"},
          "the HID interfaces with the keyboard's ids: path, usage page and\n"
          "whether this user can write to it (with the fix when not)",
@@ -411,6 +411,7 @@ const std::vector<Command>& Commands() {
          "draw both layers of a page (after --map, on --size) as a cheat\n"
          "sheet; OUT ends in .png, .svg or .pdf. Needs no display",
          false, RunExport},
+        // clang-format on
     };
     return commands;
 }
@@ -528,20 +529,21 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     if (parser.isSet(size)) {
         const std::string value = ArgumentBytes(parser.value(size));
         const auto sizes = SizesInDisplayOrder();
-        const auto named = std::find_if(sizes.begin(), sizes.end(), [&](const SizeInfo& info) { return info.Caption == value; });
+        const auto named =
+            std::find_if(sizes.begin(), sizes.end(), [&](const SizeInfo& info) { return info.Caption == value; });
         if (named == sizes.end()) {
             return UsageError(err, "--size takes 120Key, 108Key, 98Key, 87Key or 61Key, not " + QuoteForMessage(value));
         }
         options.Size = named->Size;
     }
-    for (const auto& [option, id, what] : {std::tuple{&vid, &options.Vendor, "vendor id"},
-                                           std::tuple{&pid, &options.Product, "product id"}}) {
+    for (const auto& [option, id, what] :
+         {std::tuple{&vid, &options.Vendor, "vendor id"}, std::tuple{&pid, &options.Product, "product id"}}) {
         if (!parser.isSet(*option)) continue;
         const std::string text = ArgumentBytes(parser.value(*option));
         const std::optional<std::uint16_t> value = ParseIdArgument(text);
         if (!value) {
             return UsageError(err, std::string("invalid ") + what + " " + QuoteForMessage(text) +
-                                  ": give one to four hexadecimal digits, optionally after 0x, e.g. 0C45");
+                                       ": give one to four hexadecimal digits, optionally after 0x, e.g. 0C45");
         }
         *id = *value;
     }

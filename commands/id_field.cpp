@@ -32,8 +32,8 @@ std::size_t CodePageByteCount(std::string_view utf8_text) {
         }
         count += 2;
         if (c >= 0xC0u) {
-            for (int extra = 0; extra < 3 && i < utf8_text.size() &&
-                                IsUtf8Continuation(static_cast<unsigned char>(utf8_text[i]));
+            for (int extra = 0;
+                 extra < 3 && i < utf8_text.size() && IsUtf8Continuation(static_cast<unsigned char>(utf8_text[i]));
                  ++extra) {
                 ++i;
             }

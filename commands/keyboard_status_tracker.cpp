@@ -2,20 +2,17 @@
 
 std::string KeyboardStatusText(const KeyboardStatus& status, const TextTranslator& translate) {
     switch (status.State) {
-    case KeyboardState::Writable:
-        return FillTemplate(TranslatedText(translate, WritableStatusText), {status.Path});
+    case KeyboardState::Writable: return FillTemplate(TranslatedText(translate, WritableStatusText), {status.Path});
     case KeyboardState::NoPermission:
         return FillTemplate(TranslatedText(translate, NoPermissionStatusText), {status.Path});
     case KeyboardState::OpenFailed:
         return FillTemplate(TranslatedText(translate, OpenFailedStatusText), {status.Path, status.Error.Text});
-    case KeyboardState::NotConnected:
-        break;
+    case KeyboardState::NotConnected: break;
     }
     return TranslatedText(translate, NotConnectedStatusText);
 }
 
-KeyboardStatusTracker::KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id,
-                                             std::uint32_t product_id)
+KeyboardStatusTracker::KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id)
     : m_Platform(platform), m_VendorId(vendor_id), m_ProductId(product_id) {}
 
 bool KeyboardStatusTracker::Refresh() {

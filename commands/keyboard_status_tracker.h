@@ -10,9 +10,11 @@
 
 // The status line's texts (context "KeyboardStatus"); %1 is the node
 // (/dev/hidrawN), %2 the reason opening failed.
-inline constexpr std::string_view WritableStatusText = QT_TRANSLATE_NOOP("KeyboardStatus", "键盘已连接，可以写入（%1）");
+inline constexpr std::string_view WritableStatusText =
+    QT_TRANSLATE_NOOP("KeyboardStatus", "键盘已连接，可以写入（%1）");
 inline constexpr std::string_view NoPermissionStatusText =
-    QT_TRANSLATE_NOOP("KeyboardStatus", "键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（%1）");
+    QT_TRANSLATE_NOOP("KeyboardStatus",
+                      "键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（%1）");
 inline constexpr std::string_view OpenFailedStatusText =
     QT_TRANSLATE_NOOP("KeyboardStatus", "键盘已连接，但无法打开（%1）：%2");
 inline constexpr std::string_view NotConnectedStatusText = QT_TRANSLATE_NOOP("KeyboardStatus", "键盘未连接");

@@ -149,9 +149,8 @@ struct MetaFields {
 // Checks a version-1 meta file against the record it should be; the reason
 // when it is not that.
 std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWrittenKey& key, MetaFields& fields) {
-    static constexpr std::string_view Known[] = {"format",    "version",     "vid",       "pid",
-                                                 "layer",     "size",        "written",   "uncertain",
-                                                 "map-fnv1a64", "unfinished"};
+    static constexpr std::string_view Known[] = {"format", "version", "vid",       "pid",         "layer",
+                                                 "size",   "written", "uncertain", "map-fnv1a64", "unfinished"};
     for (const JsonMember& member : root.Members) {
         bool known = false;
         for (std::string_view name : Known) known = known || member.Key == name;
@@ -166,7 +165,8 @@ std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWritt
     const std::string* layer = text("layer");
     if (vid == nullptr || pid == nullptr || layer == nullptr) return std::string("vid, pid or layer missing");
     if (*vid != LowerHexId(key.VendorId) || *pid != LowerHexId(key.ProductId) || *layer != LayerName(key.FnLayer)) {
-        return std::string("it is the record of ") + QuoteForMessage(*vid + ":" + *pid + " " + *layer) + ", not of this file name";
+        return std::string("it is the record of ") + QuoteForMessage(*vid + ":" + *pid + " " + *layer) +
+               ", not of this file name";
     }
     const std::string* size = text("size");
     if (size == nullptr) return std::string("size missing");
@@ -321,8 +321,9 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key, ReadAs as) c
         return ignored(meta_path + ": " + *wrong);
     }
     if (fields.Unfinished && as == ReadAs::Stored) {
-        return ignored(meta_path + ": a later write of this layer was cut off or its record could not be kept, so "
-                                   "the keyboard may hold another map");
+        return ignored(meta_path +
+                       ": a later write of this layer was cut off or its record could not be kept, so "
+                       "the keyboard may hold another map");
     }
     std::string map_text;
     if (!ReadRecordFile(map_path, MaxKeyMapFileBytes, map_text, reason, missing)) return ignored(reason);

@@ -44,7 +44,8 @@ inline constexpr std::string_view LastWrittenSizeAndTime = QT_TRANSLATE_NOOP("De
 inline constexpr std::string_view LastWrittenLayerSeparator = QT_TRANSLATE_NOOP("DeviceMessages", "；");
 inline constexpr std::string_view LastWrittenUncertain =
     QT_TRANSLATE_NOOP("DeviceMessages", "（之后一次写入中途失败，键盘可能只收到部分布局）");
-inline constexpr std::string_view NothingWrittenRecorded = QT_TRANSLATE_NOOP("DeviceMessages", "本机没有写入键盘的记录");
+inline constexpr std::string_view NothingWrittenRecorded =
+    QT_TRANSLATE_NOOP("DeviceMessages", "本机没有写入键盘的记录");
 inline constexpr std::string_view NoLastWrittenMapMessage =
     QT_TRANSLATE_NOOP("DeviceMessages", "本机没有写入键盘的记录，页面没有改变。");
 // Followed by an empty line and the key-map error.
@@ -65,8 +66,8 @@ struct LastWrittenRecord {
     std::int64_t WrittenAt = 0;  // seconds since the epoch
     bool Uncertain = false;      // a later write of this layer failed partway
     std::string MapPath;
-    std::string MapText;         // the key-map file as stored
-    KeyMap Map;                  // its drops, checked to load whole
+    std::string MapText;  // the key-map file as stored
+    KeyMap Map;           // its drops, checked to load whole
 };
 
 struct LastWrittenLookup {

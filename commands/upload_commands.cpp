@@ -14,9 +14,7 @@ class LoggingSearchObserver : public SearchObserver {
 public:
     explicit LoggingSearchObserver(StatusLog& log) : m_Log(log) {}
     void SearchStarted() override { m_Log.AppendStatus(SearchStartedStatus); }
-    void ListFailed(const HidError& error) override {
-        m_Log.AppendStatus(ListFailedStatus, {error.Text});
-    }
+    void ListFailed(const HidError& error) override { m_Log.AppendStatus(ListFailedStatus, {error.Text}); }
     void KeyboardFound() override { m_Log.AppendStatus(KeyboardFoundStatus); }
     void WriteOpened() override { m_Log.AppendStatus(WriteOpenedStatus); }
     void WriteOpenFailed(const HidError&) override { m_Log.AppendStatus(WriteOpenFailedStatus); }
@@ -40,22 +38,19 @@ bool FindKeyboard(DeviceContext& context) {
 
 std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
     switch (outcome) {
-        case UploadOutcome::NewMapActivated:
-            return QT_TRANSLATE_NOOP("DeviceMessages", "启用新布局成功!");
-        case UploadOutcome::StandardMapRestored:
-            return QT_TRANSLATE_NOOP("DeviceMessages", "恢复标准布局成功!");
-        case UploadOutcome::KeyboardNotFound:
-            return QT_TRANSLATE_NOOP("DeviceMessages", "未找到设备!");
-        case UploadOutcome::AccessDenied:
-            return QT_TRANSLATE_NOOP("DeviceMessages",
-                                     "没有写入设备的权限!请安装 udev 规则 70-quillo.rules，然后重新插拔键盘，"
-                                     "或执行 udevadm control --reload-rules && udevadm trigger 重新加载 udev 规则。");
-        case UploadOutcome::WriteOpenFailed:
-            return QT_TRANSLATE_NOOP("DeviceMessages", "写访问打开设备失败!键盘布局没有改变。");
-        case UploadOutcome::WriteFailed:
-            return QT_TRANSLATE_NOOP("DeviceMessages", "写入设备失败!键盘可能只收到部分布局，请检查连接后重试。");
-        case UploadOutcome::Busy:
-            return QT_TRANSLATE_NOOP("DeviceMessages", "另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。");
+    case UploadOutcome::NewMapActivated: return QT_TRANSLATE_NOOP("DeviceMessages", "启用新布局成功!");
+    case UploadOutcome::StandardMapRestored: return QT_TRANSLATE_NOOP("DeviceMessages", "恢复标准布局成功!");
+    case UploadOutcome::KeyboardNotFound: return QT_TRANSLATE_NOOP("DeviceMessages", "未找到设备!");
+    case UploadOutcome::AccessDenied:
+        return QT_TRANSLATE_NOOP("DeviceMessages",
+                                 "没有写入设备的权限!请安装 udev 规则 70-quillo.rules，然后重新插拔键盘，"
+                                 "或执行 udevadm control --reload-rules && udevadm trigger 重新加载 udev 规则。");
+    case UploadOutcome::WriteOpenFailed:
+        return QT_TRANSLATE_NOOP("DeviceMessages", "写访问打开设备失败!键盘布局没有改变。");
+    case UploadOutcome::WriteFailed:
+        return QT_TRANSLATE_NOOP("DeviceMessages", "写入设备失败!键盘可能只收到部分布局，请检查连接后重试。");
+    case UploadOutcome::Busy:
+        return QT_TRANSLATE_NOOP("DeviceMessages", "另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。");
     }
     return UploadOutcomeMessage(UploadOutcome::KeyboardNotFound);
 }
@@ -123,11 +118,11 @@ UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<Key
 
 UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent,
                                      std::chrono::milliseconds patience) {
-    return WriteTableToDevice(context, [&table] { return table; }, UploadOutcome::NewMapActivated, sent, patience);
+    return WriteTableToDevice(
+        context, [&table] { return table; }, UploadOutcome::NewMapActivated, sent, patience);
 }
 
-UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
-                                         const std::function<KeyCodeTable()>& reset_page, SendResult* sent,
-                                         std::chrono::milliseconds patience) {
+UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context, const std::function<KeyCodeTable()>& reset_page,
+                                         SendResult* sent, std::chrono::milliseconds patience) {
     return WriteTableToDevice(context, reset_page, UploadOutcome::StandardMapRestored, sent, patience);
 }

@@ -84,14 +84,12 @@ UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<Key
 // when the keyboard is open for writing, close, tell the outcome. sent, when
 // given, receives what happened to the three reports. patience: how long to
 // wait for another writer (see WriteLock) before giving up with Busy.
-UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table,
-                                     SendResult* sent = nullptr,
+UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent = nullptr,
                                      std::chrono::milliseconds patience = WriteLock::Patience);
 
 // Device side of "Restore Standard Map". reset_page runs only once the
 // keyboard is found and open for writing; it resets the page's captions,
 // colours and StdWorkTable and yields the table to send.
-UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context,
-                                         const std::function<KeyCodeTable()>& reset_page,
+UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context, const std::function<KeyCodeTable()>& reset_page,
                                          SendResult* sent = nullptr,
                                          std::chrono::milliseconds patience = WriteLock::Patience);

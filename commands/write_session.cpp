@@ -32,14 +32,9 @@ std::optional<std::string> Record(DeviceContext& context, UploadOutcome outcome,
     std::optional<std::string> problem;
     switch (outcome) {
     case UploadOutcome::NewMapActivated:
-    case UploadOutcome::StandardMapRestored:
-        problem = place.Store->Record(key, map_text, place.Size);
-        break;
-    case UploadOutcome::WriteFailed:
-        problem = place.Store->MarkUncertain(key);
-        break;
-    default:
-        break;
+    case UploadOutcome::StandardMapRestored: problem = place.Store->Record(key, map_text, place.Size); break;
+    case UploadOutcome::WriteFailed: problem = place.Store->MarkUncertain(key); break;
+    default: break;
     }
     if (problem) context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
     return problem;

@@ -53,8 +53,7 @@ SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObser
 
     // A list that cannot be had is searched as an empty one, and its cause
     // told; one that found no room stops the search.
-    const HidResult<std::vector<HidInterface>> listed =
-        ListMatchingInterfaces(platform, link.VendorId, link.ProductId);
+    const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, link.VendorId, link.ProductId);
     observer.SearchStarted();
     if (listed.Error.Code == ENOMEM) return SearchResult::OutOfMemory;
     if (!listed.Ok()) observer.ListFailed(listed.Error);

@@ -13,12 +13,12 @@ inline constexpr std::size_t RemapReportSize = 65;
 inline constexpr std::uint8_t RemapReportNumber = 0x00;  // the keyboard uses no report ids
 inline constexpr std::uint8_t ChunkCommand = 0x68;       // "here is a piece of a key table"
 inline constexpr std::uint8_t ChunkLength = 56;          // table bytes per report
-inline constexpr int ChunkCount = 3;                      // 3 x 56 = 168 slots
+inline constexpr int ChunkCount = 3;                     // 3 x 56 = 168 slots
 inline constexpr std::size_t ChunkCommandByte = 1;
 inline constexpr std::size_t ChunkOffsetByte = 3;
 inline constexpr std::size_t ChunkLengthByte = 5;
 inline constexpr std::size_t ChecksumByte = 7;
-inline constexpr std::size_t ChunkDataByte = 9;           // table bytes occupy 9 to 64
+inline constexpr std::size_t ChunkDataByte = 9;  // table bytes occupy 9 to 64
 
 static_assert(ChunkLength * ChunkCount == MatrixSlotCount);
 static_assert(ChunkDataByte + ChunkLength == RemapReportSize);

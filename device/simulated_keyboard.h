@@ -14,16 +14,16 @@
 
 // A platform step the simulated keyboard can be told to fail.
 enum class SimStep {
-    List,              // Enumerate fails (EIO)
-    ListOutOfMemory,   // Enumerate finds no room for the list (ENOMEM)
-    ReadIds,           // ReadIds of the opened keyboard fails (EIO)
-    WriteOpen,         // Open of the keyboard fails (EBUSY)
-    WriteOpenAccess,   // Open of the keyboard fails (EACCES), and so does the access probe
-    AccessProbe,       // the access probe of the keyboard fails (EIO); opening still works
-    FeatureWrite,      // the k-th SetFeatureReport (1-based) fails (EIO)
+    List,                // Enumerate fails (EIO)
+    ListOutOfMemory,     // Enumerate finds no room for the list (ENOMEM)
+    ReadIds,             // ReadIds of the opened keyboard fails (EIO)
+    WriteOpen,           // Open of the keyboard fails (EBUSY)
+    WriteOpenAccess,     // Open of the keyboard fails (EACCES), and so does the access probe
+    AccessProbe,         // the access probe of the keyboard fails (EIO); opening still works
+    FeatureWrite,        // the k-th SetFeatureReport (1-based) fails (EIO)
     ReplacedBeforeOpen,  // the node went to another device (1234:5678) between listing and opening
-    GoneAfterSearch,   // unplugged once opened for writing: every write fails (ENODEV)
-    GoneAfterWrites,   // unplugged after k accepted reports (ENODEV from then on)
+    GoneAfterSearch,     // unplugged once opened for writing: every write fails (ENODEV)
+    GoneAfterWrites,     // unplugged after k accepted reports (ENODEV from then on)
 };
 
 struct SimInterface {
@@ -34,9 +34,9 @@ struct SimInterface {
 
 // One report as the keyboard saw it.
 struct SimReport {
-    std::string Path;                            // interface it was written through
-    std::vector<std::uint8_t> Bytes;             // as given, report number first
-    std::chrono::steady_clock::duration At{};    // on the simulation's clock
+    std::string Path;                          // interface it was written through
+    std::vector<std::uint8_t> Bytes;           // as given, report number first
+    std::chrono::steady_clock::duration At{};  // on the simulation's clock
 };
 
 struct SimRejection {

@@ -60,8 +60,8 @@ HidError Failure(int code, std::string text) { return {code != 0 ? code : EIO, s
 int OpenPrivateFolder(const std::string& folder, HidError& failure) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         const int error = errno;
-        failure = Failure(error, "the folder " + PathForMessage(folder) + " for the write lock cannot be made: " +
-                                     std::strerror(error));
+        failure = Failure(error, "the folder " + PathForMessage(folder) +
+                                     " for the write lock cannot be made: " + std::strerror(error));
         return -1;
     }
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -129,8 +129,8 @@ std::optional<WriteLock> WriteLock::Acquire(const std::string& device_path, std:
     if (const LockState state = LockUntil(file_fd, deadline); state != LockState::Taken) {
         if (state == LockState::Failed) {
             const int error = errno;
-            problem = Failure(error, "the write lock " + PathForMessage(LockFilePath()) + " cannot be taken: " +
-                                         std::strerror(error));
+            problem = Failure(error, "the write lock " + PathForMessage(LockFilePath()) +
+                                         " cannot be taken: " + std::strerror(error));
         }
         close(file_fd);
         return fail();

@@ -24,8 +24,7 @@ public:
     // when the lock cannot be had at all: then failure receives why, with
     // what to do, and nothing may be written.
     static std::optional<WriteLock> Acquire(const std::string& device_path,
-                                            std::chrono::milliseconds patience = Patience,
-                                            HidError* failure = nullptr);
+                                            std::chrono::milliseconds patience = Patience, HidError* failure = nullptr);
     // Where the lock file lives.
     static std::string LockFilePath();
 

@@ -7,6 +7,7 @@ namespace {
 // "108Key", template 129, group "Key Before Remap".
 constexpr std::array BeforeGroup{
     // y 20
+    // clang-format off
     Inert("Mute", 1223, 485, 20, 25), Inert("VolDn", 1224, 513, 20, 22), Inert("VolUp", 1225, 540, 20, 23),
     Inert("Cal", 1226, 567, 20, 24),
     // y 21
@@ -55,11 +56,13 @@ constexpr std::array BeforeGroup{
     Key("Ctrl", 1098, 20, 127, 35), Key("Left Win", 1099, 56, 127, 35), Key("Alt", 1100, 92, 127, 35),
     Key("Space", 1101, 128, 127, 88), Key("Right Alt", 1102, 217, 127, 39), Key("Menu", 1104, 258, 127, 29),
     Key("Right Ctrl", 1103, 290, 127, 44), Key("Fn", 1105, 336, 127, 26),
+    // clang-format on
 };
 
 // "108Key", template 129, group "Key After Remap".
 constexpr std::array AfterGroup{
     // y 182
+    // clang-format off
     Inert("Mute", 1227, 485, 182, 25), Inert("VolDn", 1228, 513, 182, 22), Inert("VolUp", 1229, 540, 182, 23),
     Inert("Cal", 1230, 567, 182, 24),
     // y 183
@@ -113,6 +116,7 @@ constexpr std::array AfterGroup{
     Key("Ctrl", 1186, 19, 288, 35), Key("Left Win", 1187, 55, 288, 35), Key("Alt", 1188, 91, 288, 35),
     Key("Space", 1189, 127, 288, 90), Key("Right Alt", 1190, 220, 288, 39), Key("Menu", 1192, 262, 288, 28),
     Key("Right Ctrl", 1191, 291, 288, 44), Key("Fn", 1193, 338, 288, 21),
+    // clang-format on
 };
 
 static_assert(BeforeGroup.size() == 108 && AfterGroup.size() == 108, "104 keys and 4 media buttons per group");

@@ -45,11 +45,11 @@ struct MainWindowRadio {
 
 struct MainWindowTemplate {
     std::string_view Caption;
-    int Width;             // dialog units
+    int Width;  // dialog units
     int Height;
-    DialogRect SizeBox;    // group box without caption around the radios
+    DialogRect SizeBox;                                   // group box without caption around the radios
     std::array<MainWindowRadio, LayoutSizeCount> Radios;  // display order
-    PixelRect PageArea;    // where every page sits in the client area, pixels
+    PixelRect PageArea;                                   // where every page sits in the client area, pixels
 };
 
 const MainWindowTemplate& MainWindowLayout();

@@ -30,6 +30,7 @@ constexpr std::array<ShiftException, 18> Exceptions120{{
 // width 25 (top row x 15), right column x 44 width 22 (top row x 43).
 constexpr std::array PfButtons{
     // before group
+    // clang-format off
     Inert("PF11", 1231, 15, 21, 25), Inert("PF12", 1232, 43, 21, 22),
     Inert("PF1", 1233, 16, 41, 25), Inert("PF2", 1234, 44, 41, 22),
     Inert("PF3", 1235, 16, 61, 25), Inert("PF4", 1236, 44, 61, 22),
@@ -43,6 +44,7 @@ constexpr std::array PfButtons{
     Inert("PF5", 1249, 16, 245, 25), Inert("PF6", 1250, 44, 245, 22),
     Inert("PF7", 1251, 16, 266, 25), Inert("PF8", 1252, 44, 266, 22),
     Inert("PF9", 1253, 16, 288, 25), Inert("PF10", 1254, 44, 288, 22),
+    // clang-format on
 };
 
 // "98Key", template 132: shown keys that move, the relabelled media buttons,
@@ -53,6 +55,7 @@ constexpr std::array Changes98Table{
     Key("Right Ctrl", 1103, 259, 127, 44),
     Key("Fn", 1105, 307, 127, 26),
     Key("Up", 1058, 365, 106, 24),
+    // clang-format off
     Key("Left", 1055, 338, 126, 24), Key("Down", 1056, 365, 126, 24), Key("Right", 1057, 393, 126, 24),
     Key("NumLk", 1070, 396, 43, 25), Key("/", 1107, 426, 43, 20), Key("*", 1108, 452, 43, 18),
     Key("-", 1109, 477, 43, 24),
@@ -62,12 +65,14 @@ constexpr std::array Changes98Table{
     Key("0", 1119, 425, 124, 21), Key(".", 1120, 452, 124, 21),
     Key("+", 1121, 477, 67, 25, 37), Key("Enter", 1122, 478, 106, 25, 37),
     Inert("Delete", 1223, 395, 21, 25), Inert("Insert", 1224, 423, 21, 22), Inert("Pg Up", 1225, 450, 21, 23),
+    // clang-format on
     Inert("Pg Dn", 1226, 477, 21, 24),
     // shown, after group
     Key("Right Shift", 1185, 311, 267, 39),
     Key("Right Ctrl", 1191, 262, 288, 44),
     Key("Fn", 1193, 307, 288, 21),
     Key("Up", 1146, 360, 269, 24),
+    // clang-format off
     Key("Left", 1143, 333, 289, 24), Key("Down", 1144, 362, 289, 24), Key("Right", 1145, 389, 289, 24),
     Key("NumLk", 1158, 390, 204, 25), Key("/", 1195, 420, 204, 20), Key("*", 1196, 446, 204, 23),
     Key("-", 1197, 472, 205, 24),
@@ -87,6 +92,7 @@ constexpr std::array Changes98Table{
     Key("Ins", 1137, 569, 190, 24), Key("Home", 1138, 570, 220, 24), Key("Page Up", 1139, 539, 178, 26),
     Key("Del", 1140, 539, 199, 24), Key("End", 1141, 565, 241, 24), Key("Page Down", 1142, 563, 203, 41),
     Key("Menu", 1192, 540, 220, 28), Key("PrtSc", 1216, 573, 174, 24), Key("ScrLk", 1217, 573, 177, 24),
+    // clang-format on
     Key("Pause", 1218, 571, 186, 28),
 };
 

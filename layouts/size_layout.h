@@ -26,12 +26,12 @@ enum class ControlKind { PushButton, Radio, GroupBox, Label, Edit, MultiLineEdit
 enum class PageControl {
     ActivateNewMap,
     RestoreStandardMap,
-    FindKeyboard,  // hidden: looks for the keyboard and writes nothing
-    StdLayer,      // "Std Setup"
-    FnLayer,       // "Fn Setup"
-    FullKeySet,    // hidden "104 Key"
-    CompactKeySet, // hidden "61 Key"
-    VendorId,      // hidden id edits and the status log
+    FindKeyboard,   // hidden: looks for the keyboard and writes nothing
+    StdLayer,       // "Std Setup"
+    FnLayer,        // "Fn Setup"
+    FullKeySet,     // hidden "104 Key"
+    CompactKeySet,  // hidden "61 Key"
+    VendorId,       // hidden id edits and the status log
     ProductId,
     StatusLog,
 };

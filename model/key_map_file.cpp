@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "support/atomic_file.h"
-#include "support/small_file.h"
-#include "support/json_reader.h"
 #include "model/key_name_index.h"
+#include "support/atomic_file.h"
+#include "support/json_reader.h"
+#include "support/small_file.h"
 #include "support/utf8.h"
 
 namespace {
@@ -29,15 +29,14 @@ std::string_view RefusalReason(DropResult result) {
 
 // Reads one layer object into drops; false with error set on the first fault.
 bool ReadLayer(const JsonValue& layer, std::string_view name, bool fn_layer, std::string_view file_name,
-               std::span<const RemapKeyDef, RemapKeyCount> keys, std::vector<KeyMapDrop>& drops,
-               KeyMapError& error) {
+               std::span<const RemapKeyDef, RemapKeyCount> keys, std::vector<KeyMapDrop>& drops, KeyMapError& error) {
     auto fail = [&](std::string field, std::string reason) {
         error = {std::string(file_name), std::move(field), std::move(reason)};
         return false;
     };
     if (layer.Type != JsonValue::Kind::Object) {
-        return fail(std::string(name), "must be an object of target key to source key, not " +
-                                           std::string(JsonKindName(layer.Type)));
+        return fail(std::string(name),
+                    "must be an object of target key to source key, not " + std::string(JsonKindName(layer.Type)));
     }
     for (const auto& [target_label, source] : layer.Members) {
         const std::string field = LayerField(name, target_label);
@@ -107,8 +106,8 @@ std::optional<KeyMap> ParseKeyMap(std::string_view text, std::string_view file_n
     }
     const JsonValue& root = *parsed.Value;
     if (root.Type != JsonValue::Kind::Object) {
-        return fail("", "not a Quillo key-map file: it holds " + std::string(JsonKindName(root.Type)) +
-                            ", not an object");
+        return fail("",
+                    "not a Quillo key-map file: it holds " + std::string(JsonKindName(root.Type)) + ", not an object");
     }
     const JsonValue* format = nullptr;
     const JsonValue* version = nullptr;
@@ -130,14 +129,14 @@ std::optional<KeyMap> ParseKeyMap(std::string_view text, std::string_view file_n
     }
     if (format == nullptr) return fail("format", "missing; this is not a Quillo key-map file");
     if (format->Type != JsonValue::Kind::String || format->Text != KeyMapFormat) {
-        const std::string shown =
-            format->Type == JsonValue::Kind::String ? QuoteForMessage(format->Text) : std::string(JsonKindName(format->Type));
+        const std::string shown = format->Type == JsonValue::Kind::String ? QuoteForMessage(format->Text)
+                                                                          : std::string(JsonKindName(format->Type));
         return fail("format", "is " + shown + ", not \"quillo-keymap\"; this is not a Quillo key-map file");
     }
     if (version == nullptr) return fail("version", "missing; this Quillo reads version 1");
     if (version->Type != JsonValue::Kind::Number || version->Text != "1") {
         const std::string shown = version->Type == JsonValue::Kind::Number ? QuoteForMessage(version->Text)
-                                                                             : std::string(JsonKindName(version->Type));
+                                                                           : std::string(JsonKindName(version->Type));
         return fail("version", "version " + shown + " is not supported; this Quillo reads version 1");
     }
     if (unknown != nullptr) {
@@ -209,10 +208,9 @@ std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers) {
             // page still shows it as an edit, so the file keeps it. Red text on a
             // key with an Fn picture may come from the Fn drop alone, so only
             // a key without one counts as edited by its colour.
-            const bool shows_edit =
-                fn ? shown.PictureId != NoPicture
-                   : shown.Caption != key.Caption ||
-                         (shown.TextColour == KeyTextColour::Red && shown.PictureId == NoPicture);
+            const bool shows_edit = fn ? shown.PictureId != NoPicture
+                                       : shown.Caption != key.Caption ||
+                                             (shown.TextColour == KeyTextColour::Red && shown.PictureId == NoPicture);
             if (table[to_slot] == factory[to_slot] && !shows_edit) continue;
             // Every source whose factory code is this entry replays to it;
             // the one the key shows keeps the look as well.
@@ -239,7 +237,8 @@ std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers) {
 }
 
 std::optional<KeyMapError> SaveKeyMapFile(const std::string& path, const RemapEditor& editor) {
-    if (std::filesystem::path(path).filename().empty()) return KeyMapError{path, "", "names a folder; give a file name"};
+    if (std::filesystem::path(path).filename().empty())
+        return KeyMapError{path, "", "names a folder; give a file name"};
     if (const int error = WriteFileAtomically(path, SaveKeyMap(editor)); error != 0) {
         return KeyMapError{path, "", std::string("cannot be written: ") + std::strerror(error)};
     }

@@ -8,6 +8,7 @@ namespace {
 // The labels at their slots, one line per matrix column, rows 0 to 5; an empty
 // string is a slot without a label. Rows 6 and 7 carry no label at all.
 constexpr std::array<std::array<std::string_view, 6>, MatrixColumns> LabelGrid{{
+    // clang-format off
     {{"Esc", "\u00B7", "Tab", "Caps", "Left Shift", "Ctrl"}},     // column 0
     {{"", "1", "Q", "A", "Z", "Left Win"}},                       // column 1
     {{"F1", "2", "W", "S", "X", "Alt"}},                          // column 2
@@ -29,6 +30,7 @@ constexpr std::array<std::array<std::string_view, 6>, MatrixColumns> LabelGrid{{
     {{"", "PAD/", "PAD8", "PAD5", "PAD2", ""}},                   // column 18
     {{"", "PAD*", "PAD9", "PAD6", "PAD3", "PAD."}},               // column 19
     {{"", "PAD-", "PAD+", "", "", "PADEnter"}},                   // column 20
+    // clang-format on
 }};
 
 // On-screen captions that are not dictionary labels but still name a key with

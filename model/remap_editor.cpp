@@ -67,8 +67,10 @@ DropResult RemapEditor::DropOnto(Layer layer, int source_index, std::span<const 
     bool applied = false;
     for (int target : target_indices) {
         const DropResult result = Drop(layer, source_index, target);
-        if (result == DropResult::Applied) applied = true;
-        else if (!refusal) refusal = result;
+        if (result == DropResult::Applied)
+            applied = true;
+        else if (!refusal)
+            refusal = result;
     }
     if (swap && target_indices.front() != source_index) Drop(layer, target_indices.front(), source_index);
     return applied ? DropResult::Applied : *refusal;

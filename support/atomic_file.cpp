@@ -65,7 +65,8 @@ int Failed(int error) { return error != 0 ? error : EIO; }
 
 int WriteFileAtomically(const std::string& path, std::string_view contents, LinkAtPath links) {
     int error = 0;
-    const std::filesystem::path target = links == LinkAtPath::Follow ? FinalLinkTarget(path, error) : std::filesystem::path(path);
+    const std::filesystem::path target =
+        links == LinkAtPath::Follow ? FinalLinkTarget(path, error) : std::filesystem::path(path);
     if (error != 0) return Failed(error);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 

@@ -90,10 +90,9 @@ private:
             return ParseString(value.Text);
         }
         if (c == '-' || (c >= '0' && c <= '9')) return ParseNumber(value);
-        for (const auto& [word, kind, truth] :
-             {std::tuple{std::string_view("true"), JsonValue::Kind::Bool, true},
-              std::tuple{std::string_view("false"), JsonValue::Kind::Bool, false},
-              std::tuple{std::string_view("null"), JsonValue::Kind::Null, false}}) {
+        for (const auto& [word, kind, truth] : {std::tuple{std::string_view("true"), JsonValue::Kind::Bool, true},
+                                                std::tuple{std::string_view("false"), JsonValue::Kind::Bool, false},
+                                                std::tuple{std::string_view("null"), JsonValue::Kind::Null, false}}) {
             if (m_Text.substr(m_Pos, word.size()) == word) {
                 for (std::size_t k = 0; k < word.size(); ++k) Advance();
                 value.Type = kind;
@@ -223,8 +222,7 @@ private:
                     AppendUtf8(out, unit);
                     break;
                 }
-                default:
-                    return Fail("unknown escape in a string");
+                default: return Fail("unknown escape in a string");
                 }
                 continue;
             }

@@ -23,8 +23,8 @@ struct JsonValue {
     std::string Text;  // a string's UTF-8 content, or a number as written
     std::vector<JsonValue> Items;
     std::vector<JsonMember> Members;  // in file order, keys unique
-    int Line = 1;    // where the value starts, 1-based
-    int Column = 1;  // in characters (code points), 1-based
+    int Line = 1;                     // where the value starts, 1-based
+    int Column = 1;                   // in characters (code points), 1-based
 };
 
 struct JsonMember {

@@ -45,14 +45,10 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes) {
 
 std::optional<std::string> SmallFileRefusal(const SmallFile& file, const SmallFileRefusalTexts& texts) {
     switch (file.State) {
-    case SmallFile::Kind::Read:
-        return std::nullopt;
-    case SmallFile::Kind::Unreadable:
-        return std::string("cannot be read: ") + std::strerror(file.Error);
-    case SmallFile::Kind::Folder:
-        return "is a folder" + std::string(texts.AfterFolder);
-    case SmallFile::Kind::NotRegularFile:
-        return "is not a regular file" + std::string(texts.AfterNotRegular);
+    case SmallFile::Kind::Read: return std::nullopt;
+    case SmallFile::Kind::Unreadable: return std::string("cannot be read: ") + std::strerror(file.Error);
+    case SmallFile::Kind::Folder: return "is a folder" + std::string(texts.AfterFolder);
+    case SmallFile::Kind::NotRegularFile: return "is not a regular file" + std::string(texts.AfterNotRegular);
     }
     return std::nullopt;
 }

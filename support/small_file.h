@@ -22,7 +22,7 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes);
 // What a reader calls the files it refuses unread, after "is a folder" and
 // "is not a regular file".
 struct SmallFileRefusalTexts {
-    std::string_view AfterFolder;      // e.g. "; choose a key-map file"
+    std::string_view AfterFolder;  // e.g. "; choose a key-map file"
     std::string_view AfterNotRegular;
 };
 

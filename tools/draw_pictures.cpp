@@ -29,12 +29,14 @@ const QColor FaceColour(240, 240, 240);
 
 QColor ArtColour(char code) {
     switch (code) {
+    // clang-format off
     case '#': return QColor(0, 0, 0);
     case 'b': return QColor(30, 90, 200);
     case 'w': return QColor(255, 255, 255);
     case 'l': return QColor(190, 190, 190);
     case 'y': return QColor(250, 200, 0);
     default: return FaceColour;
+        // clang-format on
     }
 }
 
@@ -43,6 +45,7 @@ using Art = std::vector<std::string>;
 // Pictures that show a symbol, pixel by pixel ('.' is the face).
 const std::map<int, Art>& SymbolArt() {
     static const std::map<int, Art> art{
+        // clang-format off
         {149, {"..############..", "..#bbbbbbbbbb#..", "..#bwwbbbbbbb#..", "..#bwbbbbbbbb#..",
                "..#bbbbbbbbbb#..", "..#bbbbbbbbbb#..", "..############..", "......####......",
                "....########....", "................"}},
@@ -99,6 +102,7 @@ const std::map<int, Art>& SymbolArt() {
         {178, {".....#####.....", "....##...##....", "....#.....#....", "...#########...", "...#########...",
                "...####.####...", "...####.####...", "...#########...", "...#########...",
                "..............."}},
+        // clang-format on
     };
     return art;
 }

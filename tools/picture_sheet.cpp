@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "layouts/key_pictures.h"
-#include "ui/picture_registry.h"
 #include "ui/key_button.h"
+#include "ui/picture_registry.h"
 #include "ui/qt_text.h"
 
 namespace {
@@ -28,9 +28,8 @@ struct KeyWidth {
     int Units;
 };
 constexpr KeyWidth Widths[] = {
-    {"Esc", 27},  {"Ins", 24},  {"Home", 24},        {"Del", 24},         {"Left", 24},     {"Down", 24},
-    {"Right", 24}, {"Up", 24},  {"Tab", 29},         {"Caps", 38},        {"Left Shift", 47}, {"Right Shift", 50},
-    {"Left Win", 35}, {"Space", 88},
+    {"Esc", 27}, {"Ins", 24}, {"Home", 24}, {"Del", 24},        {"Left", 24},        {"Down", 24},     {"Right", 24},
+    {"Up", 24},  {"Tab", 29}, {"Caps", 38}, {"Left Shift", 47}, {"Right Shift", 50}, {"Left Win", 35}, {"Space", 88},
 };
 
 int KeyWidthPixels(std::string_view caption) {
@@ -43,7 +42,7 @@ int KeyWidthPixels(std::string_view caption) {
 
 constexpr int KeyHeight = 31;  // 19 vertical dialog units
 constexpr int Gap = 6;
-constexpr int Columns = 5;     // rest, pressed, focus, disabled, bare picture
+constexpr int Columns = 5;  // rest, pressed, focus, disabled, bare picture
 constexpr int ColumnWidth = 140;
 
 }  // namespace
@@ -59,7 +58,8 @@ int main(int argc, char* argv[]) {
     auto pictures = BeforeKeyPictures();
     if (argc > 4) {
         const size_t first = std::min<size_t>(std::strtoul(argv[3], nullptr, 10), pictures.size());
-        pictures = pictures.subspan(first, std::min<size_t>(std::strtoul(argv[4], nullptr, 10), pictures.size() - first));
+        pictures =
+            pictures.subspan(first, std::min<size_t>(std::strtoul(argv[4], nullptr, 10), pictures.size() - first));
     }
     QImage sheet(Columns * ColumnWidth, static_cast<int>(pictures.size()) * (KeyHeight + Gap) + Gap,
                  QImage::Format_RGB32);

@@ -15,8 +15,7 @@ AccessFixDialog::AccessFixDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Quillo"));
     auto* layout = new QVBoxLayout(this);
     auto* rule_intro = new QLabel(
-        tr("udev 规则 70-quillo.rules 让当前座席的用户可以写入这一个键盘（0C45:7908），不涉及其他 HID 设备："),
-        this);
+        tr("udev 规则 70-quillo.rules 让当前座席的用户可以写入这一个键盘（0C45:7908），不涉及其他 HID 设备："), this);
     rule_intro->setWordWrap(true);
     layout->addWidget(rule_intro);
     auto* rule = new QLabel(ToQString(AccessRuleLine), this);

@@ -67,7 +67,8 @@ void FitButtonCaptionsToWidth(std::span<QPushButton* const> buttons) {
     if (buttons.empty()) return;
     double size = buttons.front()->font().pointSizeF();
     for (const QPushButton* button : buttons) {
-        const std::optional<QFont> fitting = FontFittingWidth(button->font(), button->text(), ButtonCaptionWidth(button));
+        const std::optional<QFont> fitting =
+            FontFittingWidth(button->font(), button->text(), ButtonCaptionWidth(button));
         size = std::min(size, fitting ? fitting->pointSizeF() : SmallestPointSize);
     }
     for (QPushButton* button : buttons) {

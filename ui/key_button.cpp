@@ -83,8 +83,7 @@ void KeyButton::keyPressEvent(QKeyEvent* event) {
         emit FocusMoveAsked(static_cast<Qt::Key>(event->key()));
         event->accept();
         return;
-    default:
-        QAbstractButton::keyPressEvent(event);
+    default: QAbstractButton::keyPressEvent(event);
     }
 }
 

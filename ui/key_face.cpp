@@ -136,8 +136,8 @@ void DrawFocusRectangle(QPainter& painter, const QRect& r, QColor ground) {
 
 KeyColours KeyColours::FromPalette(const QPalette& palette) {
     const auto colour = [&palette](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
-    return {colour(QPalette::Button), colour(QPalette::ButtonText), colour(QPalette::Light),
-            colour(QPalette::Midlight), colour(QPalette::Shadow), colour(QPalette::Dark)};
+    return {colour(QPalette::Button),   colour(QPalette::ButtonText), colour(QPalette::Light),
+            colour(QPalette::Midlight), colour(QPalette::Shadow),     colour(QPalette::Dark)};
 }
 
 KeyLegend::KeyLegend(const QImage& picture, QColor transparent) : m_Transparent(transparent) {

@@ -56,10 +56,10 @@ public:
 
 private:
     Result m_Result = Result::Set;
-    QPixmap m_Picture;                     // transparent pixels blackened, mask attached
-    QImage m_Source;                       // as set (RGB32), transparent pixels kept
+    QPixmap m_Picture;  // transparent pixels blackened, mask attached
+    QImage m_Source;    // as set (RGB32), transparent pixels kept
     QColor m_Transparent = QColor::fromRgb(TransparentColour);
-    mutable QBitmap m_Silhouette;          // made on first use
+    mutable QBitmap m_Silhouette;  // made on first use
 };
 
 // The picture resource of that number, made ready once per process; a null
@@ -71,8 +71,8 @@ struct KeyFace {
     QString Caption;
     const KeyLegend* Picture = nullptr;  // none: no picture
     QColor TextColour;
-    bool Pressed = false;   // pushed, or picked for a drop
-    bool Focused = false;   // has the keyboard focus
+    bool Pressed = false;  // pushed, or picked for a drop
+    bool Focused = false;  // has the keyboard focus
     bool Disabled = false;
 };
 

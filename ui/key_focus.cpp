@@ -52,8 +52,7 @@ std::optional<std::size_t> KeyFocusTarget(std::span<const QRect> keys, std::size
             if (dy > here.height() / 2 && dy <= nearest_row + here.height() / 2) consider(i, std::abs(dx));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return best;

@@ -17,8 +17,9 @@ namespace {
 
 // The page's texts, in its translation context.
 QString PickedKeyHelp() {
-    return LayoutPage::tr("Picked. Activate a key of Key After Remap to put it there; activate "
-                          "this key again or press Escape to cancel.");
+    return LayoutPage::tr(
+        "Picked. Activate a key of Key After Remap to put it there; activate "
+        "this key again or press Escape to cancel.");
 }
 
 }  // namespace
@@ -45,8 +46,10 @@ KeyGesture::~KeyGesture() { EndDragCursor(); }
 
 void KeyGesture::Activate(KeyGroup group, int index, bool swap) {
     if (group == KeyGroup::Before) {
-        if (index == m_Picked) CancelPick();
-        else SetPicked(index);
+        if (index == m_Picked)
+            CancelPick();
+        else
+            SetPicked(index);
         return;
     }
     if (m_Picked < 0) {
@@ -228,11 +231,8 @@ bool KeyGesture::eventFilter(QObject* watched, QEvent* event) {
         if (Move(watched)) return true;
         break;
     case QEvent::UngrabMouse:
-    case QEvent::WindowDeactivate:
-        CancelDrag();
-        break;
-    default:
-        break;
+    case QEvent::WindowDeactivate: CancelDrag(); break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

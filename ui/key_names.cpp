@@ -46,7 +46,8 @@ QString AfterKeyName(int index, const AfterKeyState& state, bool fn_layer) {
     const QString position = PositionName(index);
     if (fn_layer) {
         if (state.PictureId == NoPicture) return position;
-        return QCoreApplication::translate("KeyNames", "%1, now Fn layer: %2").arg(position, PictureFunction(state.PictureId));
+        return QCoreApplication::translate("KeyNames", "%1, now Fn layer: %2")
+            .arg(position, PictureFunction(state.PictureId));
     }
     const std::string_view own = PageKeyTable()[static_cast<std::size_t>(index)].Caption;
     if (state.Caption == own) return position;

@@ -55,8 +55,8 @@ void KeyboardStatusLine::Show() {
     QString text = ToQString(KeyboardStatusText(Status(), CoreTranslator("KeyboardStatus")));
     const bool link = Status().State == KeyboardState::NoPermission;
     if (link) {
-        text = text.toHtmlEscaped() + QStringLiteral(" <a href=\"fix\">") + CoreText("KeyboardStatus", HowToFixLinkText).toHtmlEscaped() +
-               QStringLiteral("</a>");
+        text = text.toHtmlEscaped() + QStringLiteral(" <a href=\"fix\">") +
+               CoreText("KeyboardStatus", HowToFixLinkText).toHtmlEscaped() + QStringLiteral("</a>");
     }
     m_Label->setTextFormat(link ? Qt::RichText : Qt::PlainText);
     // Only a link makes the line a place to click or Tab to; plain status

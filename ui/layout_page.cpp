@@ -149,9 +149,10 @@ void LayoutPage::EnsureBuilt() {
     m_ProductField = std::make_unique<IdEdit>(m_Widgets.ProductEdit);
     m_Ids = std::make_unique<IdFieldSource>(*m_VendorField, *m_ProductField);
     ConnectCommands();
-    m_Gesture = std::make_unique<KeyGesture>(
-        *this, m_Widgets, m_IdleText,
-        [this](int source, std::vector<int> targets, bool swap) { DropKey(source, std::move(targets), swap); });
+    m_Gesture = std::make_unique<KeyGesture>(*this, m_Widgets, m_IdleText,
+                                             [this](int source, std::vector<int> targets, bool swap) {
+                                                 DropKey(source, std::move(targets), swap);
+                                             });
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
     UpdateKeyNames();
     ResetIdEdits();
@@ -302,7 +303,8 @@ std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
     RemapEditor loaded(m_Editor);
     loaded.SetObserver(nullptr);
     if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
-    PushEdits(loaded.Edits(), tr("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
+    PushEdits(loaded.Edits(),
+              tr("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
     return std::nullopt;
 }
 
@@ -317,9 +319,11 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
     if (fn_layer != nullptr) map->Fn = fn_layer->Map.Fn;
     RemapEditor loaded(m_Editor);
     loaded.SetObserver(nullptr);
-    if (std::optional<KeyMapError> refused =
-            ApplyKeyMap(*map, std_layer != nullptr ? std_layer->MapPath : fn_layer != nullptr ? fn_layer->MapPath : "",
-                        loaded)) {
+    if (std::optional<KeyMapError> refused = ApplyKeyMap(*map,
+                                                         std_layer != nullptr  ? std_layer->MapPath
+                                                         : fn_layer != nullptr ? fn_layer->MapPath
+                                                                               : "",
+                                                         loaded)) {
         return refused;
     }
     PushEdits(loaded.Edits(), OpenLastWrittenStepText());

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/status_log.h"
 #include "commands/upload_commands.h"
 #include "commands/write_session.h"
-#include "commands/status_log.h"
 #include "layouts/layout_size.h"
 #include "layouts/page_key_table.h"
 #include "layouts/size_layout.h"

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QDate>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QGroupBox>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -19,13 +19,13 @@
 #include "commands/id_field.h"
 #include "commands/last_written.h"
 #include "model/key_map_file.h"
-#include "ui/access_fix_dialog.h"
-#include "ui/keyboard_status_line.h"
 #include "ui/about_dialog.h"
-#include "ui/map_file_chooser.h"
-#include "ui/message_prompter.h"
+#include "ui/access_fix_dialog.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
+#include "ui/keyboard_status_line.h"
+#include "ui/map_file_chooser.h"
+#include "ui/message_prompter.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
 #include "ui/sheet/sheet_content.h"
@@ -106,8 +106,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     box->setGeometry(DialogUnitsToPixels(frame.SizeBox));
     for (std::size_t i = 0; i < frame.Radios.size(); ++i) {
         const MainWindowRadio& spec = frame.Radios[i];
-        auto* radio = new QRadioButton(ToQString(spec.Caption),
-                                       m_Client);
+        auto* radio = new QRadioButton(ToQString(spec.Caption), m_Client);
         radio->setObjectName(QStringLiteral("control%1").arg(spec.Id));
         radio->setGeometry(DialogUnitsToPixels(spec.Rect));
         radio->setFocusPolicy(Qt::ClickFocus);
@@ -165,11 +164,13 @@ void MainWindow::ShowAbout() {
 }
 
 void MainWindow::SaveMap() {
-    if (const std::optional<QString> path = m_Chooser.ChooseSavePath(this)) SaveMapTo(QFile::encodeName(*path).toStdString());
+    if (const std::optional<QString> path = m_Chooser.ChooseSavePath(this))
+        SaveMapTo(QFile::encodeName(*path).toStdString());
 }
 
 void MainWindow::OpenMap() {
-    if (const std::optional<QString> path = m_Chooser.ChooseOpenPath(this)) OpenMapFrom(QFile::encodeName(*path).toStdString());
+    if (const std::optional<QString> path = m_Chooser.ChooseOpenPath(this))
+        OpenMapFrom(QFile::encodeName(*path).toStdString());
 }
 
 bool MainWindow::SaveMapTo(const std::string& path) {
@@ -245,8 +246,8 @@ SheetContent MainWindow::ShownSheet() const {
     const RemapEditor& editor = m_Pages[static_cast<std::size_t>(m_Shown)]->Editor();
     // The file's name only while the page still holds what it holds.
     const std::optional<MapFileMark>& file = m_MapFiles[static_cast<std::size_t>(m_Shown)];
-    const QString label = file && file->Text == SaveKeyMap(editor) ? QString::fromStdString(file->Name)
-                                                                    : QStringLiteral("unsaved");
+    const QString label =
+        file && file->Text == SaveKeyMap(editor) ? QString::fromStdString(file->Name) : QStringLiteral("unsaved");
     return MakeSheetContent(m_Shown, editor, label, QDate::currentDate());
 }
 
@@ -277,7 +278,8 @@ bool MainWindow::PrintPicture() {
     case PrintResult::Cancelled: return false;
     case PrintResult::Failed: break;
     }
-    ShowWarning(tr("The key map was not printed: the printer could not be started.\n\n"
-                   "Check the printer, or print to a PDF file, and try again."));
+    ShowWarning(
+        tr("The key map was not printed: the printer could not be started.\n\n"
+           "Check the printer, or print to a PDF file, and try again."));
     return false;
 }

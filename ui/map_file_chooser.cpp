@@ -7,7 +7,9 @@
 
 namespace {
 
-QString NameFilters() { return QCoreApplication::translate("MapFileChooser", "Quillo key maps (*.json);;All files (*)"); }
+QString NameFilters() {
+    return QCoreApplication::translate("MapFileChooser", "Quillo key maps (*.json);;All files (*)");
+}
 
 std::optional<QString> Ask(QWidget* owner, QString& folder, bool save) {
     QFileDialog dialog(owner,
@@ -24,7 +26,8 @@ std::optional<QString> Ask(QWidget* owner, QString& folder, bool save) {
 }
 
 QString PictureFilters() {
-    return QCoreApplication::translate("MapFileChooser", "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+    return QCoreApplication::translate("MapFileChooser",
+                                       "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
 }
 
 }  // namespace

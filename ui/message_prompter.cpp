@@ -6,7 +6,6 @@
 
 void MessageBoxPrompter::ShowMessage(std::string_view text, PromptIcon icon) {
     QMessageBox box(icon == PromptIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    QString::fromLatin1(ProgramTitle),
-                    ToQString(text), QMessageBox::Ok, m_Owner);
+                    QString::fromLatin1(ProgramTitle), ToQString(text), QMessageBox::Ok, m_Owner);
     box.exec();
 }

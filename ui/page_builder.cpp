@@ -53,11 +53,13 @@ QString IdleHint() {
 
 QString KeyHelp(KeyGroup group) {
     if (group == KeyGroup::Before) {
-        return LayoutPage::tr("Key Before Remap: activate to pick this key, then activate a key "
-                              "of Key After Remap to put it there.");
+        return LayoutPage::tr(
+            "Key Before Remap: activate to pick this key, then activate a key "
+            "of Key After Remap to put it there.");
     }
-    return LayoutPage::tr("Key After Remap: activate to put the picked key here; with Shift "
-                          "held the two keys trade places.");
+    return LayoutPage::tr(
+        "Key After Remap: activate to put the picked key here; with Shift "
+        "held the two keys trade places.");
 }
 
 QPushButton* PageWidgets::Inert(std::string_view caption) const {

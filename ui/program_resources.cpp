@@ -1,7 +1,6 @@
 #include "ui/program_resources.h"
 
 #include <QApplication>
-#include <qdrawutil.h>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QWidget>
+#include <qdrawutil.h>
 
 #include "ui/picture_registry.h"
 
@@ -28,7 +28,8 @@ QIcon ProgramIcon() {
     static const QIcon icon = [] {
         QIcon sizes;
         for (int size : {16, 24, 32, 48, 64}) {
-            sizes.addPixmap(QPixmap::fromImage(ReadPictureResource(QStringLiteral(":/icons/%1x%1/quillo.px").arg(size))));
+            sizes.addPixmap(
+                QPixmap::fromImage(ReadPictureResource(QStringLiteral(":/icons/%1x%1/quillo.px").arg(size))));
         }
         return sizes;
     }();

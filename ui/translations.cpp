@@ -13,11 +13,14 @@ namespace {
 const QString ProgramTranslationFolder = QStringLiteral(":/i18n");
 
 bool IsChinese(const QString& language) { return language.startsWith(QStringLiteral("zh")); }
-bool IsEnglish(const QString& language) { return language == QStringLiteral("en") || language.startsWith(QStringLiteral("en_")); }
+bool IsEnglish(const QString& language) {
+    return language == QStringLiteral("en") || language.startsWith(QStringLiteral("en_"));
+}
 
 // "C", "POSIX", "C.UTF-8": the locale that asks for untranslated messages.
 bool IsCLocale(const QString& locale) {
-    return locale == QStringLiteral("C") || locale == QStringLiteral("POSIX") || locale.startsWith(QStringLiteral("C."));
+    return locale == QStringLiteral("C") || locale == QStringLiteral("POSIX") ||
+           locale.startsWith(QStringLiteral("C."));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <stdlib.h>
 
 #include <csignal>
 

@@ -117,6 +117,7 @@ TEST_P(WriteOverSimulation, LogsTheTableTheKeyboardReceived) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, WriteOverSimulation,
+    // clang-format off
     testing::Values(
         WriteCase{"ApplyStd", {"apply", "MAP"}, TableLine(MappedStdReports),
                   "Wrote the std layer into the keyboard at /dev/hidraw-sim-quillo.\n"},
@@ -127,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"OtherIdsSpelledAsTheHiddenFieldsTakeThem", {"restore", "--vid", "c45", "--pid", "7908"},
                   TableLine(FactoryStdReports),
                   "Wrote the factory standard layer into the keyboard at /dev/hidraw-sim-quillo.\n"}),
+    // clang-format on
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.Name); });
 
 TEST(SimulateLog, WithoutAFileTheTablesGoToStderr) {
@@ -165,6 +167,7 @@ TEST_P(DeviceFailure, EndsWithItsExitCodeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, DeviceFailure,
     testing::Values(
+        // clang-format off
         FailureCase{"ApplyNoKeyboard", {"apply", "MAP"}, [](SimulatedKeyboard& k) { k.Unplug(); }, ExitNoKeyboard,
                     "quillo: no keyboard with the ids 0C45:7908 was found.", "quillo list"},
         FailureCase{"RestoreNoKeyboard", {"restore"}, [](SimulatedKeyboard& k) { k.Unplug(); }, ExitNoKeyboard,
@@ -191,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "quillo: no HID interface with the ids 0C45:7908 was found.", "--vid and --pid"},
         FailureCase{"ListUnavailable", {"list"}, [](SimulatedKeyboard& k) { k.Fail(SimStep::List); }, ExitNoKeyboard,
                     "quillo: the HID devices could not be listed", "hidraw"}),
+    // clang-format on
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 
 TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
@@ -202,7 +206,7 @@ TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw-sim-quillo  usage page 0x0001  writable",
-                                      "/dev/hidraw-sim-quillo  usage page 0xff00  writable"}));
+                                       "/dev/hidraw-sim-quillo  usage page 0xff00  writable"}));
 
     run = RunQuillo(Args({"list", "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); });
     EXPECT_EQ(run.Exit, ExitSuccess);
@@ -257,8 +261,9 @@ TEST(MalformedMap, ApplyRefusesItWholeAndWritesNothing) {
         std::string Said;  // after "quillo: <file>: "
     };
     const std::vector<Case> cases{
-        {"{\"format\": \"quillo-keymap\",", "not a valid JSON file (line 1, column 28: expected a key in double "
-                                         "quotes, found the end of the file)"},
+        {"{\"format\": \"quillo-keymap\",",
+         "not a valid JSON file (line 1, column 28: expected a key in double "
+         "quotes, found the end of the file)"},
         {R"({"format": "quillo-keymap", "version": 2})", "version: version \"2\" is not supported"},
         {R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps", "Fn": "A"}})",
          "std[\"Fn\"]: the Fn key cannot be remapped"},
@@ -310,7 +315,8 @@ TEST(Usage, MistakesEndWithExitCodeTwoAndAHint) {
         {{"reports", "--vid", "c45"}, "quillo: reports takes no --vid"},
         {{"list", "--simulate="}, "quillo: --simulate= needs a file name after the '='"},
         {{"restore", "--simulate=a.log", "--simulate=b.log"}, "quillo: --simulate is given more than once"},
-        {{"apply", "--last", "a.json"}, "quillo: apply: unexpected argument \"a.json\" (--last takes the place of the file)"},
+        {{"apply", "--last", "a.json"},
+         "quillo: apply: unexpected argument \"a.json\" (--last takes the place of the file)"},
         {{"restore", "--last"}, "quillo: restore takes no --last"},
         {{"last", "--map", "m.json"}, "quillo: last takes no --map"},
         {{"last", "now"}, "quillo: last: unexpected argument \"now\""},
@@ -333,18 +339,20 @@ TEST(IdArguments, OneToFourHexDigitsWithAnOptionalPrefix) {
         std::optional<std::uint32_t> Value;  // none: refused
     };
     const std::vector<Case> cases{
+        // clang-format off
         {"7908", 0x7908},  {"1", 0x1},         {"0", 0x0},         {"0x1", 0x1},        {"0X7908", 0x7908},
         {"0xc45", 0xC45},  {"0x0C45", 0xC45},  {"fFfF", 0xFFFF},   {"0000", 0x0},
         {"", std::nullopt},       {"-1", std::nullopt},      {"+1", std::nullopt},     {"c45g", std::nullopt},
         {" c45", std::nullopt},   {"c45 ", std::nullopt},    {"0x", std::nullopt},     {"0X", std::nullopt},
         {"12345", std::nullopt},  {"0x12345", std::nullopt}, {"x1", std::nullopt},     {"0x-1", std::nullopt},
         {"0xx1", std::nullopt},   {"G1", std::nullopt},      {"\xef\xbc\x91", std::nullopt},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("--pid \"" + c.Text + "\"");
         // The message of an unplugged keyboard tells which id was taken.
-        const CommandRun run = RunQuillo(Args({"restore", "--simulate", "--pid", c.Text}),
-                                         [](SimulatedKeyboard& k) { k.Unplug(); });
+        const CommandRun run =
+            RunQuillo(Args({"restore", "--simulate", "--pid", c.Text}), [](SimulatedKeyboard& k) { k.Unplug(); });
         if (c.Value) {
             EXPECT_EQ(run.Exit, ExitNoKeyboard) << run.Err;
             EXPECT_EQ(Lines(run.Err).at(0).rfind("quillo: no keyboard with the ids 0C45:" + FormatHex4(*c.Value) +
@@ -377,12 +385,14 @@ TEST(SimulateLog, IsMadeOnlyWhenATableArrivesAndRefusedEarlyWhenItCannotBe) {
         {"NoKeyboard", {"restore"}, "new.log", true, ExitNoKeyboard, "quillo: no keyboard", false},
         {"ListLogsNothing", {"list"}, "new.log", false, ExitSuccess, "", false},
         {"Applied", {"apply", "MAP"}, "new.log", false, ExitSuccess, "", true},
+        // clang-format off
         {"MissingFolder", {"restore"}, "missing/new.log", false, ExitBadFile,
          "quillo: the log file FOLDER/missing/new.log cannot be opened for writing: " +
              std::string(std::strerror(ENOENT)),
          false},
         {"AFolder", {"apply", "MAP"}, "", false, ExitBadFile,
          "quillo: the log file FOLDER/ cannot be opened for writing: " + std::string(std::strerror(EISDIR)), true},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -418,8 +428,8 @@ TEST(Usage, HelpAndVersion) {
     EXPECT_EQ(run.Out, "quillo 1.0\n");
     run = RunQuillo(Args({"--help"}));
     EXPECT_EQ(run.Exit, ExitSuccess);
-    for (const char* part : {"Usage: quillo", "  apply FILE", "--simulate[=LOG]", "Exit codes:",
-                             "  5  permission denied", "  7  the keyboard refused a report"}) {
+    for (const char* part : {"Usage: quillo", "  apply FILE", "--simulate[=LOG]",
+                             "Exit codes:", "  5  permission denied", "  7  the keyboard refused a report"}) {
         EXPECT_NE(run.Out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(RunQuillo(Args({"list", "-h"})).Out, run.Out);
@@ -431,7 +441,8 @@ TEST(Program, CommandsRunWithoutADisplay) {
     const std::string map = folder.Write("map.json", ExampleMap);
     const std::string log = folder.File("tables.log");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
 
     struct Case {
         Strings Args;
@@ -440,7 +451,8 @@ TEST(Program, CommandsRunWithoutADisplay) {
     };
     const std::vector<Case> cases{
         {{"reports", "--layer", "fn", "--map", map}, ExitSuccess, MappedFnReports},
-        {{"apply", map, "--simulate=" + log}, ExitSuccess,
+        {{"apply", map, "--simulate=" + log},
+         ExitSuccess,
          {"Wrote the std layer into the keyboard at /dev/hidraw-sim-quillo."}},
         {{"--version"}, ExitSuccess, {"quillo 1.0"}},
         {{"apply", folder.File("missing.json"), "--simulate"}, ExitBadFile, {}},
@@ -492,7 +504,8 @@ TEST(WriteLockFailure, ApplyAndRestoreExitSixWithTheReasonAndWriteNothing) {
 // given, in every place a command takes a file.
 TEST(FileArguments, ANameThatIsNotUtf8IsKeptByteForByte) {
     ScratchFolder folder;
-    const std::string plain_map = folder.Write("plain.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}})");
+    const std::string plain_map =
+        folder.Write("plain.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}})");
     const std::string map = folder.Write("map\xff\xfe.json", ReadFile(plain_map));
     const std::string log = folder.File("tables\xff.log");
     const std::string picture = folder.File("pic\xff.svg");
@@ -519,7 +532,8 @@ TEST(FileArguments, ANameThatIsNotUtf8IsKeptByteForByte) {
     EXPECT_TRUE(ReadFile(bare_picture).starts_with("\x89PNG"));
 
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Strings{"bare\xff.png", "map\xff\xfe.json", "pic\xff.svg", "plain.json", "tables\xff.log"}));
 }

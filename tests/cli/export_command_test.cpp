@@ -16,11 +16,13 @@
 
 namespace {
 
-constexpr const char* EditedMap = R"({"format": "quillo-keymap", "version": 1, "std": {"Caps": "Ctrl"}, "fn": {"Caps": "F5"}})";
+constexpr const char* EditedMap =
+    R"({"format": "quillo-keymap", "version": 1, "std": {"Caps": "Ctrl"}, "fn": {"Caps": "F5"}})";
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -32,7 +34,8 @@ TEST(ExportCommand, DrawsEveryFormatWithoutADisplay) {
         const char* File;
         std::string Starts;
     };
-    for (const Format& format : {Format{"sheet.png", "\x89PNG"}, Format{"sheet.svg", "<?xml"}, Format{"sheet.PDF", "%PDF"}}) {
+    for (const Format& format :
+         {Format{"sheet.png", "\x89PNG"}, Format{"sheet.svg", "<?xml"}, Format{"sheet.PDF", "%PDF"}}) {
         // A display that cannot be reached: the command must not need one.
         const ProgramRun run = RunProgram({"export", folder.File(format.File), "--map", map, "--size", "61Key"},
                                           {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}});
@@ -78,11 +81,14 @@ TEST_P(BadExport, ExitsWithItsCodeSaysWhyAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Command, BadExport,
     testing::Values(
-        BadExportCase{"UnknownEnding", {"export", "OUT/sheet.jpg"}, ExitBadFile, "give a name ending in .png, .svg or .pdf"},
+        BadExportCase{
+            "UnknownEnding", {"export", "OUT/sheet.jpg"}, ExitBadFile, "give a name ending in .png, .svg or .pdf"},
         BadExportCase{"MissingFolder", {"export", "OUT/gone/sheet.png"}, ExitBadFile, std::strerror(ENOENT)},
         BadExportCase{"AFolderOfThatName", {"export", "OUT/taken.svg"}, ExitBadFile, std::strerror(EISDIR)},
         BadExportCase{"RefusedMap", {"export", "OUT/sheet.png", "--map", "MAP"}, ExitBadFile, "Nothing was exported"},
-        BadExportCase{"UnknownSize", {"export", "OUT/sheet.png", "--size", "104Key"}, ExitUsage,
+        BadExportCase{"UnknownSize",
+                      {"export", "OUT/sheet.png", "--size", "104Key"},
+                      ExitUsage,
                       "--size takes 120Key, 108Key, 98Key, 87Key or 61Key, not \"104Key\""},
         BadExportCase{"SizeOnAnotherCommand", {"reports", "--size", "87Key"}, ExitUsage, "reports takes no --size"},
         BadExportCase{"NoOutput", {"export"}, ExitUsage, "export needs OUT"}),
@@ -99,7 +105,9 @@ TEST(ExportCommand, AHostileMapNameKeepsTheSvgWellFormedAndTheNameVisible) {
     const std::vector<Case> cases{
         {"a<b>&amp;\"c\"'d'.json", "a<b>&amp;\"c\"'d'.json"},
         {"]]><!-- x -->.json", "]]><!-- x -->.json"},
-        {"bell\x07tab\tdel\x7f\xc2\x85" "end.json", "belltabdelend.json"},
+        {"bell\x07tab\tdel\x7f\xc2\x85"
+         "end.json",
+         "belltabdelend.json"},
         {"esc\x1b[31m\x01.json", "esc[31m.json"},
     };
     for (const Case& c : cases) {
@@ -113,10 +121,12 @@ TEST(ExportCommand, AHostileMapNameKeepsTheSvgWellFormedAndTheNameVisible) {
         QString description;
         while (!reader.atEnd()) {
             reader.readNext();
-            if (reader.isStartElement() && reader.name() == QLatin1String("desc")) description = reader.readElementText();
+            if (reader.isStartElement() && reader.name() == QLatin1String("desc"))
+                description = reader.readElementText();
         }
         EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-        EXPECT_TRUE(description.contains(QStringLiteral(" \u2013 ") + QString::fromStdString(c.Shown) + QStringLiteral(" \u2013 ")))
+        EXPECT_TRUE(description.contains(QStringLiteral(" \u2013 ") + QString::fromStdString(c.Shown) +
+                                         QStringLiteral(" \u2013 ")))
             << description.toStdString();
 
         const std::string pdf = folder.File("sheet.pdf");
@@ -170,33 +180,34 @@ TEST_P(UnreplaceableTarget, IsRefusedAndLeftAsItWas) {
     EXPECT_EQ(FolderEntries(folder.Path()), entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Command, UnreplaceableTarget,
-    testing::Values(
-        UnreplaceableCase{"Fifo",
-                          [](const ScratchFolder& folder) {
-                              const std::string path = folder.File("pipe.png");
-                              EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
-                              return path;
-                          },
-                          "is not a regular file"},
-        UnreplaceableCase{"ReadOnlyFile",
-                          [](const ScratchFolder& folder) {
-                              const std::string path = folder.Write("kept.svg", "<svg/>");
-                              EXPECT_EQ(chmod(path.c_str(), 0444), 0);
-                              return path;
-                          },
-                          std::string("cannot be written: ") + std::strerror(EACCES)},
-        UnreplaceableCase{"LinkToAFifo",
-                          [](const ScratchFolder& folder) {
-                              const std::string fifo = folder.File("fifo");
-                              const std::string path = folder.File("link.pdf");
-                              EXPECT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-                              EXPECT_EQ(symlink(fifo.c_str(), path.c_str()), 0);
-                              return path;
-                          },
-                          "is not a regular file"}),
-    [](const testing::TestParamInfo<UnreplaceableCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Command, UnreplaceableTarget,
+                         testing::Values(UnreplaceableCase{"Fifo",
+                                                           [](const ScratchFolder& folder) {
+                                                               const std::string path = folder.File("pipe.png");
+                                                               EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
+                                                               return path;
+                                                           },
+                                                           "is not a regular file"},
+                                         UnreplaceableCase{"ReadOnlyFile",
+                                                           [](const ScratchFolder& folder) {
+                                                               const std::string path =
+                                                                   folder.Write("kept.svg", "<svg/>");
+                                                               EXPECT_EQ(chmod(path.c_str(), 0444), 0);
+                                                               return path;
+                                                           },
+                                                           std::string("cannot be written: ") + std::strerror(EACCES)},
+                                         UnreplaceableCase{"LinkToAFifo",
+                                                           [](const ScratchFolder& folder) {
+                                                               const std::string fifo = folder.File("fifo");
+                                                               const std::string path = folder.File("link.pdf");
+                                                               EXPECT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+                                                               EXPECT_EQ(symlink(fifo.c_str(), path.c_str()), 0);
+                                                               return path;
+                                                           },
+                                                           "is not a regular file"}),
+                         [](const testing::TestParamInfo<UnreplaceableCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // Without XDG_RUNTIME_DIR the renderer gets a folder for the drawing only:
 // nothing on stderr, nothing left in the temporary folder.

@@ -2,8 +2,8 @@
 // and apply --last.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -35,11 +35,11 @@ public:
     std::string File(const std::string& name) const { return m_Folder.File(name); }
 
 protected:
-
     // The table line the three reports of `reports --map FILE --layer LAYER` carry.
     static std::string ReportedTable(const std::string& map, const std::string& layer) {
-        const CommandRun run = RunQuillo({QStringLiteral("reports"), QStringLiteral("--map"), QString::fromStdString(map),
-                                          QStringLiteral("--layer"), QString::fromStdString(layer)});
+        const CommandRun run =
+            RunQuillo({QStringLiteral("reports"), QStringLiteral("--map"), QString::fromStdString(map),
+                       QStringLiteral("--layer"), QString::fromStdString(layer)});
         EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
         std::string line = "table: ";
         for (const std::string& report : Lines(run.Out)) line += report.substr(18);
@@ -113,8 +113,8 @@ TEST_F(RecordCommand, OtherIdsKeepRecordsOfTheirOwn) {
     EXPECT_EQ(RunQuillo(Args({"last", "--pid", "0x0001"})).Exit, ExitSuccess);
     run = RunQuillo(Args({"last"}));
     EXPECT_EQ(run.Exit, ExitNoKeyboard);
-    EXPECT_EQ(run.Err, "quillo: no write of the std layer to 0C45:7908 is recorded on this computer (in " +
-                           Records() + ").\n");
+    EXPECT_EQ(run.Err,
+              "quillo: no write of the std layer to 0C45:7908 is recorded on this computer (in " + Records() + ").\n");
 }
 
 TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUncertain) {
@@ -132,7 +132,9 @@ TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUn
     };
     const Failure nothing_written[] = {
         {"NoKeyboard", {"apply", other}, [](SimulatedKeyboard& k) { k.Unplug(); }, ExitNoKeyboard},
-        {"NoPermission", {"apply", other}, [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
+        {"NoPermission",
+         {"apply", other},
+         [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
          ExitPermission},
         {"Busy", {"restore"}, [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpen); }, ExitOpenFailed},
         {"RefusedMap", {"apply", Write("bad.json", "{")}, {}, ExitBadFile},
@@ -149,8 +151,8 @@ TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUn
 
     // Part of the other map may have arrived: the record keeps the example
     // and says it is uncertain, the exit code stays the refused report's.
-    CommandRun run = RunQuillo(Args({"apply", other, "--simulate"}),
-                               [](SimulatedKeyboard& k) { k.Fail(SimStep::FeatureWrite, 2); });
+    CommandRun run =
+        RunQuillo(Args({"apply", other, "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::FeatureWrite, 2); });
     EXPECT_EQ(run.Exit, ExitReportRefused);
     EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), kept);
     run = RunQuillo(Args({"last"}));
@@ -193,7 +195,7 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
     struct Case {
         const char* Name;
         std::function<void(RecordCommand&)> Prepare;
-        std::string Said;  // the one line on stderr begins so
+        std::string Said;      // the one line on stderr begins so
         std::string Why = "";  // and says this further on
     };
     const Case cases[] = {

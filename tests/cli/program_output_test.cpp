@@ -59,21 +59,20 @@ INSTANTIATE_TEST_SUITE_P(
         LostOutputCase{"ReportsClosed", {"reports", "--layer", "fn"}, Stream::Closed, Stream::Captured, ClosedOutput},
         LostOutputCase{"ListFull", {"list", "--simulate=LOG"}, Stream::Full, Stream::Captured, FullOutput},
         LostOutputCase{"ApplyFull", {"apply", "MAP", "--simulate=LOG"}, Stream::Full, Stream::Captured, FullOutput},
-        LostOutputCase{"RestoreClosed", {"restore", "--simulate=LOG"}, Stream::Closed, Stream::Captured,
-                       ClosedOutput},
+        LostOutputCase{"RestoreClosed", {"restore", "--simulate=LOG"}, Stream::Closed, Stream::Captured, ClosedOutput},
         LostOutputCase{"HelpFull", {"--help"}, Stream::Full, Stream::Captured, FullOutput},
         LostOutputCase{"VersionClosed", {"--version"}, Stream::Closed, Stream::Captured, ClosedOutput},
-        LostOutputCase{"ApplyLogFull", {"apply", "MAP", "--simulate=/dev/full"}, Stream::Captured, Stream::Captured,
-                       FullLog},
-        LostOutputCase{"RestoreLogFull", {"restore", "--simulate=/dev/full"}, Stream::Captured, Stream::Captured,
-                       FullLog},
+        LostOutputCase{
+            "ApplyLogFull", {"apply", "MAP", "--simulate=/dev/full"}, Stream::Captured, Stream::Captured, FullLog},
+        LostOutputCase{
+            "RestoreLogFull", {"restore", "--simulate=/dev/full"}, Stream::Captured, Stream::Captured, FullLog},
         // A reader that went away (`| head -1`) is output lost, not a crash.
         LostOutputCase{"ReportsIntoGonePipe", {"reports"}, Stream::Gone, Stream::Captured, GoneOutput},
         LostOutputCase{"ListIntoGonePipe", {"list", "--simulate=LOG"}, Stream::Gone, Stream::Captured, GoneOutput},
         LostOutputCase{"HelpIntoGonePipe", {"--help"}, Stream::Gone, Stream::Captured, GoneOutput},
         LostOutputCase{"VersionIntoGonePipe", {"--version"}, Stream::Gone, Stream::Captured, GoneOutput},
-        LostOutputCase{"ApplyIntoGonePipe", {"apply", "MAP", "--simulate=LOG"}, Stream::Gone, Stream::Captured,
-                       GoneOutput},
+        LostOutputCase{
+            "ApplyIntoGonePipe", {"apply", "MAP", "--simulate=LOG"}, Stream::Gone, Stream::Captured, GoneOutput},
         LostOutputCase{"TablesIntoGonePipe", {"apply", "MAP", "--simulate"}, Stream::Captured, Stream::Gone, ""},
         LostOutputCase{"ReportsBothIntoGonePipe", {"reports"}, Stream::Gone, Stream::Gone, ""},
         // With stderr gone too only the exit code can tell.
@@ -106,8 +105,9 @@ class UnreachableDisplay : public testing::TestWithParam<DisplayCase> {};
 TEST_P(UnreachableDisplay, EndsWithExitCodeOneAndAPlainMessageBeforeAnyLog) {
     ScratchFolder folder;
     const std::string log = folder.File("tables.log");
-    std::vector<std::pair<std::string, std::string>> environment{
-        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+    std::vector<std::pair<std::string, std::string>> environment{{"DISPLAY", ""},
+                                                                 {"WAYLAND_DISPLAY", ""},
+                                                                 {"QT_QPA_PLATFORM", ""}};
     for (const auto& variable : GetParam().Environment) environment.push_back(variable);
     const ProgramRun run = RunProgram({"--simulate=" + log}, environment);
     ASSERT_FALSE(run.Crashed) << run.Err;
@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"DeadX", {{"DISPLAY", ":97"}}, "DISPLAY=:97"},
         DisplayCase{"DeadWayland", {{"WAYLAND_DISPLAY", "quillo-test-nowhere"}}, "WAYLAND_DISPLAY=quillo-test-nowhere"},
         DisplayCase{"UnknownPlatform", {{"QT_QPA_PLATFORM", "nosuch"}}, "QT_QPA_PLATFORM=nosuch"},
-        DisplayCase{"UnknownPlatformOverX", {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "nosuch"}},
+        DisplayCase{"UnknownPlatformOverX",
+                    {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "nosuch"}},
                     "QT_QPA_PLATFORM=nosuch, DISPLAY=:97"}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.Name); });
 

@@ -11,11 +11,11 @@ namespace {
 // UTF-8, spaces, and very long ones.
 std::string OddPath(int i) {
     switch (i % 5) {
-        case 0: return "/dev/hidraw" + std::to_string(i);
-        case 1: return std::string("/dev/\x01\x02\xFF\xFE") + std::to_string(i);
-        case 2: return "/dev/odd path with spaces and 中文 " + std::to_string(i);
-        case 3: return "/dev/" + std::string(static_cast<std::size_t>(4096 + i), 'x');
-        default: return std::string(1, static_cast<char>(0x80 + i % 64)) + "\n\r\t" + std::to_string(i);
+    case 0: return "/dev/hidraw" + std::to_string(i);
+    case 1: return std::string("/dev/\x01\x02\xFF\xFE") + std::to_string(i);
+    case 2: return "/dev/odd path with spaces and 中文 " + std::to_string(i);
+    case 3: return "/dev/" + std::string(static_cast<std::size_t>(4096 + i), 'x');
+    default: return std::string(1, static_cast<char>(0x80 + i % 64)) + "\n\r\t" + std::to_string(i);
     }
 }
 

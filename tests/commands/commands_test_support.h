@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "commands/upload_commands.h"
 #include "commands/prompter.h"
-#include "device/simulated_keyboard.h"
 #include "commands/status_log.h"
+#include "commands/upload_commands.h"
+#include "device/simulated_keyboard.h"
 
 // A hidden id edit as the page would have it, recording focus requests.
 struct FakeIdField : IdField {

@@ -14,17 +14,18 @@ struct SearchCase {
     const char* Name;
     std::function<void(SimulatedKeyboard&)> Setup;
     bool Found;
+    // clang-format off
     std::vector<std::string_view> Status;   // messages, in order
     bool WriteOpen;                          // write handle left open
     int WriteOpenErrno;                      // cause kept when it failed
     std::vector<std::string> WriteOpens;     // paths opened for writing
+    // clang-format on
     std::vector<ShownMessage> Shown;
 };
 
 const std::vector<std::string_view> StartOnly = {SearchStartedStatus};
 const std::vector<std::string_view> FoundOpened = {SearchStartedStatus, KeyboardFoundStatus, WriteOpenedStatus};
-const std::vector<std::string_view> FoundNotOpened = {SearchStartedStatus, KeyboardFoundStatus,
-                                                      WriteOpenFailedStatus};
+const std::vector<std::string_view> FoundNotOpened = {SearchStartedStatus, KeyboardFoundStatus, WriteOpenFailedStatus};
 
 auto Failing(SimStep step) {
     return [step](SimulatedKeyboard& keyboard) { keyboard.Fail(step); };
@@ -33,6 +34,7 @@ auto Failing(SimStep step) {
 std::vector<SearchCase> SearchCases() {
     return {
         {"keyboard present", [](SimulatedKeyboard&) {}, true, FoundOpened, true, 0, {KeyboardPath}, {}},
+        // clang-format off
         {"list fails, with its cause in the log", Failing(SimStep::List), false,
          {SearchStartedStatus, "获取设备列表失败: simulated: the interface list is unavailable"}, false, 0, {}, {}},
         {"no memory for the list", Failing(SimStep::ListOutOfMemory), false, StartOnly, false, 0, {},
@@ -44,6 +46,7 @@ std::vector<SearchCase> SearchCases() {
          FoundNotOpened, false, ENODEV, {KeyboardPath}, {}},
         {"write open not permitted", Failing(SimStep::WriteOpenAccess), true, FoundNotOpened, false, EACCES, {},
          {}},
+        // clang-format on
         {"empty list", [](SimulatedKeyboard& k) { k.Unplug(); }, false, StartOnly, false, 0, {}, {}},
         {"only other devices",
          [](SimulatedKeyboard& k) {
@@ -51,12 +54,18 @@ std::vector<SearchCase> SearchCases() {
              k.AddInterfaceBefore({"/dev/hidraw0", {0x046D, 0xC52B}});
              k.AddInterfaceAfter({"/dev/hidraw1", {0x1234, 0x7908}});
          },
-         false, StartOnly, false, 0, {}, {}},
+         false,
+         StartOnly,
+         false,
+         0,
+         {},
+         {}},
         {"vendor matches, product differs, no keyboard",
          [](SimulatedKeyboard& k) {
              k.Unplug();
              k.AddInterfaceBefore({"/dev/hidraw3", {0x0C45, 0x7909}});
          },
+         // clang-format off
          false, StartOnly, false, 0, {}, {}},
         {"vendor match with other product before the keyboard",
          [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw3", {0x0C45, 0x6300}}); }, true, FoundOpened,
@@ -64,6 +73,7 @@ std::vector<SearchCase> SearchCases() {
         {"two matching interfaces: only the first is opened",
          [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-first", KeyboardIds, 0x000C}); }, true,
          FoundOpened, true, 0, {"/dev/hidraw-first"}, {}},
+        // clang-format on
     };
 }
 

@@ -28,7 +28,7 @@ const HexCase HexCases[] = {
     {"-0", 0, "0000"},
     {"-1", 0xFFFFFFFF, "FFFFFFFF"},
     {"-FFF", 0xFFFFF001, "FFFFF001"},
-    {"0x", 0, "0000"},   // no digit after the prefix: the 0 is the number
+    {"0x", 0, "0000"},  // no digit after the prefix: the 0 is the number
     {"0xG", 0, "0000"},
     {"1中", 1, "0001"},  // 1 + 2 bytes
     {"12345", std::nullopt, "12345"},
@@ -56,8 +56,7 @@ TEST(ParseHexField, CasesOfTheIdEdits) {
             FakeIdField& field = vendor ? page.VendorEdit : page.ProductEdit;
             std::uint32_t& stored = vendor ? page.Link.VendorId : page.Link.ProductId;
             const std::uint32_t before = stored;
-            const std::string_view message =
-                vendor ? VendorIdFormatMessage : ProductIdFormatMessage;
+            const std::string_view message = vendor ? VendorIdFormatMessage : ProductIdFormatMessage;
             field.Content = c.Text;
 
             const bool accepted = ParseHexField(field, stored, page.Prompt, message);
@@ -74,8 +73,7 @@ TEST(ParseHexField, CasesOfTheIdEdits) {
                 EXPECT_EQ(field.FocusRequests, 1);
             }
             // The other edit's id is never touched.
-            EXPECT_EQ(vendor ? page.Link.ProductId : page.Link.VendorId,
-                      vendor ? 0x2222u : 0x1111u);
+            EXPECT_EQ(vendor ? page.Link.ProductId : page.Link.VendorId, vendor ? 0x2222u : 0x1111u);
         }
     }
 }
@@ -124,26 +122,31 @@ TEST(IdSource, FixedIdsReplaceWhateverWasStoredAndTellNothing) {
 }
 
 TEST(HexDigitValue, DigitsAndEverythingElse) {
-    const std::pair<char, int> cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
-                                          {'g', -1}, {'G', -1}, {'x', -1}, {' ', -1}, {'/', -1}, {':', -1},
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10},  {'f', 15},   {'A', 10}, {'F', 15},
+                                          {'g', -1}, {'G', -1}, {'x', -1},  {' ', -1},   {'/', -1}, {':', -1},
                                           {'@', -1}, {'`', -1}, {'\0', -1}, {'\xFF', -1}};
     for (const auto& [c, value] : cases) EXPECT_EQ(HexDigitValue(c), value) << static_cast<int>(c);
 }
 
 TEST(FormatHex4, CanonicalTexts) {
     const std::pair<std::uint32_t, const char*> cases[] = {
-        {0, "0000"},         {0xA, "000A"},         {0xAB, "00AB"},        {0xC45, "0C45"},
-        {0x7908, "7908"},    {0xFFFF, "FFFF"},      {0x12345, "12345"},    {0xABCDEF, "ABCDEF"},
-        {0x1000000, "1000000"}, {0xFFFFFFFF, "FFFFFFFF"},
+        {0, "0000"},      {0xA, "000A"},      {0xAB, "00AB"},       {0xC45, "0C45"},        {0x7908, "7908"},
+        {0xFFFF, "FFFF"}, {0x12345, "12345"}, {0xABCDEF, "ABCDEF"}, {0x1000000, "1000000"}, {0xFFFFFFFF, "FFFFFFFF"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(FormatHex4(value), text) << value;
 }
 
 TEST(CodePageByteCount, NonAsciiCharactersCountTwo) {
     const std::pair<const char*, std::size_t> cases[] = {
-        {"", 0},       {"abcd", 4},   {"中", 2},         {"中文", 4},
-        {"a中", 3},    {"é", 2},      {"\xF0\x9F\x98\x80", 2},  // one character outside the BMP
-        {"\xFF", 2},   {"\x80\x80", 4},                        // bytes that are not UTF-8
+        {"", 0},
+        {"abcd", 4},
+        {"中", 2},
+        {"中文", 4},
+        {"a中", 3},
+        {"é", 2},
+        {"\xF0\x9F\x98\x80", 2},  // one character outside the BMP
+        {"\xFF", 2},
+        {"\x80\x80", 4},  // bytes that are not UTF-8
     };
     for (const auto& [text, bytes] : cases) EXPECT_EQ(CodePageByteCount(text), bytes) << text;
 }

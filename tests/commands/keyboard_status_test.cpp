@@ -22,15 +22,15 @@ struct SituationCase {
 const SituationCase Situations[] = {
     {"writable", [](SimulatedKeyboard&) {}, KeyboardState::Writable, Node,
      std::string("键盘已连接，可以写入（") + Node + "）"},
-    {"permission missing", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
-     KeyboardState::NoPermission, Node, std::string("键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（") + Node + "）"},
+    {"permission missing", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); }, KeyboardState::NoPermission,
+     Node, std::string("键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（") + Node + "）"},
     {"probe fails otherwise", [](SimulatedKeyboard& k) { k.Fail(SimStep::AccessProbe); }, KeyboardState::OpenFailed,
      Node, std::string("键盘已连接，但无法打开（") + Node + "）：simulated: Input/output error"},
-    {"unplugged", [](SimulatedKeyboard& k) { k.Unplug(); }, KeyboardState::NotConnected, "",
-     "键盘未连接"},
+    {"unplugged", [](SimulatedKeyboard& k) { k.Unplug(); }, KeyboardState::NotConnected, "", "键盘未连接"},
     {"list unavailable", [](SimulatedKeyboard& k) { k.Fail(SimStep::List); }, KeyboardState::NotConnected, "",
      "键盘未连接"},
-    {"other devices only", [](SimulatedKeyboard& k) {
+    {"other devices only",
+     [](SimulatedKeyboard& k) {
          k.AddInterfaceBefore({"/dev/hidraw-sim-mouse", {0x046D, 0xC52B}});
          k.Unplug();
      },
@@ -70,8 +70,8 @@ TEST(KeyboardStatusTracker, FollowsPlugAndUnplugThroughTheAnnouncedChanges) {
     tracker.Refresh();
     ASSERT_EQ(tracker.Status().State, KeyboardState::Writable);
 
-    const KeyboardState expected[] = {KeyboardState::NotConnected, KeyboardState::Writable,
-                                      KeyboardState::NotConnected, KeyboardState::Writable};
+    const KeyboardState expected[] = {KeyboardState::NotConnected, KeyboardState::Writable, KeyboardState::NotConnected,
+                                      KeyboardState::Writable};
     for (const KeyboardState state : expected) {
         keyboard.TogglePlugged();
         const std::vector<HidChange> changes = keyboard.TakeChanges();
@@ -93,8 +93,8 @@ TEST(KeyboardStatusTracker, ChangesOfOtherNodesLeaveAWritableKeyboardAlone) {
     // Were the list looked at again, the keyboard would be gone by now.
     keyboard.Unplug();
     keyboard.TakeChanges();
-    EXPECT_FALSE(tracker.Apply({{HidChange::Kind::Added, "/dev/hidraw-sim-mouse"},
-                                {HidChange::Kind::Removed, "/dev/hidraw-sim-pad"}}));
+    EXPECT_FALSE(tracker.Apply(
+        {{HidChange::Kind::Added, "/dev/hidraw-sim-mouse"}, {HidChange::Kind::Removed, "/dev/hidraw-sim-pad"}}));
     EXPECT_EQ(tracker.Status().State, KeyboardState::Writable);
     // A change of the keyboard's own node is looked at.
     EXPECT_TRUE(tracker.Apply({{HidChange::Kind::Removed, Node}}));

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "commands/last_written.h"
-#include "commands/write_session.h"
 #include "commands/upload_commands.h"
+#include "commands/write_session.h"
 #include "commands_test_support.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
@@ -126,7 +126,7 @@ TEST(LastWrittenStore, APartialWriteMarksTheRecordUncertainAndTheNextCompleteOne
 struct DamageCase {
     const char* Name;
     std::function<void(const LastWrittenStore&)> Damage;  // after a good record of StdKey
-    const char* Said;                                       // part of the reason
+    const char* Said;                                     // part of the reason
 };
 
 class DamagedRecord : public testing::TestWithParam<DamageCase> {};
@@ -199,8 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "unknown field \"extra\""},
         DamageCase{"MetaWithABadTime",
                    [](const LastWrittenStore& s) {
-                       Overwrite(s.MetaPath(StdKey),
-                                 MetaWith(s, "2025-12-15T10:42:07Z", "2025-12-15 10:42:07"));
+                       Overwrite(s.MetaPath(StdKey), MetaWith(s, "2025-12-15T10:42:07Z", "2025-12-15 10:42:07"));
                    },
                    "not a UTC time"},
         DamageCase{"MetaWithAnUnknownSize",
@@ -240,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"MapNotAKeyMap",
                    [](const LastWrittenStore& s) {
                        LastWrittenStore writer = s;
-                       ASSERT_EQ(writer.Record(StdKey, R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Nope"}})",
+                       ASSERT_EQ(writer.Record(StdKey,
+                                               R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Nope"}})",
                                                "87Key"),
                                  std::nullopt);
                    },
@@ -248,9 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"MapWithTheOtherLayer",
                    [](const LastWrittenStore& s) {
                        LastWrittenStore writer = s;
-                       ASSERT_EQ(writer.Record(StdKey,
-                                               R"({"format": "quillo-keymap", "version": 1, "std": {}, "fn": {"Pause": "F9"}})",
-                                               "87Key"),
+                       ASSERT_EQ(writer.Record(
+                                     StdKey,
+                                     R"({"format": "quillo-keymap", "version": 1, "std": {}, "fn": {"Pause": "F9"}})",
+                                     "87Key"),
                                  std::nullopt);
                    },
                    "holds edits of the fn layer"},
@@ -290,9 +291,7 @@ TEST(LastWrittenStore, ARecordThatCannotBeWrittenSaysWhyAndLeavesTheOldOne) {
          [](const ScratchFolder& f, const LastWrittenStore&) { f.Write("state", "a file where the folder goes"); },
          "cannot be made"},
         {"MapNameIsAFolder",
-         [](const ScratchFolder&, const LastWrittenStore& s) {
-             fs::create_directories(s.MapPath(StdKey) + "/inside");
-         },
+         [](const ScratchFolder&, const LastWrittenStore& s) { fs::create_directories(s.MapPath(StdKey) + "/inside"); },
          "cannot be written"},
         {"MetaNameIsAFolder",
          [](const ScratchFolder&, const LastWrittenStore& s) {
@@ -350,7 +349,8 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     ScratchFolder folder;
     LastWrittenStore store = StoreIn(folder);
     RemapEditor std_edits(PageRemapKeys());
-    ASSERT_EQ(std_edits.Drop(Layer::Std, KeyMapIndexOfLabel(PageRemapKeys(), "Caps"), KeyMapIndexOfLabel(PageRemapKeys(), "Ctrl")),
+    ASSERT_EQ(std_edits.Drop(Layer::Std, KeyMapIndexOfLabel(PageRemapKeys(), "Caps"),
+                             KeyMapIndexOfLabel(PageRemapKeys(), "Ctrl")),
               DropResult::Applied);
     RemapEditor fn_edits(PageRemapKeys());
     const std::string std_map = SaveKeyMap(std_edits, KeyMapLayers::StdOnly);
@@ -414,7 +414,8 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     ASSERT_TRUE(result.RecordProblem.has_value());
     ASSERT_FALSE(blocked_page.StatusLines().empty());
-    EXPECT_EQ(blocked_page.StatusLines().back(), FillTemplate(RecordNotKeptStatus, {*result.RecordProblem}) + " (09:05:07)");
+    EXPECT_EQ(blocked_page.StatusLines().back(),
+              FillTemplate(RecordNotKeptStatus, {*result.RecordProblem}) + " (09:05:07)");
     EXPECT_EQ(blocked_page.Keyboard.Tables().size(), 1u);
 
     // Nowhere to record: the write goes out all the same.

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,8 +44,7 @@ constexpr const char* OldMap =
     R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps", "PAD9": "PAD7"}, "fn": {}})";
 constexpr const char* NewMap = R"({"format": "quillo-keymap", "version": 1, "std": {"A": "B"}, "fn": {}})";
 constexpr const char* OutsideText = "a file of someone else's, not a record\n";
-constexpr std::string_view UnfinishedReason =
-    "a later write of this layer was cut off or its record could not be kept";
+constexpr std::string_view UnfinishedReason = "a later write of this layer was cut off or its record could not be kept";
 
 std::string RecordsFolder(const ScratchFolder& folder) { return (folder.Path() / "state" / "quillo").string(); }
 
@@ -133,7 +132,8 @@ TEST(RecordKeeping, ALinkAtARecordFileIsReplacedNeverFollowed) {
         ScratchFolder folder;
         LastWrittenStore store = StoreIn(folder);
         ASSERT_EQ(store.Record(StdKey, OldMap, "87Key"), std::nullopt);
-        const std::string outside = c.Dangling ? folder.File("not-there.json") : folder.Write("outside.json", OutsideText);
+        const std::string outside =
+            c.Dangling ? folder.File("not-there.json") : folder.Write("outside.json", OutsideText);
         const std::string at = c.Meta ? store.MetaPath(StdKey) : store.MapPath(StdKey);
         fs::remove(at);
         fs::create_symlink(outside, at);
@@ -320,7 +320,8 @@ TEST(RecordKeeping, AWriteMarksItsRecordUnfinishedBeforeTheFirstReportAndSettles
         }
         if (c.Problem) {
             EXPECT_TRUE(result.RecordProblem.has_value());
-            EXPECT_TRUE(Contains(result.RecordProblem.value_or(""), c.Problem)) << result.RecordProblem.value_or("(kept)");
+            EXPECT_TRUE(Contains(result.RecordProblem.value_or(""), c.Problem))
+                << result.RecordProblem.value_or("(kept)");
         } else {
             EXPECT_EQ(result.RecordProblem, std::nullopt);
         }
@@ -344,7 +345,8 @@ std::optional<std::vector<std::string>> WriteOnASmallTmpfs(const ScratchFolder& 
         close(seen[0]);
         const std::string mounted = (folder.Path() / "state").string();
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mkdir(mounted.c_str(), 0700) != 0 || mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+            mkdir(mounted.c_str(), 0700) != 0 ||
+            mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
             _exit(NoMount);
         }
         LastWrittenStore store = StoreIn(folder);
@@ -429,7 +431,8 @@ TEST(RecordKeeping, TheRecordIsKeptWhileTheWriteLockIsStillHeld) {
     const ScopedVariable runtime("XDG_RUNTIME_DIR", folder.Path().string());
     std::vector<bool> second_writer_got_it;
     LastWrittenStore store(RecordsFolder(folder), [&second_writer_got_it] {
-        second_writer_got_it.push_back(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, milliseconds(0)).has_value());
+        second_writer_got_it.push_back(
+            WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, milliseconds(0)).has_value());
         return Written;
     });
     // Outside any write the same attempt succeeds.
@@ -540,24 +543,15 @@ TEST(RecordKeeping, OnlyARealUtcTimeInTheFormWrittenIsTaken) {
         std::optional<std::int64_t> Seconds;  // nothing: ignored
     };
     const Case cases[] = {
-        {"2026-12-15T10:42:07Z", 1797331327},
-        {"2024-02-29T23:59:59Z", 1709251199},
-        {"2026-02-31T00:00:00Z", std::nullopt},
-        {"2025-02-29T12:00:00Z", std::nullopt},
-        {"2026-12-15T24:00:00Z", std::nullopt},
-        {"2026-12-15T10:60:00Z", std::nullopt},
-        {"2026-12-15T10:42:60Z", std::nullopt},
-        {"-026-12-15T10:42:07Z", std::nullopt},
-        {"+026-12-15T10:42:07Z", std::nullopt},
-        {"+2026-12-15T10:42:07Z", std::nullopt},
-        {"20261-12-15T10:42:07Z", std::nullopt},
-        {"2026-13-01T00:00:00Z", std::nullopt},
-        {"2026-00-10T00:00:00Z", std::nullopt},
-        {"2026-12-00T00:00:00Z", std::nullopt},
-        {"2026-12-15 10:42:07Z", std::nullopt},
-        {"2026-12-15T10:42:07+", std::nullopt},
-        {"2026-12-15T1:042:07Z", std::nullopt},
-        {" 2026-12-15T10:42:07", std::nullopt},
+        {"2026-12-15T10:42:07Z", 1797331327},    {"2024-02-29T23:59:59Z", 1709251199},
+        {"2026-02-31T00:00:00Z", std::nullopt},  {"2025-02-29T12:00:00Z", std::nullopt},
+        {"2026-12-15T24:00:00Z", std::nullopt},  {"2026-12-15T10:60:00Z", std::nullopt},
+        {"2026-12-15T10:42:60Z", std::nullopt},  {"-026-12-15T10:42:07Z", std::nullopt},
+        {"+026-12-15T10:42:07Z", std::nullopt},  {"+2026-12-15T10:42:07Z", std::nullopt},
+        {"20261-12-15T10:42:07Z", std::nullopt}, {"2026-13-01T00:00:00Z", std::nullopt},
+        {"2026-00-10T00:00:00Z", std::nullopt},  {"2026-12-00T00:00:00Z", std::nullopt},
+        {"2026-12-15 10:42:07Z", std::nullopt},  {"2026-12-15T10:42:07+", std::nullopt},
+        {"2026-12-15T1:042:07Z", std::nullopt},  {" 2026-12-15T10:42:07", std::nullopt},
     };
     ScratchFolder folder;
     LastWrittenStore store = StoreIn(folder);

@@ -63,9 +63,15 @@ TEST(StatusLog, DefaultClockStampsTheLine) {
 TEST(StatusLog, TranslatesTheTemplateThenFillsIt) {
     MemoryStatusSink sink;
     const TextTranslator english = [](std::string_view source) {
-        return source == "获取设备列表失败: %1" ? std::string("Could not get the list of devices: %1") : std::string(source);
+        return source == "获取设备列表失败: %1" ? std::string("Could not get the list of devices: %1")
+                                                : std::string(source);
     };
-    StatusLog log(sink, [] { return TimeOfDay{9, 5, 7}; }, english);
+    StatusLog log(
+        sink,
+        [] {
+            return TimeOfDay{9, 5, 7};
+        },
+        english);
     log.AppendStatus("获取设备列表失败: %1", {"获取设备列表失败: %1"});
     log.AppendStatus("开始查找设备");
     EXPECT_EQ(sink.Content,

@@ -51,13 +51,13 @@ TEST(UploadCommands, WithoutFaultTheWholeTableArrivesAndSuccessIsTold) {
         TestPage page;
         int resets = 0;
         const UploadOutcome outcome = RunCommand(command, page, table, resets);
-        EXPECT_EQ(outcome, command == Command::Activate ? UploadOutcome::NewMapActivated
-                                                        : UploadOutcome::StandardMapRestored);
+        EXPECT_EQ(outcome,
+                  command == Command::Activate ? UploadOutcome::NewMapActivated : UploadOutcome::StandardMapRestored);
         ExpectPacedChunksInOrder(page.Keyboard, table);
         EXPECT_EQ(resets, command == Command::Restore ? 1 : 0);
-        EXPECT_EQ(page.StatusLines(), (std::vector<std::string>{Stamped(SearchStartedStatus),
-                                                                Stamped(KeyboardFoundStatus),
-                                                                Stamped(WriteOpenedStatus)}));
+        EXPECT_EQ(page.StatusLines(),
+                  (std::vector<std::string>{Stamped(SearchStartedStatus), Stamped(KeyboardFoundStatus),
+                                            Stamped(WriteOpenedStatus)}));
         EXPECT_EQ(page.Link.WriteHandle, HidHandle::None);
         EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
         EXPECT_EQ(page.Keyboard.MisuseCount(), 0);
@@ -80,9 +80,9 @@ struct FaultCase {
     const char* Name;
     SimStep Step;
     int Nth;
-    UploadOutcome Outcome;        // for "Activate New Map"; success/not-found mapped for Restore
-    std::size_t ReportsArrived;   // accepted by the keyboard
-    bool PageReset;               // Restore: the page was reset
+    UploadOutcome Outcome;       // for "Activate New Map"; success/not-found mapped for Restore
+    std::size_t ReportsArrived;  // accepted by the keyboard
+    bool PageReset;              // Restore: the page was reset
     std::vector<std::string_view> Status;
 };
 
@@ -92,7 +92,12 @@ const std::vector<std::string_view> WriteBroke = {SearchStartedStatus, KeyboardF
                                                   WriteFailedStatus};
 
 const FaultCase FaultCases[] = {
-    {"list", SimStep::List, 1, UploadOutcome::KeyboardNotFound, 0, false,
+    {"list",
+     SimStep::List,
+     1,
+     UploadOutcome::KeyboardNotFound,
+     0,
+     false,
      {SearchStartedStatus, "获取设备列表失败: simulated: the interface list is unavailable"}},
     {"list out of memory", SimStep::ListOutOfMemory, 1, UploadOutcome::KeyboardNotFound, 0, false, StartOnly},
     {"ids of the opened device", SimStep::ReadIds, 1, UploadOutcome::WriteOpenFailed, 0, false, OpenFailed},

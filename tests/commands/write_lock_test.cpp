@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -75,9 +75,9 @@ TEST(WriteLock, TheFallbackFolderIsMadePrivateAndTheLockTakenThere) {
 // What is at the lock's place before a write, in a folder of the test's own.
 struct BadLockCase {
     const char* Name;
-    bool Fallback;                                   // no XDG_RUNTIME_DIR: the folder quillo-UID of TMPDIR
+    bool Fallback;                                  // no XDG_RUNTIME_DIR: the folder quillo-UID of TMPDIR
     std::function<bool(const std::string&)> Plant;  // given the folder it lives in; false: cannot here
-    std::string Said;                                // in the reason
+    std::string Said;                               // in the reason
 };
 
 void PrintTo(const BadLockCase& c, std::ostream* os) { *os << c.Name; }
@@ -228,13 +228,15 @@ TEST(WriteLock, ASecondWriterIsBusyAndWritesNothingWhileTheFirstFinishesIntact) 
         ASSERT_EQ(read(told[0], &byte, 1), 1);
         TestPage page;
         int resets = 0;
-        const UploadOutcome second =
-            command == Command::Activate
-                ? ActivateNewMapOnDevice(page.Context, KeyCodeTable{}, nullptr, 200ms)
-                : RestoreStandardMapOnDevice(page.Context, [&] {
-                      ++resets;
-                      return KeyCodeTable{};
-                  }, nullptr, 200ms);
+        const UploadOutcome second = command == Command::Activate
+                                         ? ActivateNewMapOnDevice(page.Context, KeyCodeTable{}, nullptr, 200ms)
+                                         : RestoreStandardMapOnDevice(
+                                               page.Context,
+                                               [&] {
+                                                   ++resets;
+                                                   return KeyCodeTable{};
+                                               },
+                                               nullptr, 200ms);
         EXPECT_EQ(second, UploadOutcome::Busy);
         EXPECT_TRUE(page.Keyboard.Reports().empty());
         EXPECT_TRUE(page.Keyboard.Pauses().empty());

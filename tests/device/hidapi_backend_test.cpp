@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "device/hidapi_backend.h"
-#include "device/remap_report.h"
 #include "device/keyboard_search.h"
+#include "device/remap_report.h"
 
 namespace {
 

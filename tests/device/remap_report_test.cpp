@@ -37,8 +37,8 @@ TEST(RemapReport, LayoutOfEveryChunk) {
     for (int chunk = 0; chunk < ChunkCount; ++chunk) {
         RemapReport report = BuildRemapReport(FactoryStdTable, chunk);
         ASSERT_EQ(report.size(), 65u);
-        const std::uint8_t header[9] = {0x00, 0x68, 0x00, static_cast<std::uint8_t>(56 * chunk),
-                                        0x00, 0x38, 0x00, report[7], 0x00};
+        const std::uint8_t header[9] = {0x00, 0x68,      0x00, static_cast<std::uint8_t>(56 * chunk), 0x00, 0x38,
+                                        0x00, report[7], 0x00};
         for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(report[i], header[i]) << "chunk " << chunk << " byte " << i;
         for (std::size_t i = 0; i < 56; ++i) {
             EXPECT_EQ(report[9 + i], FactoryStdTable[56 * static_cast<std::size_t>(chunk) + i]);
@@ -47,7 +47,8 @@ TEST(RemapReport, LayoutOfEveryChunk) {
 }
 
 TEST(RemapReport, ChunkOutsideTheTableIsRefused) {
-    for (int chunk : {-1, 3, 4, -1000000}) EXPECT_THROW(BuildRemapReport(FactoryStdTable, chunk), std::out_of_range) << chunk;
+    for (int chunk : {-1, 3, 4, -1000000})
+        EXPECT_THROW(BuildRemapReport(FactoryStdTable, chunk), std::out_of_range) << chunk;
 }
 
 TEST(RemapReport, ChunkOneOfFactoryStandardTable) {

@@ -102,8 +102,8 @@ TEST(SimulatedKeyboard, OpenedDeviceTellsTheIdsItWasOpenedWith) {
     struct Case {
         const char* Name;
         std::optional<SimStep> Fault;
-        int Code;     // of ReadIds
-        HidIds Ids;   // when it answers
+        int Code;    // of ReadIds
+        HidIds Ids;  // when it answers
     };
     const Case cases[] = {
         {"as listed", std::nullopt, 0, SimulatedKeyboard::KeyboardIds},

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "layouts/remap_keys.h"
-#include "support/utf8.h"
 #include "model/key_map_file.h"
+#include "support/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

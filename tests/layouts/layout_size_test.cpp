@@ -52,8 +52,8 @@ TEST(MainWindowTemplate, RadiosSitInTheirBoxInDisplayOrder) {
     EXPECT_EQ(window.Height, 418);
     EXPECT_EQ(window.SizeBox, (DialogRect{49, 367, 254, 40}));
     EXPECT_EQ(window.PageArea, (PixelRect{20, 20, 1024, 600}));
-    const DialogRect rects[] = {{58, 385, 40, 10}, {111, 385, 40, 10}, {161, 386, 36, 10}, {208, 386, 36, 10},
-                                {253, 385, 36, 10}};
+    const DialogRect rects[] = {
+        {58, 385, 40, 10}, {111, 385, 40, 10}, {161, 386, 36, 10}, {208, 386, 36, 10}, {253, 385, 36, 10}};
     for (std::size_t i = 0; i < window.Radios.size(); ++i) {
         const MainWindowRadio& radio = window.Radios[i];
         const SizeInfo& info = SizesInDisplayOrder()[i];

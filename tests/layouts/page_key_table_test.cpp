@@ -11,7 +11,6 @@
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "model/key_name_index.h"
-#include "layouts/layout_size.h"
 
 namespace {
 
@@ -99,8 +98,8 @@ TEST(PageKeyTable, ControlIdsFindTheirKey) {
         EXPECT_EQ(after->Index, key.Index);
     }
     // Gaps of the id runs, command and device controls, inert buttons.
-    for (int id : {1000, 1011, 1012, 1013, 1030, 1031, 1032, 1033, 1034, 1211, 1212, 1219, 1220, 1221, 1222, 1223,
-                   1230, 1231, 1254, 1255, -1}) {
+    for (int id : {1000, 1011, 1012, 1013, 1030, 1031, 1032, 1033, 1034, 1211, 1212,
+                   1219, 1220, 1221, 1222, 1223, 1230, 1231, 1254, 1255, -1}) {
         EXPECT_FALSE(KeyOfControlId(id).has_value()) << id;
     }
 }
@@ -191,13 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ControlCase{"KeypadSevenBefore", 1110, 138}, ControlCase{"MainSevenBefore", 1042, 57},
                     ControlCase{"KeypadNineAfter", 1200, 154}, ControlCase{"KeypadEnterBefore", 1122, 165},
                     ControlCase{"KeypadEnterAfter", 1210, 165}, ControlCase{"MainEnterBefore", 1085, 107},
-                    ControlCase{"MainEnterAfter", 1173, 107},
-                    ControlCase{"KeypadRangeFirstBefore", 1107, 145}, ControlCase{"BelowKeypadRangeBefore", 1106, 90},
-                    ControlCase{"KeypadRangeFirstAfter", 1195, 145}, ControlCase{"BelowKeypadRangeAfter", 1194, 90},
-                    ControlCase{"KeypadRangeLastAfter", 1210, 165}, ControlCase{"AboveKeypadRangeAfter", 1216, 112},
-                    ControlCase{"NumLkBefore", 1070, 137}, ControlCase{"NumLkAfter", 1158, 137},
-                    ControlCase{"BackslashAfter", 1160, 106}, ControlCase{"ColonBefore", 1083, 83},
-                    ControlCase{"ColonAfter", 1171, 83}, ControlCase{"MiddleDotBefore", 1035, 1}),
+                    ControlCase{"MainEnterAfter", 1173, 107}, ControlCase{"KeypadRangeFirstBefore", 1107, 145},
+                    ControlCase{"BelowKeypadRangeBefore", 1106, 90}, ControlCase{"KeypadRangeFirstAfter", 1195, 145},
+                    ControlCase{"BelowKeypadRangeAfter", 1194, 90}, ControlCase{"KeypadRangeLastAfter", 1210, 165},
+                    ControlCase{"AboveKeypadRangeAfter", 1216, 112}, ControlCase{"NumLkBefore", 1070, 137},
+                    ControlCase{"NumLkAfter", 1158, 137}, ControlCase{"BackslashAfter", 1160, 106},
+                    ControlCase{"ColonBefore", 1083, 83}, ControlCase{"ColonAfter", 1171, 83},
+                    ControlCase{"MiddleDotBefore", 1035, 1}),
     [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.Name); });
 
 TEST(PageKeyTable, KeypadKeysResolveApartFromTheirNamesakes) {

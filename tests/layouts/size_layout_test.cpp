@@ -9,7 +9,6 @@
 
 #include "layouts/layout_size.h"
 #include "layouts/size_layout.h"
-#include "layouts/layout_size.h"
 
 namespace {
 
@@ -31,8 +30,10 @@ std::vector<Button> ButtonsOf(const SizeLayout& layout) {
     for (const PageKey& key : PageKeyTable()) {
         bool shown = layout.IsKeyShown(key.Index);
         std::string name = std::string(key.Caption) + " #" + std::to_string(key.Index);
-        buttons.push_back({name, key.BeforeId, KeyGroup::Before, layout.KeyRect(KeyGroup::Before, key.Index), shown, true});
-        buttons.push_back({name, key.AfterId, KeyGroup::After, layout.KeyRect(KeyGroup::After, key.Index), shown, true});
+        buttons.push_back(
+            {name, key.BeforeId, KeyGroup::Before, layout.KeyRect(KeyGroup::Before, key.Index), shown, true});
+        buttons.push_back(
+            {name, key.AfterId, KeyGroup::After, layout.KeyRect(KeyGroup::After, key.Index), shown, true});
     }
     for (const InertButton& inert : layout.InertButtons) {
         buttons.push_back({std::string(inert.Caption), inert.Id, inert.Group, inert.Rect, inert.Shown, false});
@@ -79,7 +80,8 @@ TEST(SizeLayout, ShownButtonsNeverOverlapInUnitsOrPixels) {
         }
         for (std::size_t i = 0; i < shown.size(); ++i) {
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
-                EXPECT_FALSE(Overlaps(shown[i].Rect, shown[j].Rect)) << Describe(shown[i]) << " / " << Describe(shown[j]);
+                EXPECT_FALSE(Overlaps(shown[i].Rect, shown[j].Rect))
+                    << Describe(shown[i]) << " / " << Describe(shown[j]);
                 PixelRect a = ToPixels(shown[i].Rect);
                 PixelRect b = ToPixels(shown[j].Rect);
                 EXPECT_FALSE(Overlaps({a.X, a.Y, a.Width, a.Height}, {b.X, b.Y, b.Width, b.Height}))
@@ -242,7 +244,8 @@ TEST(SizeLayout, KeypadZeroIs49WideExceptOn98Key) {
 TEST(SizeLayout, InertButtonsCarryTheCaptionsOfTheirSize) {
     const std::string_view media[] = {"Mute", "VolDn", "VolUp", "Cal"};
     const std::string_view navigation[] = {"Delete", "Insert", "Pg Up", "Pg Dn"};
-    const std::string_view pf[] = {"PF11", "PF12", "PF1", "PF2", "PF3", "PF4", "PF5", "PF6", "PF7", "PF8", "PF9", "PF10"};
+    const std::string_view pf[] = {"PF11", "PF12", "PF1", "PF2", "PF3", "PF4",
+                                   "PF5",  "PF6",  "PF7", "PF8", "PF9", "PF10"};
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
         SCOPED_TRACE(SizeCaption(size));
@@ -278,7 +281,7 @@ TEST(SizeLayout, HiddenKeysKeepTheirTemplateRectangles) {
     }
     const SizeLayout& narrow = LayoutOf(LayoutSize::Key98);
     EXPECT_EQ(narrow.KeyRect(KeyGroup::Before, 27), (DialogRect{579, 119, 24, 19}));  // "Ins"
-    EXPECT_EQ(narrow.KeyRect(KeyGroup::After, 103), (DialogRect{571, 186, 28, 19}));   // "Pause"
+    EXPECT_EQ(narrow.KeyRect(KeyGroup::After, 103), (DialogRect{571, 186, 28, 19}));  // "Pause"
     EXPECT_EQ(narrow.KeyRect(KeyGroup::Before, 82), (DialogRect{588, 78, 29, 19}));   // "Menu"
 }
 

@@ -82,8 +82,7 @@ TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndLooks) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyMapRoundTrip,
     testing::Values(
-        RoundTripCase{"NoEdits", {}},
-        RoundTripCase{"OneDrop", {{Layer::Std, "Caps", "Ctrl"}}},
+        RoundTripCase{"NoEdits", {}}, RoundTripCase{"OneDrop", {{Layer::Std, "Caps", "Ctrl"}}},
         RoundTripCase{"ChainCopiesFactoryCodes", {{Layer::Std, "A", "B"}, {Layer::Std, "B", "C"}}},
         RoundTripCase{"LaterDropOverwrites", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Std, "Tab", "Ctrl"}}},
         RoundTripCase{"SwapTwoKeys", {{Layer::Std, "Q", "W"}, {Layer::Std, "W", "Q"}}},
@@ -101,13 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"FnLayerOverwriteAndChain",
                       {{Layer::Fn, "F9", "Pause"}, {Layer::Fn, "F10", "Pause"}, {Layer::Fn, "F1", "F9"}}},
         RoundTripCase{"FnEditThenStdFnOnTheSameKey", {{Layer::Fn, "F9", "A"}, {Layer::Std, "Fn", "A"}}},
-        RoundTripCase{"BothLayers", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}, {Layer::Std, "PAD7", "PAD9"}}},
+        RoundTripCase{"BothLayers",
+                      {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}, {Layer::Std, "PAD7", "PAD9"}}},
         RoundTripCase{"RestoreKeepsFnEdits", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}}, true}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.Name); });
 
 TEST(KeyMapSave, WritesTheDropsByLabelInKeyOrder) {
     RemapEditor editor(PageRemapKeys());
-    Perform(editor, {{Layer::Std, "PAD7", "PAD9"}, {Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"},
+    Perform(editor, {{Layer::Std, "PAD7", "PAD9"},
+                     {Layer::Std, "Caps", "Ctrl"},
+                     {Layer::Fn, "F9", "Pause"},
                      {Layer::Std, "\\", "A"}});
     EXPECT_EQ(SaveKeyMap(editor),
               "{\n"
@@ -168,13 +170,16 @@ std::string Header(const std::string& rest) { return R"({"format": "quillo-keyma
 
 const std::vector<BadFile>& BadFiles() {
     static const std::vector<BadFile> files{
-        {"Empty", "", "bad.json: not a valid JSON file (line 1, column 1: expected a value, found the end of the file)"},
-        {"NotJson", "format = quillo", "bad.json: not a valid JSON file (line 1, column 1: expected a value, found 'f')"},
+        {"Empty", "",
+         "bad.json: not a valid JSON file (line 1, column 1: expected a value, found the end of the file)"},
+        {"NotJson", "format = quillo",
+         "bad.json: not a valid JSON file (line 1, column 1: expected a value, found 'f')"},
         {"Truncated", "{\"format\": \"quillo-keymap\",\n  \"version\": 1,",
          "bad.json: not a valid JSON file (line 2, column 16: expected a key in double quotes, found the end of the file)"},
         {"TrailingComma", Header(R"(, "std": {"Ctrl": "Caps",})"),
          "bad.json: not a valid JSON file (line 1, column 66: expected a key in double quotes, found '}')"},
-        {"Comment", "// map\n" + Header(""), "bad.json: not a valid JSON file (line 1, column 1: expected a value, found '/')"},
+        {"Comment", "// map\n" + Header(""),
+         "bad.json: not a valid JSON file (line 1, column 1: expected a value, found '/')"},
         {"TextAfterTheDocument", Header("") + " {}",
          "bad.json: not a valid JSON file (line 1, column 43: unexpected text after the end of the document)"},
         {"InvalidUtf8", Header(", \"std\": {\"Ctrl\": \"Caps\xff\"}"),
@@ -256,9 +261,11 @@ INSTANTIATE_TEST_SUITE_P(Files, KeyMapRefusal, testing::ValuesIn(BadFiles()),
 
 TEST(KeyMapLoad, AcceptsByteOrderMarkEscapesAndEmptyLayers) {
     RemapEditor editor(PageRemapKeys());
-    ASSERT_FALSE(LoadKeyMap("\xEF\xBB\xBF" R"({"version": 1, "format": "quillo-keymap", "fn": {},
+    ASSERT_FALSE(
+        LoadKeyMap("\xEF\xBB\xBF"
+                   R"({"version": 1, "format": "quillo-keymap", "fn": {},
                                "std": {"\u00b7": "\\", "Ct\u0072l": "Caps"}})",
-                            "m", editor));
+                   "m", editor));
     EXPECT_EQ(editor.StdTable()[1], 49) << "the backslash key's code at the middle-dot key";
     EXPECT_EQ(editor.StdTable()[5], 57);
 }
@@ -399,7 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"Absolute", {{"link.json", "@/maps/map.json"}}, "link.json", "maps/map.json", true},
                     LinkCase{"Chain",
                              {{"maps/second.json", "map.json"}, {"link.json", "maps/second.json"}},
-                             "link.json", "maps/map.json", true},
+                             "link.json",
+                             "maps/map.json",
+                             true},
                     LinkCase{"Dangling", {{"link.json", "maps/new.json"}}, "link.json", "maps/new.json", false}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.Name); });
 

@@ -18,6 +18,7 @@ struct LayerDifference {
 };
 
 constexpr LayerDifference Differences[] = {
+    // clang-format off
     {0, "Esc", 41, 210},          {2, "Tab", 43, 100},         {3, "Caps", 57, 151},
     {4, "Left Shift", 161, 152},  {9, "1", 30, 220},           {13, "Left Win", 163, 209},
     {16, "F1", 58, 200},          {17, "2", 31, 221},          {24, "F2", 59, 192},
@@ -30,6 +31,7 @@ constexpr LayerDifference Differences[] = {
     {108, "Right Shift", 165, 153}, {113, "Ins", 73, 211},     {114, "Del", 76, 234},
     {117, "Left", 80, 214},       {121, "Home", 74, 208},      {124, "Up", 82, 212},
     {125, "Down", 81, 213},       {133, "Right", 79, 215},
+    // clang-format on
 };
 
 TEST(FactoryTables, LayersDifferExactlyAtTheListedPositions) {
@@ -65,11 +67,13 @@ TEST(FactoryTables, RowsSixAndSevenAreEmptyAndUnlabelled) {
 TEST(FactoryTables, SpotCodesFromTheKeyMeanings) {
     // Modifiers carry their usage minus 64, Fn 175, WASD 248 to 251.
     const KeyNameIndex& index = KeyNameIndex::Shared();
+    // clang-format off
     struct Case { const char* Label; int Code; };
     for (Case c : {Case{"Ctrl", 160}, Case{"Left Shift", 161}, Case{"Alt", 162}, Case{"Left Win", 163},
                    Case{"Right Ctrl", 164}, Case{"Right Shift", 165}, Case{"Right Alt", 166},
                    Case{"Fn", 175}, Case{"W", 248}, Case{"A", 249}, Case{"S", 250}, Case{"D", 251},
                    Case{"Enter", 40}, Case{"Menu", 101}, Case{"Q", 20}, Case{"PADEnter", 88}}) {
+        // clang-format on
         EXPECT_EQ(FactoryStdTable[static_cast<std::size_t>(index.Lookup(c.Label))], c.Code) << c.Label;
     }
     EXPECT_EQ(FactoryFnTable[static_cast<std::size_t>(index.Lookup("Fn"))], 175);
@@ -109,6 +113,7 @@ TEST_P(SlotLookup, ResolvesAsTheKeyboardExpects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotLookup,
+    // clang-format off
     testing::Values(
         LookupCase{"KeypadSeven", "7", true, 138},
         LookupCase{"MainSeven", "7", false, 57},
@@ -131,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"ColonOnKeypadMisses", ":", true, NoSlot},
         LookupCase{"EmptyCaption", "", false, NoSlot},
         LookupCase{"EmptyCaptionOnKeypad", "", true, NoSlot}),
+    // clang-format on
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.Name); });
 
 TEST(KeyNameIndexTest, PlainDictionaryKeepsBackslashAndColonOut) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <utility>
-#include <vector>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "layouts/remap_keys.h"
 #include "model/key_name_index.h"
@@ -79,7 +79,8 @@ TEST_P(RemapEditorSwap, TradesPlacesOrRefusesWhole) {
     EXPECT_EQ(editor.DropOnto(c.FnLayer ? Layer::Fn : Layer::Std, c.Source, targets, true), c.Expected);
     KeyCodeTable expected = c.FnLayer ? FactoryFnTable : FactoryStdTable;
     const KeyCodeTable& factory = c.FnLayer ? FactoryFnTable : FactoryStdTable;
-    for (const auto& [to, from] : c.Copied) expected[static_cast<std::size_t>(to)] = factory[static_cast<std::size_t>(from)];
+    for (const auto& [to, from] : c.Copied)
+        expected[static_cast<std::size_t>(to)] = factory[static_cast<std::size_t>(from)];
     EXPECT_EQ(c.FnLayer ? editor.FnTable() : editor.StdTable(), expected);
     EXPECT_EQ(c.FnLayer ? editor.StdTable() : editor.FnTable(), c.FnLayer ? FactoryStdTable : FactoryFnTable);
     if (c.Expected != DropResult::Applied) {
@@ -89,12 +90,13 @@ TEST_P(RemapEditorSwap, TradesPlacesOrRefusesWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemapEditorSwap,
-    testing::Values(SwapCase{"Std", false, Caps, Ctrl, DropResult::Applied, {{CtrlSlot, CapsSlot}, {CapsSlot, CtrlSlot}}},
-                    SwapCase{"Fn", true, F9, F10, DropResult::Applied, {{F10Slot, F9Slot}, {F9Slot, F10Slot}}},
-                    SwapCase{"OntoItself", false, Caps, Caps, DropResult::Applied, {{CapsSlot, CapsSlot}}},
-                    SwapCase{"OntoFn", false, Caps, Fn, DropResult::RefusedFnTarget, {}},
-                    SwapCase{"FromFn", false, Fn, A, DropResult::RefusedFnTarget, {}},
-                    SwapCase{"FnTargetWithoutPicture", true, F9, Pause, DropResult::NoPicture, {}}),
+    testing::Values(
+        SwapCase{"Std", false, Caps, Ctrl, DropResult::Applied, {{CtrlSlot, CapsSlot}, {CapsSlot, CtrlSlot}}},
+        SwapCase{"Fn", true, F9, F10, DropResult::Applied, {{F10Slot, F9Slot}, {F9Slot, F10Slot}}},
+        SwapCase{"OntoItself", false, Caps, Caps, DropResult::Applied, {{CapsSlot, CapsSlot}}},
+        SwapCase{"OntoFn", false, Caps, Fn, DropResult::RefusedFnTarget, {}},
+        SwapCase{"FromFn", false, Fn, A, DropResult::RefusedFnTarget, {}},
+        SwapCase{"FnTargetWithoutPicture", true, F9, Pause, DropResult::NoPicture, {}}),
     [](const testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.Name); });
 
 TEST(RemapEditorEdits, RestoreTellsOnlyTheKeysThatDiffer) {

@@ -29,8 +29,12 @@ std::vector<std::string> ShippedRuleLines() {
 TEST(UserDocs, ReferenceTableQuotesEveryOutcomeMessageExactly) {
     const std::string reference = ReadSourceFile("docs/reference.md");
     const UploadOutcome outcomes[] = {
-        UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::KeyboardNotFound,
-        UploadOutcome::AccessDenied,    UploadOutcome::WriteOpenFailed,     UploadOutcome::WriteFailed,
+        UploadOutcome::NewMapActivated,
+        UploadOutcome::StandardMapRestored,
+        UploadOutcome::KeyboardNotFound,
+        UploadOutcome::AccessDenied,
+        UploadOutcome::WriteOpenFailed,
+        UploadOutcome::WriteFailed,
         UploadOutcome::Busy,
     };
     for (UploadOutcome outcome : outcomes) {

@@ -10,7 +10,7 @@ namespace {
 
 struct DecodeCase {
     const char* Name;
-    std::string Text;  // decoded from its first byte
+    std::string Text;    // decoded from its first byte
     std::size_t Length;  // 0: not well-formed
     std::uint32_t CodePoint;
 };
@@ -31,18 +31,16 @@ TEST_P(Utf8Decode, AnswersLengthAndCodePointOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Decode,
-    testing::Values(DecodeCase{"Ascii", "Ab", 1, 0x41}, DecodeCase{"Nul", std::string(1, '\0'), 1, 0},
-                    DecodeCase{"TwoBytes", "\xC2\xB7", 2, 0xB7}, DecodeCase{"ThreeBytes", "\xE2\x82\xAC", 3, 0x20AC},
-                    DecodeCase{"FourBytes", "\xF0\x9F\x98\x80", 4, 0x1F600},
-                    DecodeCase{"Largest", "\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
-                    DecodeCase{"AboveLargest", "\xF4\x90\x80\x80", 0, 0},
-                    DecodeCase{"OverlongTwoBytes", "\xC0\xAF", 0, 0},
-                    DecodeCase{"OverlongThreeBytes", "\xE0\x9F\xBF", 0, 0},
-                    DecodeCase{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", 0, 0},
-                    DecodeCase{"Surrogate", "\xED\xA0\x80", 0, 0},
-                    DecodeCase{"LastBeforeSurrogates", "\xED\x9F\xBF", 3, 0xD7FF},
-                    DecodeCase{"StrayContinuation", "\x80", 0, 0}, DecodeCase{"Truncated", "\xE2\x82", 0, 0},
-                    DecodeCase{"BadContinuation", "\xC2\x41", 0, 0}, DecodeCase{"ByteFF", "\xFF", 0, 0}),
+    testing::Values(
+        DecodeCase{"Ascii", "Ab", 1, 0x41}, DecodeCase{"Nul", std::string(1, '\0'), 1, 0},
+        DecodeCase{"TwoBytes", "\xC2\xB7", 2, 0xB7}, DecodeCase{"ThreeBytes", "\xE2\x82\xAC", 3, 0x20AC},
+        DecodeCase{"FourBytes", "\xF0\x9F\x98\x80", 4, 0x1F600}, DecodeCase{"Largest", "\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+        DecodeCase{"AboveLargest", "\xF4\x90\x80\x80", 0, 0}, DecodeCase{"OverlongTwoBytes", "\xC0\xAF", 0, 0},
+        DecodeCase{"OverlongThreeBytes", "\xE0\x9F\xBF", 0, 0},
+        DecodeCase{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", 0, 0}, DecodeCase{"Surrogate", "\xED\xA0\x80", 0, 0},
+        DecodeCase{"LastBeforeSurrogates", "\xED\x9F\xBF", 3, 0xD7FF}, DecodeCase{"StrayContinuation", "\x80", 0, 0},
+        DecodeCase{"Truncated", "\xE2\x82", 0, 0}, DecodeCase{"BadContinuation", "\xC2\x41", 0, 0},
+        DecodeCase{"ByteFF", "\xFF", 0, 0}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.Name); });
 
 TEST(Utf8Decode, StartsAtTheGivenPosition) {
@@ -76,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"AstralAsSurrogatePair", "\xF0\x9F\x98\x80", 40, R"("\uD83D\uDE00")"},
                     QuoteCase{"StrayBytesEachShowOnce", "a\xFF\xC2", 40, R"("a\uFFFD\uFFFD")"},
                     QuoteCase{"CutAtCharactersNotBytes", "\xC3\xA9\xC3\xA9xyz", 3, R"("\u00E9\u00E9x...")"},
-                    QuoteCase{"ExactlyMaxIsNotCut", "abc", 3, "\"abc\""},
-                    QuoteCase{"Empty", "", 40, "\"\""}),
+                    QuoteCase{"ExactlyMaxIsNotCut", "abc", 3, "\"abc\""}, QuoteCase{"Empty", "", 40, "\"\""}),
     [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.Name); });
 
 TEST(PathForMessage, EscapesControlsAndStrayBytesAndKeepsTheRest) {

@@ -38,7 +38,8 @@ std::string NameOf(const DesktopFont& font) {
 }
 
 const DesktopFont DesktopFonts[] = {
-    {"DejaVu Sans", 9}, {"DejaVu Sans", 10}, {"DejaVu Sans", 11}, {"Noto Sans", 9}, {"Noto Sans", 10}, {"Noto Sans", 11},
+    {"DejaVu Sans", 9}, {"DejaVu Sans", 10}, {"DejaVu Sans", 11},
+    {"Noto Sans", 9},   {"Noto Sans", 10},   {"Noto Sans", 11},
 };
 
 // Sets the font as the application font for one test, as a desktop would,

@@ -19,8 +19,9 @@
 namespace {
 
 // Key indices, from the key position table.
-constexpr int F4 = 4, F5 = 5, F9 = 9, F10 = 10, Backspace = 26, Tab = 37, Q = 38, P = 47, Backslash = 50,
-              Caps = 51, A = 52, Enter = 63, Ctrl = 76, Space = 79, Fn = 83, Pad7 = 88, Pad9 = 90, PadPlus = 99, Pause = 103, F1 = 1, Two = 15;
+constexpr int F4 = 4, F5 = 5, F9 = 9, F10 = 10, Backspace = 26, Tab = 37, Q = 38, P = 47, Backslash = 50, Caps = 51,
+              A = 52, Enter = 63, Ctrl = 76, Space = 79, Fn = 83, Pad7 = 88, Pad9 = 90, PadPlus = 99, Pause = 103,
+              F1 = 1, Two = 15;
 constexpr int F9Picture = 153, F10Picture = 154;
 
 struct Session {
@@ -99,8 +100,8 @@ struct EditCase {
     std::vector<ShownKey> Shown;
     const char* UndoText;  // the Edit menu's first two items afterwards
     const char* RedoText;
-    int Picked;            // upper key picked afterwards, -1 for none
-    std::size_t Writes;    // tables the keyboard received
+    int Picked;          // upper key picked afterwards, -1 for none
+    std::size_t Writes;  // tables the keyboard received
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.Name; }
@@ -146,6 +147,7 @@ constexpr const char* NoRedo = "Redo";
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Editing,
     testing::Values(
+        // clang-format off
         EditCase{"DropThenUndo", K108, {DragKey(Caps, Ctrl), Undo}, {}, {}, {{Ctrl, "Ctrl", false, -1}},
                  NoUndo, "Redo Caps onto Ctrl", -1, 0},
         EditCase{"DropUndoRedo", K108, {DragKey(Caps, Ctrl), Undo, Redo}, {{5, 57}}, {}, {{Ctrl, "Caps", true, -1}},
@@ -228,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, NoUndo, NoRedo, -1, 0},
         EditCase{"PadKeysByActivation", K108, {ClickUpper(Pad7), ClickLower(Pad9)}, {{154, 95}}, {},
                  {{Pad9, "7", true, -1}}, "Undo Keypad 7 onto Keypad 9", NoRedo, -1, 0}),
+    // clang-format on
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.Name); });
 
 // Escape with a key picked cancels the pick and leaves the window open; with
@@ -303,6 +306,7 @@ TEST_P(KeyFocus, ArrowsMoveByGeometryWithinTheGroup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, KeyFocus,
+    // clang-format off
     testing::Values(FocusCase{"AcrossTheGapAfterF4", K108, KeyGroup::Before, F4, {Qt::Key_Right}, F5},
                     FocusCase{"BackAcrossTheGap", K108, KeyGroup::After, F5, {Qt::Key_Left}, F4},
                     FocusCase{"DownOntoAShorterRow", K108, KeyGroup::Before, Backspace, {Qt::Key_Down}, Backslash},
@@ -315,6 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // On "61Key" the function row is hidden: the number row is the top.
                     FocusCase{"HiddenRowSkipped", LayoutSize::Key61, KeyGroup::Before, Q, {Qt::Key_Up, Qt::Key_Up},
                               Two}),
+    // clang-format on
     [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.Name); });
 
 TEST(KeyFocusWindow, TabGoesFromGroupToGroup) {

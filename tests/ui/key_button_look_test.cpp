@@ -119,12 +119,14 @@ void CheckPressedFrame(const Rendered& r) {
         int X, Y;
         QColor Colour;
     } raised[] = {
+        // clang-format off
         {0, my, TestColours::Highlight},      {mx, 0, TestColours::Highlight},   {0, 0, TestColours::Highlight},
         {1, my, TestColours::Light},          {mx, 1, TestColours::Light},       {1, 1, TestColours::Light},
         {w - 1, my, TestColours::DarkShadow}, {mx, h - 1, TestColours::DarkShadow},
         {w - 1, 0, TestColours::DarkShadow},  {0, h - 1, TestColours::DarkShadow},
         {w - 2, my, TestColours::Shadow},     {mx, h - 2, TestColours::Shadow},  {w - 2, 1, TestColours::Shadow},
         {1, h - 2, TestColours::Shadow},      {2, my, TestColours::Face},
+        // clang-format on
     };
     for (const auto& pixel : raised) {
         EXPECT_EQ(QColor(r.Rest.pixel(pixel.X, pixel.Y)), pixel.Colour) << "rest " << pixel.X << "," << pixel.Y;
@@ -255,12 +257,18 @@ std::vector<LookCase> LookCases() {
     return {
         {"PressedMovesCaptionAndPicture", "F1", {29, 31}, Gradient(16, 10), Look::Pressed, {}, CheckPressedShift},
         {"PressedMovesOverwidePicture", "5", {29, 31}, Gradient(47, 10), Look::Pressed, {}, CheckPressedShift},
-        {"PressedTradesRaisedBorderForShadowFrame", "F1", {29, 31}, Gradient(16, 10), Look::Pressed, {},
+        {"PressedTradesRaisedBorderForShadowFrame",
+         "F1",
+         {29, 31},
+         Gradient(16, 10),
+         Look::Pressed,
+         {},
          CheckPressedFrame},
         {"RedCaptionStaysRedWhenPressed", "Ctrl", {52, 31}, {}, Look::Pressed, Red, CheckRedBothWays},
         {"FocusOutlineAndDottedRectangle", "F1", {29, 31}, {}, Look::Focused, {}, CheckFocus},
         {"FocusOnWideKey", "Space", {132, 31}, {}, Look::Focused, {}, CheckFocus},
         {"MagentaShowsTheGround", "", {29, 31}, HalfMagenta(), Look::Rest, {}, CheckMagentaShowsGround},
+        // clang-format off
         {"OverwidePictureCentredAndClipped", "5", {29, 31}, Gradient(47, 10), Look::Rest, {},
          [](const Rendered& r) { ExpectPictureAt(r, -9, 17); }},
         {"OverwidePictureOddDifferenceRoundsTowardZero", "5", {30, 31}, Gradient(47, 10), Look::Rest, {},
@@ -276,6 +284,7 @@ std::vector<LookCase> LookCases() {
          [](const Rendered& r) { ExpectPictureAt(r, 7, 11); }},
         {"NoPictureCaptionCentredInKey", "Ctrl", {52, 31}, {}, Look::Rest, Blue, CheckCaptionCentredInKey},
         {"NoPictureTwoLineCaptionCentredInKey", "Right Shift", {29, 40}, {}, Look::Rest, Blue,
+         // clang-format on
          CheckCaptionCentredInKey},
         {"DisabledCaptionEmbossed", "F1", {29, 31}, {}, Look::Disabled, Red, CheckDisabled},
         {"DisabledPictureEmbossed", "", {29, 31}, Gradient(16, 10), Look::Disabled, {}, CheckDisabledPicture},

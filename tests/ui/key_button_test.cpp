@@ -65,8 +65,7 @@ TEST_P(PictureIdTest, KeepsTheNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PictureIdTest,
-                         ::testing::Values(PictureIdCase{"Shipped", 161, true},
-                                           PictureIdCase{"FirstNumber", 139, true},
+                         ::testing::Values(PictureIdCase{"Shipped", 161, true}, PictureIdCase{"FirstNumber", 139, true},
                                            PictureIdCase{"LastNumber", 182, true},
                                            PictureIdCase{"GapInTheNumbers", 145, false},
                                            PictureIdCase{"BelowTheRange", 138, false},

@@ -35,9 +35,7 @@ QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString
     return nullptr;
 }
 
-QColor TextColour(LayoutPage& page, int index) {
-    return page.AfterKey(index)->TextColour();
-}
+QColor TextColour(LayoutPage& page, int index) { return page.AfterKey(index)->TextColour(); }
 
 TEST(KeyMapWindow, FileMenuComesBeforeEditAndHelpWithTheUsualShortcuts) {
     WindowFixture fixture;
@@ -96,8 +94,8 @@ TEST(KeyMapWindow, SavedMapAppliedFromTheCommandLineGivesTheWindowsTables) {
         const StartRequest request = ClassifyArguments({"apply", path, "--layer", layer, "--simulate=" + log});
         EXPECT_EQ(RunCommandRequest(request, platforms, out, err), ExitSuccess) << err.str();
     }
-    EXPECT_EQ(ReadFile(log), TableLogLine(fixture.Keyboard.Tables()[0]) + "\n" +
-                                 TableLogLine(fixture.Keyboard.Tables()[1]) + "\n");
+    EXPECT_EQ(ReadFile(log),
+              TableLogLine(fixture.Keyboard.Tables()[0]) + "\n" + TableLogLine(fixture.Keyboard.Tables()[1]) + "\n");
 }
 
 TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
@@ -110,8 +108,9 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     other.Editor().Drop(Layer::Std, Caps, Ctrl);
 
     ScratchFolder folder;
-    fixture.Chooser.Answers.push_back(folder.Write(
-        "map.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}, "fn": {"Pause": "F9"}})"));
+    fixture.Chooser.Answers.push_back(
+        folder.Write("map.json",
+                     R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}, "fn": {"Pause": "F9"}})"));
     MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Open Map..."))->trigger();
     EXPECT_TRUE(fixture.Prompter.Messages.empty());
 
@@ -145,7 +144,8 @@ TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
     const KeyCodeTable before = page.Editor().StdTable();
 
     ScratchFolder folder;
-    const std::string bad = folder.Write("bad.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Fn": "A"}})");
+    const std::string bad =
+        folder.Write("bad.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Fn": "A"}})");
     const std::string nowhere = folder.File("missing/map.json");
     fixture.Chooser.Answers = {bad, nowhere, nowhere};
     fixture.Window->OpenMap();

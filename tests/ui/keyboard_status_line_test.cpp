@@ -55,7 +55,8 @@ TEST(KeyboardStatusLine, ShowsEachPlatformSituation) {
     const LineCase cases[] = {
         {"writable", [](SimulatedKeyboard&) {}, WritableLine, false},
         {"permission missing", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
-         Escaped(std::string("键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（") + Node + "）") +
+         Escaped(std::string("键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（") + Node +
+                 "）") +
              " <a href=\"fix\">如何修复...</a>",
          true},
         {"probe fails otherwise", [](SimulatedKeyboard& k) { k.Fail(SimStep::AccessProbe); },

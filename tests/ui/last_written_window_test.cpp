@@ -191,8 +191,8 @@ TEST_F(LastWrittenWindow, EachWriteUpdatesTheRecordAndTheLine) {
     lookup = Store().Read(DefaultKey(false));
     EXPECT_TRUE(lookup.Record.Uncertain);
     EXPECT_TRUE(lookup.Record.Map.Std.empty());
-    EXPECT_TRUE(page.HintLine()->text().endsWith(QString::fromUtf8(LastWrittenUncertain.data(),
-                                                                   static_cast<qsizetype>(LastWrittenUncertain.size()))))
+    EXPECT_TRUE(page.HintLine()->text().endsWith(
+        QString::fromUtf8(LastWrittenUncertain.data(), static_cast<qsizetype>(LastWrittenUncertain.size()))))
         << page.HintLine()->text().toStdString();
 }
 

@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGroupBox>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QDir>
 #include <QDirIterator>
-#include <QStyle>
-#include <QWidget>
-#include <QtEndian>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdint>
@@ -87,8 +87,7 @@ struct PathCase {
 };
 
 TEST(PictureResources, NumbersMapOntoPaths) {
-    const PathCase cases[] = {{139, ":/pictures/139.px"}, {182, ":/pictures/182.px"}, {138, ""}, {183, ""},
-                              {-1, ""}};
+    const PathCase cases[] = {{139, ":/pictures/139.px"}, {182, ":/pictures/182.px"}, {138, ""}, {183, ""}, {-1, ""}};
     for (const PathCase& c : cases) {
         EXPECT_EQ(PictureResourcePath(c.Id), QString::fromLatin1(c.Path)) << c.Id;
         if (*c.Path == '\0') {
@@ -188,7 +187,8 @@ TEST(ProgramResources, ProgramStyleDrawsTheMenuBarOverflowArrowBothWays) {
     const auto largest_alpha_difference = [](const QImage& a, const QImage& b) {
         int largest = 0;
         for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) largest = std::max(largest, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+            for (int x = 0; x < a.width(); ++x)
+                largest = std::max(largest, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
         }
         return largest;
     };

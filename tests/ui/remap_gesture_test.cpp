@@ -29,7 +29,7 @@ struct GestureCase {
     std::vector<Gesture> Gestures;
     std::vector<SlotCode> StdChanges;  // every other slot keeps its factory code
     std::vector<SlotCode> FnChanges;
-    std::vector<ShownKey> Shown;       // lower keys to check after the gestures
+    std::vector<ShownKey> Shown;  // lower keys to check after the gestures
 };
 
 void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.Name; }
@@ -97,6 +97,7 @@ TEST_P(RemapGesture, GivesTablesAndKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemapGesture,
     testing::Values(
+        // clang-format off
         GestureCase{"StdCapsOntoCtrl", LayoutSize::Key108, false, {DragKey(Caps, Ctrl)}, {{5, 57}}, {},
                     {{Ctrl, "Caps", true, -1}}},
         GestureCase{"FnF9OntoPause", LayoutSize::Key108, true, {DragKey(F9, Pause)}, {}, {{128, 181}},
@@ -129,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"OverlappingHiddenKeysOn98", LayoutSize::Key98, false, {DragToUnits(Caps, 580, 192)},
                     {{113, 57}, {112, 57}, {120, 57}, {128, 57}}, {},
                     {{Ins, "Caps", true, -1}, {PrtSc, "Caps", true, -1}, {ScrLk, "Caps", true, -1},
+                     // clang-format on
                      {Pause, "Caps", true, -1}}}),
     [](const testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.Name); });
 

@@ -55,7 +55,8 @@ std::vector<SvgText> SvgTexts(const std::string& svg) {
                 const QStringList v = match.captured(1).split(QLatin1Char(','));
                 if (v.size() == 6) {
                     transform = QTransform(v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(),
-                                           v[4].toDouble(), v[5].toDouble()) * groups.back();
+                                           v[4].toDouble(), v[5].toDouble()) *
+                                groups.back();
                 }
             }
             groups.push_back(transform);
@@ -63,7 +64,8 @@ std::vector<SvgText> SvgTexts(const std::string& svg) {
             groups.pop_back();
         } else if (reader.isStartElement() && reader.name() == QLatin1String("text")) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            const QPointF at(attributes.value(QStringLiteral("x")).toDouble(), attributes.value(QStringLiteral("y")).toDouble());
+            const QPointF at(attributes.value(QStringLiteral("x")).toDouble(),
+                             attributes.value(QStringLiteral("y")).toDouble());
             const QString fill = attributes.value(QStringLiteral("fill")).toString();
             texts.push_back({groups.back().map(at), fill, reader.readElementText()});
         }
@@ -74,7 +76,8 @@ std::vector<SvgText> SvgTexts(const std::string& svg) {
 
 bool HasTextIn(const std::vector<SvgText>& texts, const QString& text, const QRectF& rect, const QString& fill = {}) {
     for (const SvgText& t : texts) {
-        if (t.Text == text && rect.adjusted(-1, -1, 1, 1).contains(t.At) && (fill.isEmpty() || t.Fill == fill)) return true;
+        if (t.Text == text && rect.adjusted(-1, -1, 1, 1).contains(t.At) && (fill.isEmpty() || t.Fill == fill))
+            return true;
     }
     return false;
 }
@@ -92,7 +95,8 @@ QRectF ShownBounds(const SizeLayout& layout) {
 QRectF KeyOnSheet(const SheetContent& sheet, int layer, int i) {
     const SizeLayout& layout = LayoutOf(Size);
     const QRectF bounds = ShownBounds(layout);
-    const QPointF origin(SheetMargin - bounds.left(), sheet.Layers[static_cast<std::size_t>(layer)].HeadingArea.bottom() - bounds.top());
+    const QPointF origin(SheetMargin - bounds.left(),
+                         sheet.Layers[static_cast<std::size_t>(layer)].HeadingArea.bottom() - bounds.top());
     return QRectF(DialogUnitsToPixels(layout.KeyRect(KeyGroup::After, i))).translated(origin);
 }
 
@@ -110,7 +114,8 @@ std::vector<QString> HiddenOnlyCaptions() {
     for (const PageKey& key : PageKeyTable()) (key.IsHiddenOn(Size) ? hidden : shown).insert(key.Caption);
     std::vector<QString> only;
     for (std::string_view caption : hidden) {
-        if (!shown.contains(caption)) only.push_back(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        if (!shown.contains(caption))
+            only.push_back(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     }
     return only;
 }
@@ -168,8 +173,8 @@ TEST_F(SheetExport, SvgNamesEveryShownKeyAtItsPlaceAndTheNewTextsInRed) {
     };
     for (const Changed& changed : {Changed{0, "Caps", "Ctrl"}, Changed{0, "A", "B"}, Changed{0, "Esc", "Del"},
                                    Changed{1, "Caps", "previous track"}, Changed{1, "Tab", "LED ON/OFF"}}) {
-        EXPECT_TRUE(HasTextIn(texts, QString::fromUtf8(changed.Shows), KeyOnSheet(sheet, changed.Layer, IndexOf(changed.Key)),
-                              ChangedRed))
+        EXPECT_TRUE(HasTextIn(texts, QString::fromUtf8(changed.Shows),
+                              KeyOnSheet(sheet, changed.Layer, IndexOf(changed.Key)), ChangedRed))
             << "layer " << changed.Layer << ": " << changed.Key << " does not show " << changed.Shows << " in red";
     }
     // The title names the size and the file.
@@ -199,7 +204,8 @@ TEST_F(SheetExport, PdfAndPrintedPageHoldTheSameLabels) {
             EXPECT_NE(text.find(shows), std::string::npos) << pdf << " lacks " << shows;
         }
         // Word by word: a hidden "+" must not be found inside "LED+".
-        const QStringList words = QString::fromStdString(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList words =
+            QString::fromStdString(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (const QString& caption : HiddenOnlyCaptions()) {
             EXPECT_FALSE(words.contains(caption)) << pdf << " shows the hidden key " << caption.toStdString();
         }
@@ -209,8 +215,8 @@ TEST_F(SheetExport, PdfAndPrintedPageHoldTheSameLabels) {
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
         ASSERT_TRUE(info.waitForFinished(60000));
-        const QRegularExpressionMatch size =
-            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+                                                 .match(QString::fromUtf8(info.readAllStandardOutput()));
         ASSERT_TRUE(size.hasMatch());
         EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << pdf << " is not landscape";
     }
@@ -230,9 +236,9 @@ TEST_F(SheetExport, WindowAndCommandLineDrawTheSameSvg) {
     const std::string from_window = ReadFile(ExportThroughMenu("window.svg"));
     const std::string from_command = m_Folder.File("command.svg");
     QProcess program;
-    program.start(QStringLiteral(QUILLO_BINARY), {QStringLiteral("export"), QString::fromStdString(from_command),
-                                                  QStringLiteral("--map"), QString::fromStdString(m_Map),
-                                                  QStringLiteral("--size"), QStringLiteral("87Key")});
+    program.start(QStringLiteral(QUILLO_BINARY),
+                  {QStringLiteral("export"), QString::fromStdString(from_command), QStringLiteral("--map"),
+                   QString::fromStdString(m_Map), QStringLiteral("--size"), QStringLiteral("87Key")});
     ASSERT_TRUE(program.waitForFinished(60000));
     ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     // Both are dated today; a run across midnight must not tell them apart.
@@ -270,18 +276,19 @@ TEST_P(SheetBadName, IsToldAndLeavesNothingBehind) {
     EXPECT_NE(message.find("The picture was not exported"), std::string::npos) << message;
     EXPECT_NE(message.find(GetParam().Said), std::string::npos) << message;
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) left.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path()))
+        left.push_back(entry.path().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{folder.File("pipe.svg"), folder.File("taken.png")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, SheetBadName,
-    testing::Values(BadNameCase{"UnknownEnding", "sheet.txt", "give a name ending in .png, .svg or .pdf"},
-                    BadNameCase{"NoEnding", "sheet", "give a name ending in .png, .svg or .pdf"},
-                    BadNameCase{"MissingFolder", "gone/sheet.png", std::strerror(ENOENT)},
-                    BadNameCase{"AFolderOfThatName", "taken.png", std::strerror(EISDIR)},
-                    BadNameCase{"AFifoOfThatName", "pipe.svg", "is not a regular file"}),
-    [](const testing::TestParamInfo<BadNameCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Window, SheetBadName,
+                         testing::Values(BadNameCase{"UnknownEnding", "sheet.txt",
+                                                     "give a name ending in .png, .svg or .pdf"},
+                                         BadNameCase{"NoEnding", "sheet", "give a name ending in .png, .svg or .pdf"},
+                                         BadNameCase{"MissingFolder", "gone/sheet.png", std::strerror(ENOENT)},
+                                         BadNameCase{"AFolderOfThatName", "taken.png", std::strerror(EISDIR)},
+                                         BadNameCase{"AFifoOfThatName", "pipe.svg", "is not a regular file"}),
+                         [](const testing::TestParamInfo<BadNameCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

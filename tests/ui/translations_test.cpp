@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "device/write_lock.h"
-#include "layouts/page_key_table.h"
 #include "commands/id_field.h"
 #include "commands/keyboard_status_tracker.h"
 #include "commands/last_written.h"
 #include "commands/upload_commands.h"
+#include "device/write_lock.h"
+#include "layouts/page_key_table.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 #include "tests/source_file.h"
@@ -93,8 +93,8 @@ TEST(WindowLanguage, BothTranslationsAreCarriedInsideAndQtsLoadWhereInstalled) {
         SCOPED_TRACE(language.toStdString());
         const WindowTranslations translations(language);
         EXPECT_TRUE(translations.ProgramLoaded());
-        const QString qt_file =
-            QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_") + language + ".qm");
+        const QString qt_file = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                                    .filePath(QStringLiteral("qtbase_") + language + ".qm");
         EXPECT_EQ(translations.QtLoaded(), QFile::exists(qt_file)) << qt_file.toStdString();
     }
     // Gone with the object: the texts are the sources' again.
@@ -135,12 +135,13 @@ const std::string ListCause = "simulated: the interface list is unavailable";
 struct SaidCase {
     const char* Name;
     std::function<std::string(WindowFixture&)> Say;  // sets the situation up, answers what the window said
-    std::string Chinese;                              // exactly today's
-    std::string English;                              // exactly the English .ts
+    std::string Chinese;                             // exactly today's
+    std::string English;                             // exactly the English .ts
 };
 
 std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
-    const std::string bad_map = folder.Write("bad.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Fn": "A"}})");
+    const std::string bad_map =
+        folder.Write("bad.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Fn": "A"}})");
     const std::string bad_reason = bad_map + ": std[\"Fn\"]: the Fn key cannot be remapped; it must stay reachable";
     return {
         // The outcomes of the two upload commands.
@@ -171,7 +172,8 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
              f.Keyboard.Fail(SimStep::WriteOpen);
              return ActivateAndTell(f);
          },
-         "写访问打开设备失败!键盘布局没有改变。", "The keyboard could not be opened for writing. Its key map is unchanged."},
+         "写访问打开设备失败!键盘布局没有改变。",
+         "The keyboard could not be opened for writing. Its key map is unchanged."},
         {"a report failed",
          [](WindowFixture& f) {
              f.Keyboard.Fail(SimStep::FeatureWrite, 2);
@@ -249,8 +251,8 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
          },
          std::string("键盘已连接，但当前用户没有写入权限：需要安装 udev 规则 70-quillo.rules。（") + Node +
              "） <a href=\"fix\">如何修复...</a>",
-         std::string("Keyboard connected, but you may not write to it: the udev rule 70-quillo.rules is needed (") + Node +
-             "). <a href=\"fix\">How to fix...</a>"},
+         std::string("Keyboard connected, but you may not write to it: the udev rule 70-quillo.rules is needed (") +
+             Node + "). <a href=\"fix\">How to fix...</a>"},
         {"status: open fails otherwise",
          [](WindowFixture& f) {
              f.Keyboard.Fail(SimStep::AccessProbe);
@@ -420,7 +422,8 @@ std::vector<FoundText> WalkWholeWindow() {
         page.RevertPage();
         walk.Widgets(fixture.Window.get(), size + " reverted");
         // Every message box the page's commands can end in.
-        for (const SimStep step : {SimStep::WriteOpenAccess, SimStep::WriteOpen, SimStep::FeatureWrite, SimStep::List}) {
+        for (const SimStep step :
+             {SimStep::WriteOpenAccess, SimStep::WriteOpen, SimStep::FeatureWrite, SimStep::List}) {
             fixture.Keyboard.Fail(step);
             Click(page.Button(PageControl::ActivateNewMap));
         }
@@ -444,7 +447,8 @@ std::vector<FoundText> WalkWholeWindow() {
     return walk.Found();
 }
 
-const QRegularExpression Cjk(QStringLiteral("[\\x{2E80}-\\x{9FFF}\\x{3000}-\\x{303F}\\x{F900}-\\x{FAFF}\\x{FF00}-\\x{FFEF}]"));
+const QRegularExpression Cjk(
+    QStringLiteral("[\\x{2E80}-\\x{9FFF}\\x{3000}-\\x{303F}\\x{F900}-\\x{FAFF}\\x{FF00}-\\x{FFEF}]"));
 
 TEST(WindowTexts, EnglishWindowHasNoChineseCharacter) {
     const WindowTranslations translations(EnglishLanguage);
@@ -462,7 +466,8 @@ TEST(WindowTexts, ChineseWindowShowsExactlyTodaysTexts) {
     // Today's window: the texts as written, with Qt's own texts (standard
     // buttons) in Chinese as they are under a Chinese locale either way.
     QTranslator qt_only;
-    const bool qt_chinese = qt_only.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const bool qt_chinese =
+        qt_only.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (qt_chinese) QCoreApplication::installTranslator(&qt_only);
     const std::vector<FoundText> today = WalkWholeWindow();
     if (qt_chinese) QCoreApplication::removeTranslator(&qt_only);
@@ -489,7 +494,8 @@ TEST(WindowTexts, ReferenceTablesGiveTheEnglishOfEachMessage) {
     std::vector<std::pair<const char*, std::string>> texts;  // context, Chinese
     for (const UploadOutcome outcome :
          {UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::KeyboardNotFound,
-          UploadOutcome::AccessDenied, UploadOutcome::WriteOpenFailed, UploadOutcome::WriteFailed, UploadOutcome::Busy}) {
+          UploadOutcome::AccessDenied, UploadOutcome::WriteOpenFailed, UploadOutcome::WriteFailed,
+          UploadOutcome::Busy}) {
         texts.emplace_back("DeviceMessages", std::string(UploadOutcomeMessage(outcome)));
     }
     for (const std::string_view text :
@@ -497,8 +503,7 @@ TEST(WindowTexts, ReferenceTablesGiveTheEnglishOfEachMessage) {
           WriteOpenFailedStatus, WriteFailedStatus, KeyboardBusyStatus}) {
         texts.emplace_back("DeviceMessages", std::string(text));
     }
-    for (const std::string_view text :
-         {NothingWrittenRecorded, NoLastWrittenMapMessage, LastWrittenNotOpenedMessage}) {
+    for (const std::string_view text : {NothingWrittenRecorded, NoLastWrittenMapMessage, LastWrittenNotOpenedMessage}) {
         texts.emplace_back("DeviceMessages", std::string(text));
     }
     texts.emplace_back("KeyboardStatus", std::string(NotConnectedStatusText));
@@ -527,13 +532,16 @@ TEST(WindowTexts, ReferenceTablesGiveTheEnglishOfEachMessage) {
         const LastWrittenLookup std_layer{Kind::Found, {"87Key", 1797331320, false, "", "", {}}, ""};
         const LastWrittenLookup uncertain{Kind::Found, {"87Key", 1797331320, true, "", "", {}}, ""};
         const LastWrittenLookup fn_layer{Kind::Found, {"", 1797411900, false, "", "", {}}, ""};
-        for (const auto& [std_lookup, fn_lookup] : std::vector<std::pair<const LastWrittenLookup*, const LastWrittenLookup*>>{
-                 {&std_layer, &none}, {&std_layer, &fn_layer}, {&uncertain, &none}}) {
-            const std::string row = std::string("| ")
-                                        .append(LastWrittenSummary(*std_lookup, *fn_lookup))
-                                        .append(" | ")
-                                        .append(LastWrittenSummary(*std_lookup, *fn_lookup, CoreTranslator("DeviceMessages")))
-                                        .append(" |");
+        for (const auto& [std_lookup, fn_lookup] :
+             std::vector<std::pair<const LastWrittenLookup*, const LastWrittenLookup*>>{{&std_layer, &none},
+                                                                                        {&std_layer, &fn_layer},
+                                                                                        {&uncertain, &none}}) {
+            const std::string row =
+                std::string("| ")
+                    .append(LastWrittenSummary(*std_lookup, *fn_lookup))
+                    .append(" | ")
+                    .append(LastWrittenSummary(*std_lookup, *fn_lookup, CoreTranslator("DeviceMessages")))
+                    .append(" |");
             EXPECT_NE(reference.find(row), std::string::npos) << "docs/reference.md lacks the row " << row;
         }
     }

@@ -41,8 +41,7 @@ public:
     QWidget* Host = nullptr;
 };
 
-QtEnvironment* const Environment =
-    static_cast<QtEnvironment*>(::testing::AddGlobalTestEnvironment(new QtEnvironment));
+QtEnvironment* const Environment = static_cast<QtEnvironment*>(::testing::AddGlobalTestEnvironment(new QtEnvironment));
 
 }  // namespace
 

@@ -12,8 +12,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "device/remap_report.h"
 #include "commands/upload_commands.h"
+#include "device/remap_report.h"
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
 #include "layouts/size_layout.h"
@@ -56,7 +56,8 @@ TEST(Window, OneRequestFromEndToEnd) {
     EXPECT_EQ(fixture.Keyboard.OpenHandleCount(), 0);
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
 
-    const QRegularExpression log_line(QStringLiteral("^(开始查找设备|设备已经找到|写访问打开设备成功) \\(\\d\\d:\\d\\d:\\d\\d\\)$"));
+    const QRegularExpression log_line(
+        QStringLiteral("^(开始查找设备|设备已经找到|写访问打开设备成功) \\(\\d\\d:\\d\\d:\\d\\d\\)$"));
     const QStringList lines = QString::fromStdString(page.StatusLogText()).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);  // three lines, each closed by CR LF
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("开始查找设备 (")));
@@ -217,17 +218,17 @@ TEST_P(DeviceOutcome, ReachesTheRightMessageBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, DeviceOutcome,
-    testing::Values(
-        DeviceFault{"Unplugged", [](SimulatedKeyboard& k) { k.Unplug(); }, UploadOutcome::KeyboardNotFound},
-        DeviceFault{"ListFails", [](SimulatedKeyboard& k) { k.Fail(SimStep::List); }, UploadOutcome::KeyboardNotFound},
-        DeviceFault{"NoPermission", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
-                    UploadOutcome::AccessDenied},
-        DeviceFault{"WriteOpenFails", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpen); },
-                    UploadOutcome::WriteOpenFailed},
-        DeviceFault{"SecondReportRefused", [](SimulatedKeyboard& k) { k.Fail(SimStep::FeatureWrite, 2); },
-                    UploadOutcome::WriteFailed},
-        DeviceFault{"GoneAfterSearch", [](SimulatedKeyboard& k) { k.Fail(SimStep::GoneAfterSearch); },
-                    UploadOutcome::WriteFailed}),
+    testing::Values(DeviceFault{"Unplugged", [](SimulatedKeyboard& k) { k.Unplug(); }, UploadOutcome::KeyboardNotFound},
+                    DeviceFault{"ListFails", [](SimulatedKeyboard& k) { k.Fail(SimStep::List); },
+                                UploadOutcome::KeyboardNotFound},
+                    DeviceFault{"NoPermission", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); },
+                                UploadOutcome::AccessDenied},
+                    DeviceFault{"WriteOpenFails", [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpen); },
+                                UploadOutcome::WriteOpenFailed},
+                    DeviceFault{"SecondReportRefused", [](SimulatedKeyboard& k) { k.Fail(SimStep::FeatureWrite, 2); },
+                                UploadOutcome::WriteFailed},
+                    DeviceFault{"GoneAfterSearch", [](SimulatedKeyboard& k) { k.Fail(SimStep::GoneAfterSearch); },
+                                UploadOutcome::WriteFailed}),
     [](const testing::TestParamInfo<DeviceFault>& info) { return std::string(info.param.Name); });
 
 TEST(Window, AnUnavailableDeviceListKeepsItsMessageAndLogsTheCause) {
@@ -254,8 +255,7 @@ TEST(Window, MalformedIdFieldWarnsAndTheSearchGoesOn) {
     page.VendorIdEdit()->setText(QStringLiteral("G1"));
     Click(page.Button(PageControl::ActivateNewMap));
     // No id was ever stored, so the search finds nothing; nothing is claimed written.
-    EXPECT_EQ(fixture.Prompter.Messages,
-              (std::vector<std::string>{"厂商ID(VID)输入格式错误。请重新输入。", NotFound}));
+    EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{"厂商ID(VID)输入格式错误。请重新输入。", NotFound}));
     EXPECT_EQ(page.VendorIdEdit()->text(), QStringLiteral("G1"));
 }
 
@@ -347,8 +347,8 @@ TEST(Window, KeyIndexOutsideTheKeySetThrows) {
     SimulatedKeyboard keyboard(false);
     RecordingPrompter prompter;
     LayoutPage page(LayoutSize::Key108, keyboard, &prompter);
-    for (const int index : {-1, RemapKeyCount, RemapKeyCount + 1, std::numeric_limits<int>::min(),
-                            std::numeric_limits<int>::max()}) {
+    for (const int index :
+         {-1, RemapKeyCount, RemapKeyCount + 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
         EXPECT_THROW(page.BeforeKey(index), std::out_of_range) << index;
         EXPECT_THROW(page.AfterKey(index), std::out_of_range) << index;
     }

@@ -7,7 +7,8 @@
 
 #include "ui/key_button.h"
 
-WindowFixture::WindowFixture() : Window(std::make_unique<MainWindow>(Keyboard, &Prompter, nullptr, &Chooser, &Printer)) {
+WindowFixture::WindowFixture()
+    : Window(std::make_unique<MainWindow>(Keyboard, &Prompter, nullptr, &Chooser, &Printer)) {
     Window->show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(Window.get());
 }
@@ -33,7 +34,8 @@ void Drag(LayoutPage& page, int before_index, int after_index) {
 }
 
 KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& changes) {
-    for (const SlotCode& change : changes) table[static_cast<std::size_t>(change.Slot)] = static_cast<std::uint8_t>(change.Code);
+    for (const SlotCode& change : changes)
+        table[static_cast<std::size_t>(change.Slot)] = static_cast<std::uint8_t>(change.Code);
     return table;
 }
 

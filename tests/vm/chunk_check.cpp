@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::size_t WireSize = 65;          // report number, then the 64-byte feature report
+constexpr std::size_t WireSize = 65;  // report number, then the 64-byte feature report
 constexpr std::size_t DataSize = WireSize - 1;
 constexpr std::uint8_t ReportNumber = 0;      // the keyboard has no report ids
 constexpr std::uint8_t TableCommand = 0x68;   // "here is a piece of a key table"
@@ -39,9 +39,7 @@ std::string CheckChunk(const std::uint8_t* data, std::size_t size, int next_chun
     return {};
 }
 
-int ChunkIndex(const std::uint8_t* data) {
-    return data[OffsetAt] / TableChunkBytes;
-}
+int ChunkIndex(const std::uint8_t* data) { return data[OffsetAt] / TableChunkBytes; }
 
 std::string CheckChunkData(const std::uint8_t* data, std::size_t size, int next_chunk) {
     if (size != DataSize) return "size-" + std::to_string(size);
@@ -50,9 +48,7 @@ std::string CheckChunkData(const std::uint8_t* data, std::size_t size, int next_
     return CheckChunk(report, WireSize, next_chunk);
 }
 
-int ChunkIndexOfData(const std::uint8_t* data) {
-    return data[OffsetAt - 1] / TableChunkBytes;
-}
+int ChunkIndexOfData(const std::uint8_t* data) { return data[OffsetAt - 1] / TableChunkBytes; }
 
 std::string Hex(const std::uint8_t* data, std::size_t size) {
     static const char digits[] = "0123456789abcdef";

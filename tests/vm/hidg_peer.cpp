@@ -18,11 +18,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sched.h>
 
 #include <cerrno>
 #include <chrono>
@@ -89,8 +89,7 @@ std::string HexId(unsigned value) {
 }
 
 long long NowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -129,14 +128,11 @@ public:
                Step(WriteText(m_Dir + EnglishStrings + "/product", "Quillo VM USB keyboard"), "product") &&
                Step(WriteText(m_Dir + EnglishStrings + "/serialnumber", "quillo-usb-" + m_Options.Gadget),
                     "serialnumber") &&
-               Step(MakeDir(config), "configuration") &&
-               Step(MakeDir(function), "HID function (usb_f_hid loaded?)") &&
+               Step(MakeDir(config), "configuration") && Step(MakeDir(function), "HID function (usb_f_hid loaded?)") &&
                Step(WriteText(function + "protocol", std::to_string(KeyboardProtocol)), "protocol") &&
                Step(WriteText(function + "subclass", std::to_string(BootSubclass)), "subclass") &&
-               Step(WriteText(function + "report_length", std::to_string(KeyboardInputReportBytes)),
-                    "report_length") &&
-               Step(WriteAttribute(function + "report_desc", KeyboardReportDescriptor,
-                                   sizeof KeyboardReportDescriptor),
+               Step(WriteText(function + "report_length", std::to_string(KeyboardInputReportBytes)), "report_length") &&
+               Step(WriteAttribute(function + "report_desc", KeyboardReportDescriptor, sizeof KeyboardReportDescriptor),
                     "report_desc") &&
                // Without the OUT endpoint usb_f_hid takes SET_REPORT on ep0 and
                // hands its data to the node; with it, SET_REPORT is stalled.
@@ -169,7 +165,8 @@ public:
 
 private:
     static bool Step(bool done, const std::string& what) {
-        if (!done) std::fprintf(stderr, "hidg_peer: cannot set up the gadget: %s: %s\n", what.c_str(), std::strerror(errno));
+        if (!done)
+            std::fprintf(stderr, "hidg_peer: cannot set up the gadget: %s: %s\n", what.c_str(), std::strerror(errno));
         return done;
     }
 

@@ -52,8 +52,7 @@ std::string CheckRequest(const uhid_set_report_req& req, int next_chunk) {
 }
 
 long long NowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -114,23 +113,19 @@ public:
         const ssize_t got = read(fd, &event, sizeof event);
         if (got <= 0) return false;
         switch (event.type) {
-            case UHID_START:
-                ++m_Started;
-                break;
-            case UHID_SET_REPORT:
-                AnswerSetReport(index, fd, event.u.set_report);
-                break;
-            case UHID_GET_REPORT: {
-                // The keyboard has nothing to read back.
-                uhid_event reply{};
-                reply.type = UHID_GET_REPORT_REPLY;
-                reply.u.get_report_reply.id = event.u.get_report.id;
-                reply.u.get_report_reply.err = EIO;
-                WriteEvent(fd, reply);
-                break;
-            }
-            default:  // OPEN, CLOSE, STOP, OUTPUT: nothing to do; CLOSE may never come.
-                break;
+        case UHID_START: ++m_Started; break;
+        case UHID_SET_REPORT: AnswerSetReport(index, fd, event.u.set_report); break;
+        case UHID_GET_REPORT: {
+            // The keyboard has nothing to read back.
+            uhid_event reply{};
+            reply.type = UHID_GET_REPORT_REPLY;
+            reply.u.get_report_reply.id = event.u.get_report.id;
+            reply.u.get_report_reply.err = EIO;
+            WriteEvent(fd, reply);
+            break;
+        }
+        default:  // OPEN, CLOSE, STOP, OUTPUT: nothing to do; CLOSE may never come.
+            break;
         }
         return true;
     }

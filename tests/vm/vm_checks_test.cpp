@@ -90,7 +90,11 @@ TEST(PeerChunkCheck, DataStageRefusesTheReportNumberAndBrokenChunks) {
     const Case cases[] = {
         {"report number in front", [](RemapReport& r) { return CheckChunkData(r.data(), r.size(), 1); }, "size-65"},
         {"short", [](RemapReport& r) { return CheckChunkData(r.data() + 1, r.size() - 2, 1); }, "size-63"},
-        {"checksum", [](RemapReport& r) { ++r[ChecksumByte]; return CheckChunkData(r.data() + 1, r.size() - 1, 1); },
+        {"checksum",
+         [](RemapReport& r) {
+             ++r[ChecksumByte];
+             return CheckChunkData(r.data() + 1, r.size() - 1, 1);
+         },
          "checksum"},
         {"order", [](RemapReport& r) { return CheckChunkData(r.data() + 1, r.size() - 1, 2); }, "chunk-order"},
     };
@@ -129,8 +133,7 @@ protected:
         {
             std::ofstream file(Path);
             for (const Line& line : lines) {
-                file << "dev=" << line.Device << " t_us=" << line.Micros << " verdict=" << line.Verdict
-                     << " report=";
+                file << "dev=" << line.Device << " t_us=" << line.Micros << " verdict=" << line.Verdict << " report=";
                 const std::size_t first = written == ReportFraming::DataOnly ? 1 : 0;
                 for (std::uint8_t b : std::span(line.Report).subspan(first)) {
                     char hex[3];
@@ -151,10 +154,9 @@ protected:
 
 TEST_F(RecordCheck, TakesThreeExactChunksTenMillisecondsApart) {
     EXPECT_EQ(Judge(Good()), "");
-    EXPECT_EQ(
-        Judge({Chunk(0, 0, FactoryFnTable), Chunk(1, 10000, FactoryFnTable), Chunk(2, 20000, FactoryFnTable)},
-              FactoryFnTable),
-        "");
+    EXPECT_EQ(Judge({Chunk(0, 0, FactoryFnTable), Chunk(1, 10000, FactoryFnTable), Chunk(2, 20000, FactoryFnTable)},
+                    FactoryFnTable),
+              "");
 }
 
 TEST_F(RecordCheck, SaysWhatIsWrong) {
@@ -203,9 +205,7 @@ TEST_F(RecordCheck, ReportsAreJudgedAsThePeerReceivesThem) {
     }
 }
 
-TEST_F(RecordCheck, OtherTableIsNotTaken) {
-    EXPECT_EQ(Judge(Good(), FactoryFnTable).rfind("report 1: bytes", 0), 0u);
-}
+TEST_F(RecordCheck, OtherTableIsNotTaken) { EXPECT_EQ(Judge(Good(), FactoryFnTable).rfind("report 1: bytes", 0), 0u); }
 
 TEST_F(RecordCheck, ChecksTheDeviceAskedFor) {
     EXPECT_EQ(Judge(Good(), FactoryStdTable, 1).rfind("report 1: went to device 0", 0), 0u);

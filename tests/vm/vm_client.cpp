@@ -63,8 +63,8 @@ const KeyCodeTable* TableNamed(const std::string& name) {
 }
 
 bool DropRoot() {
-    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 &&
-           getuid() == NobodyId && geteuid() == NobodyId;
+    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 && getuid() == NobodyId &&
+           geteuid() == NobodyId;
 }
 
 // Waits until the opened node is gone, so the writes that follow meet a vanished keyboard.
@@ -74,8 +74,7 @@ void WaitGone(const std::string& path) {
     while (stat(path.c_str(), &info) == 0 && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::fprintf(stderr, "vanish: %s %s\n", path.c_str(),
-                 stat(path.c_str(), &info) == 0 ? "still there" : "gone");
+    std::fprintf(stderr, "vanish: %s %s\n", path.c_str(), stat(path.c_str(), &info) == 0 ? "still there" : "gone");
 }
 
 // The unplug of a USB keyboard: the gadget leaves its controller, and the host

@@ -44,8 +44,7 @@ struct HookedPlatform : HidapiPlatform {
         if (m_Hook) m_Hook(m_Path, ++m_Reports);
         HidError error = HidapiPlatform::SetFeatureReport(write, report);
         if (error.Failed()) {
-            std::fprintf(stderr, "feature report failed: %s (%s)\n", strerrorname_np(error.Code),
-                         error.Text.c_str());
+            std::fprintf(stderr, "feature report failed: %s (%s)\n", strerrorname_np(error.Code), error.Text.c_str());
             if (!FirstWriteError.Failed()) FirstWriteError = error;
         }
         return error;
@@ -61,19 +60,13 @@ private:
 
 std::string OutcomeName(UploadOutcome outcome) {
     switch (outcome) {
-        case UploadOutcome::NewMapActivated:
-        case UploadOutcome::StandardMapRestored:
-            return "success";
-        case UploadOutcome::KeyboardNotFound:
-            return "not-found";
-        case UploadOutcome::AccessDenied:
-            return "permission";
-        case UploadOutcome::WriteOpenFailed:
-            return "open-failed";
-        case UploadOutcome::WriteFailed:
-            return "write-failed";
-        case UploadOutcome::Busy:
-            return "busy";
+    case UploadOutcome::NewMapActivated:
+    case UploadOutcome::StandardMapRestored: return "success";
+    case UploadOutcome::KeyboardNotFound: return "not-found";
+    case UploadOutcome::AccessDenied: return "permission";
+    case UploadOutcome::WriteOpenFailed: return "open-failed";
+    case UploadOutcome::WriteFailed: return "write-failed";
+    case UploadOutcome::Busy: return "busy";
     }
     return "unknown";
 }
@@ -149,14 +142,10 @@ namespace {
 
 const char* StateName(KeyboardState state) {
     switch (state) {
-    case KeyboardState::Writable:
-        return "writable";
-    case KeyboardState::NoPermission:
-        return "no-permission";
-    case KeyboardState::OpenFailed:
-        return "open-failed";
-    case KeyboardState::NotConnected:
-        break;
+    case KeyboardState::Writable: return "writable";
+    case KeyboardState::NoPermission: return "no-permission";
+    case KeyboardState::OpenFailed: return "open-failed";
+    case KeyboardState::NotConnected: break;
     }
     return "not-connected";
 }
@@ -181,7 +170,8 @@ int WatchStatus(int changes, int timeout_seconds) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     int seen = 0;
     while (seen < changes) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd watch{descriptor, POLLIN, 0};
         if (poll(&watch, 1, static_cast<int>(left.count())) <= 0) continue;

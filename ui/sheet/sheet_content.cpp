@@ -60,8 +60,7 @@ QString ShownName(const QString& name) {
 
 }  // namespace
 
-SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const QString& map_label,
-                              const QDate& date) {
+SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const QString& map_label, const QDate& date) {
     const SizeLayout& layout = LayoutOf(size);
     const QRectF bounds = ShownKeysBounds(layout);
     const QString size_caption = ToQString(SizeCaption(size));

@@ -14,10 +14,10 @@ class RemapEditor;
 
 // One key on the picture of a map.
 struct SheetKey {
-    QRectF Rect;      // on the sheet, in window pixels
-    QString Label;    // the key's own caption: where it sits
-    QString Sends;    // standard layer: the new caption; Fn layer: the function's name; empty for none
-    QImage Picture;   // Fn layer: the function's picture, null for none
+    QRectF Rect;           // on the sheet, in window pixels
+    QString Label;         // the key's own caption: where it sits
+    QString Sends;         // standard layer: the new caption; Fn layer: the function's name; empty for none
+    QImage Picture;        // Fn layer: the function's picture, null for none
     bool Changed = false;  // an edit of this map, drawn in red
 };
 
@@ -50,5 +50,4 @@ inline constexpr int SheetPngScale = 2;
 
 // The sheet of a page of the given size whose edits editor holds; map_label
 // is the key-map file's name or "unsaved".
-SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const QString& map_label,
-                              const QDate& date);
+SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const QString& map_label, const QDate& date);

@@ -62,7 +62,8 @@ std::optional<ExportFailure> Export(const std::string& path, const SheetContent&
     if (tools == nullptr) return ExportFailure{problem, true};
     const QByteArray bytes = tools->Render(content, *format);
     if (bytes.isEmpty()) return ExportFailure{shown + ": the picture could not be drawn", true};
-    if (const int error = WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (const int error =
+            WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         error != 0) {
         return ExportFailure{shown + ": cannot be written: " + std::strerror(error)};
     }
@@ -80,8 +81,8 @@ public:
         struct stat folder {};
         if (runtime != nullptr && *runtime == '/' && stat(runtime, &folder) == 0 && S_ISDIR(folder.st_mode)) return;
         const char* temporary = std::getenv("TMPDIR");
-        std::string pattern = std::string(temporary != nullptr && *temporary == '/' ? temporary : "/tmp") +
-                              "/quillo-export-XXXXXX";
+        std::string pattern =
+            std::string(temporary != nullptr && *temporary == '/' ? temporary : "/tmp") + "/quillo-export-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) return;  // Qt then finds a folder of its own, as before
         m_Folder = pattern;
         setenv("XDG_RUNTIME_DIR", m_Folder.c_str(), 1);
@@ -122,11 +123,12 @@ int ExportSheetCommand(const SheetExportRequest& request, std::ostream& err) {
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
 
-    const SheetContent content = MakeSheetContent(request.Size, request.Editor, QString::fromStdString(request.MapLabel),
-                                                  QDate::currentDate());
+    const SheetContent content =
+        MakeSheetContent(request.Size, request.Editor, QString::fromStdString(request.MapLabel), QDate::currentDate());
     const std::optional<ExportFailure> failure = Export(request.OutputPath, content);
     if (!failure) return ExitSuccess;
-    err << "quillo: " << failure->Message << (failure->ProgramFault ? "\n" : "\nChoose another folder or file name and try again.\n")
+    err << "quillo: " << failure->Message
+        << (failure->ProgramFault ? "\n" : "\nChoose another folder or file name and try again.\n")
         << "Nothing was written.\n";
     return failure->ProgramFault ? ExitNoDisplay : ExitBadFile;
 }

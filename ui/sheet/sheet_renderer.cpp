@@ -90,8 +90,9 @@ void SheetRenderer::Paint(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRectF(QPointF(0, 0), m_Content.Size), Qt::white);
-    DrawLine(painter, m_Content.TitleArea, m_Content.Title, FittingFont(painter, m_Content.Title, m_Content.TitleArea.width(), 15, true),
-             Ink, Qt::AlignLeft | Qt::AlignVCenter);
+    DrawLine(painter, m_Content.TitleArea, m_Content.Title,
+             FittingFont(painter, m_Content.Title, m_Content.TitleArea.width(), 15, true), Ink,
+             Qt::AlignLeft | Qt::AlignVCenter);
     for (std::size_t i = 0; i < m_Content.Layers.size(); ++i) {
         const SheetLayer& layer = m_Content.Layers[i];
         DrawLine(painter, layer.HeadingArea, layer.Heading, SheetFont(11, true), QuietInk,
@@ -124,7 +125,8 @@ void SheetRenderer::PaintKey(QPainter& painter, const SheetKey& key, bool fn) co
     const QRectF rest(inner.left(), label_area.bottom(), inner.width(), inner.bottom() - label_area.bottom());
     const QColor said = key.Changed ? ChangedInk : Ink;
     if (key.Picture.isNull()) {
-        DrawLine(painter, rest, key.Sends, FittingFont(painter, key.Sends, rest.width(), 11, true), said, Qt::AlignCenter);
+        DrawLine(painter, rest, key.Sends, FittingFont(painter, key.Sends, rest.width(), 11, true), said,
+                 Qt::AlignCenter);
         return;
     }
     // Whole window pixels per picture pixel where the key has room, as on screen.
@@ -189,8 +191,8 @@ QByteArray SheetRenderer::Render(SheetFormat format) const {
         writer.setCreator(QStringLiteral("Quillo"));
         writer.setTitle(m_Content.Title);
         writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Millimeter));
         QPainter painter;
         if (!painter.begin(&writer)) return {};
         PaintFitted(painter, QRectF(painter.viewport()));
