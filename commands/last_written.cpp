@@ -1,5 +1,6 @@
 #include "commands/last_written.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include "layouts/layout_size.h"
 #include "layouts/remap_keys.h"
 #include "support/atomic_file.h"
+#include "support/file_descriptor.h"
+#include "support/held_signals.h"
 #include "support/json_reader.h"
 #include "support/small_file.h"
 #include "support/utf8.h"
@@ -208,6 +211,23 @@ std::optional<std::string> ForeignFolder(const std::string& folder) {
         return folder + ": other users may write to it; records are kept only where nobody else can (chmod go-w)";
     }
     return std::nullopt;
+}
+
+// Writes text over the existing file at path, never through a link and never
+// making a file; answers 0 or the errno.
+int OverwriteInPlace(const std::string& path, std::string_view text) {
+    const HeldSignals held;
+    FileDescriptor file(open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    if (file.Get() < 0) return errno;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(file.Get(), text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        written += static_cast<std::size_t>(n);
+    }
+    if (fsync(file.Get()) != 0) return errno;
+    return file.Close() != 0 ? errno : 0;
 }
 
 }  // namespace
@@ -428,9 +448,12 @@ std::optional<std::string> LastWrittenStore::Rewrite(const LastWrittenKey& key, 
     const LastWrittenRecord& record = lookup.Record;
     const std::string meta_path = MetaPath(key);
     const std::string meta = MetaText(key, record.Size, record.WrittenAt, true, record.MapText, unfinished);
-    if (const int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace); error != 0) {
-        return meta_path + ": cannot be written: " + std::strerror(error);
-    }
+    int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace);
+    // A folder that takes no new file (read-only to this user) may still hold
+    // a meta file this user can write: the mark goes into it in place. Cut
+    // short, that file reads as damaged and is ignored, the side to err on.
+    if (error != 0 && OverwriteInPlace(meta_path, meta) == 0) error = 0;
+    if (error != 0) return meta_path + ": cannot be written: " + std::strerror(error);
     return std::nullopt;
 }
 

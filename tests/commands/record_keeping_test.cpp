@@ -421,6 +421,50 @@ TEST(RecordKeeping, ARecordThatCannotBeKeptOnAFullOrReadOnlyFileSystemStaysUnfin
     }
 }
 
+// A folder that takes no new file (read-only to its owner) still holds a meta
+// file its owner may write: the mark goes into that file in place, so the
+// old map stops counting as current although no record can be kept.
+TEST(RecordKeeping, AFolderThatTakesNoNewFileStillGetsTheMark) {
+    constexpr uid_t Nobody = 65534;  // root ignores permission bits: the write runs as another user
+    ScratchFolder folder;
+    LastWrittenStore store = StoreIn(folder);
+    ASSERT_EQ(store.Record(StdKey, OldMap, "87Key"), std::nullopt);
+    const std::string records = *store.Folder();
+    const std::string runtime = folder.File("runtime");
+    ASSERT_TRUE(fs::create_directory(runtime));
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    if (geteuid() == 0) {
+        for (const std::string& path : {folder.Path().string(), (folder.Path() / "state").string(), records, runtime,
+                                        store.MapPath(StdKey), store.MetaPath(StdKey)}) {
+            ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0) << path;
+        }
+    }
+    ASSERT_EQ(chmod(records.c_str(), 0500), 0);
+    const RemapEditor edits = NewEdits();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(100);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        TestPage page;
+        const WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
+        const LastWrittenLookup lookup = store.Read(StdKey);
+        int seen = 0;
+        if (result.Outcome == UploadOutcome::NewMapActivated) seen |= 1;
+        if (result.RecordProblem) seen |= 2;
+        if (lookup.State == LastWrittenLookup::Kind::Ignored && Contains(lookup.Reason, UnfinishedReason)) seen |= 4;
+        _exit(seen);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 100) << "could not become another user";
+    EXPECT_TRUE(WEXITSTATUS(status) & 1) << "the write itself went out";
+    EXPECT_TRUE(WEXITSTATUS(status) & 2) << "the record not kept is told";
+    EXPECT_TRUE(WEXITSTATUS(status) & 4) << "the old map no longer reads as current";
+    ASSERT_EQ(chmod(records.c_str(), 0700), 0);  // for the scratch folder's removal
+}
+
 // --- Under the write lock ----------------------------------------------------
 
 // The store's clock runs inside Record: there a second writer (another open
