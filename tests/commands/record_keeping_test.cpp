@@ -606,7 +606,11 @@ TEST(RecordKeeping, OnlyARealUtcTimeInTheFormWrittenIsTaken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Stamp);
         std::string edited = meta;
-        edited.replace(edited.find(written), written.size(), "\"" + std::string(c.Stamp) + "\"");
+        // Quoted piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about `"literal" + std::string`.
+        std::string quoted(1, '"');
+        quoted += c.Stamp;
+        quoted += '"';
+        edited.replace(edited.find(written), written.size(), quoted);
         std::ofstream(store.MetaPath(StdKey), std::ios::binary | std::ios::trunc) << edited;
         const LastWrittenLookup lookup = store.Read(StdKey);
         if (c.Seconds) {
