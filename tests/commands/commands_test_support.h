@@ -32,12 +32,13 @@ struct RecordingPrompter : Prompter {
     std::vector<ShownMessage> Shown;
 };
 
-// One page's worth of device parts over a simulated keyboard, with a clock
-// the test sets.
-struct TestPage {
-    explicit TestPage(bool real_pause = false) : Keyboard(real_pause) {}
+// One page's worth of device parts over a simulated keyboard (or a test's
+// own kind of it), with a clock the test sets.
+template <typename KeyboardType = SimulatedKeyboard>
+struct BasicTestPage {
+    explicit BasicTestPage(bool real_pause = false) : Keyboard(real_pause) {}
 
-    SimulatedKeyboard Keyboard;
+    KeyboardType Keyboard;
     DeviceLink Link;
     FakeIdField VendorEdit{std::string(DefaultVendorIdText)};
     FakeIdField ProductEdit{std::string(DefaultProductIdText)};
@@ -59,6 +60,8 @@ struct TestPage {
         return lines;
     }
 };
+
+using TestPage = BasicTestPage<>;
 
 // A line as the log writes it, at the test page's default time.
 inline std::string Stamped(std::string_view message, std::string_view time = "09:05:07") {

@@ -82,7 +82,7 @@ RemapEditor NewEdits() {
 // is taken and once it was (n counts from 1).
 class WatchedKeyboard : public SimulatedKeyboard {
 public:
-    WatchedKeyboard() : SimulatedKeyboard(false) {}
+    explicit WatchedKeyboard(bool real_pause = false) : SimulatedKeyboard(real_pause) {}
 
     HidError SetFeatureReport(HidHandle handle, std::span<const std::uint8_t> report) override {
         ++m_Reports;
@@ -99,18 +99,8 @@ private:
     int m_Reports = 0;
 };
 
-// TestPage's parts around a watched keyboard.
-struct WatchedPage {
-    WatchedKeyboard Keyboard;
-    DeviceLink Link;
-    FakeIdField VendorEdit{std::string(DefaultVendorIdText)};
-    FakeIdField ProductEdit{std::string(DefaultProductIdText)};
-    IdFieldSource Ids{VendorEdit, ProductEdit};
-    MemoryStatusSink Sink;
-    StatusLog Log{Sink, [] { return TimeOfDay{9, 5, 7}; }};
-    RecordingPrompter Prompt;
-    DeviceContext Context{Keyboard, Link, Ids, Log, Prompt};
-};
+// A test page around a watched keyboard.
+using WatchedPage = BasicTestPage<WatchedKeyboard>;
 
 // --- Links and folders that are not this user's own -------------------------
 
