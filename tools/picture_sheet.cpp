@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "layouts/key_pictures.h"
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui/picture_registry.h"
 #include "ui/qt_text.h"
 
@@ -71,21 +71,23 @@ int main(int argc, char* argv[]) {
     int y = Gap;
     for (const KeyPicture& picture : pictures) {
         for (int column = 0; column < Columns - 1; ++column) {
-            KeyButton key(&host);
-            key.setText(ToQString(picture.Caption));
-            key.SetPictureById(picture.ResourceId);
-            key.resize(KeyWidthPixels(picture.Caption), KeyHeight);
-            key.show();
-            if (column == 1) key.setDown(true);
+            // One keyboard of one key, the key filling it.
+            const QRect place(0, 0, KeyWidthPixels(picture.Caption), KeyHeight);
+            KeyboardView view(&host);
+            view.SetKeys({{place, ToQString(picture.Caption)}});
+            view.SetPictureById(0, picture.ResourceId);
+            view.resize(place.size());
+            view.show();
+            if (column == 1) view.SetHeldDown(0, true);
             if (column == 2) {
-                key.setFocus();
+                view.SetFocusKey(0);
             } else {
-                key.setFocusPolicy(Qt::NoFocus);  // the window would hand its focus to the first key
+                view.setFocusPolicy(Qt::NoFocus);  // the window would hand its focus to the first keyboard
             }
-            if (column == 3) key.setEnabled(false);
+            if (column == 3) view.setEnabled(false);
             app.processEvents();
             QPainter painter(&sheet);
-            painter.drawImage(column * ColumnWidth + Gap, y, key.grab().toImage());
+            painter.drawImage(column * ColumnWidth + Gap, y, view.grab(place).toImage());
         }
         QPainter painter(&sheet);
         painter.drawImage((Columns - 1) * ColumnWidth + Gap, y + 4, LoadPictureResource(picture.ResourceId));

@@ -3,7 +3,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
+#include <QtMath>
+
 #include <QVector>
+#include <memory>
 
 #include "ui/fit_text.h"
 #include "ui/picture_registry.h"
@@ -17,7 +21,6 @@ constexpr int CaptionStripBottom = 20;
 constexpr int PictureTopUnderCaption = 17;
 
 constexpr QColor FocusFrameColour(0, 0, 0);
-constexpr int CaptionFlags = Qt::AlignHCenter | Qt::TextWordWrap;
 
 // A run of pixels from (x, y) with the given size; spares QPainter's line
 // rules, which differ at the end points from the pixel runs we want.
@@ -32,28 +35,84 @@ void Frame(QPainter& painter, const QRect& r, const QColor& colour) {
     Run(painter, r.right(), r.top(), 1, r.height(), colour);
 }
 
-// The font a caption is drawn in and the size it takes inside area.
+// A caption made ready to draw: its fitted font, its lines laid out once,
+// and the size it takes inside the area it is centred in.
 struct CaptionLayout {
     QFont Font;
     QSize Size;
+    std::shared_ptr<const QTextLayout> Lines;
 };
 
+// Lays the caption out as QPainter::drawText lays out a rectangle's text
+// with word wrap: lines as wide as the area, each on a whole pixel under the
+// one before. Gives the lines and the size, as QFontMetrics::boundingRect
+// would give it for the same rectangle and flags.
+CaptionLayout LayOutCaption(const QPaintDevice& device, const QString& text, const QFont& font, const QRect& area) {
+    CaptionLayout layout;
+    layout.Font = font;
+    auto lines = std::make_shared<QTextLayout>(text, font, &device);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    lines->setTextOption(option);
+    lines->setCacheEnabled(true);
+    const qreal leading = QFontMetricsF(lines->font()).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    lines->beginLayout();
+    for (QTextLine line = lines->createLine(); line.isValid(); line = lines->createLine()) {
+        line.setLineWidth(qMax<qreal>(0, area.width()));
+        height = qCeil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = qMax(width, line.naturalTextWidth());
+    }
+    lines->endLayout();
+    layout.Size = QRectF((area.width() - width) / 2, 0, width, height).toAlignedRect().size();
+    layout.Lines = std::move(lines);
+    return layout;
+}
+
 // Both keyboards show the same captions on keys of a few sizes: each caption
-// is fitted and measured once per font, key width and place, not on every paint.
+// is fitted and laid out once per font, key width and area, not on every paint.
 const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, const QString& text, const QFont& font, int key_width,
                                       const QRect& area) {
-    static QHash<QString, CaptionLayout> layouts;
-    const QString name = text + QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(device.logicalDpiY()) +
-                         QChar(0x1F) + QString::number(key_width) + QChar('x') + QString::number(area.width()) +
-                         QChar('x') + QString::number(area.height());
-    auto found = layouts.constFind(name);
-    if (found != layouts.constEnd()) return *found;
-    CaptionLayout layout;
-    // A caption that no size down to 6 points keeps on one line (a long
-    // caption dropped onto a small key) wraps at the key's own size instead.
-    layout.Font = FontFittingWidth(font, text, key_width - 2 * KeyBorderWidth).value_or(font);
-    layout.Size = QFontMetrics(layout.Font, &device).boundingRect(area, CaptionFlags, text).size();
-    return *layouts.insert(name, layout);
+    // Kept for the whole run and never destroyed: the laid-out lines hold
+    // font engines, and destroying them after the application has gone
+    // would touch what it freed.
+    static auto& layouts = *new QHash<QString, CaptionLayout>;
+    // Every key of a keyboard asks with the same font: its name is made once.
+    static auto& named_font = *new QFont;
+    static auto& font_name = *new QString;
+    if (font_name.isEmpty() || font != named_font) {
+        named_font = font;
+        font_name = font.key();
+    }
+    const QString name = text + QChar(0x1F) + font_name + QChar(0x1F) + QString::number(device.logicalDpiY()) +
+                         QChar(0x1F) + QString::number(key_width) + QChar('x') + QString::number(area.width());
+    if (auto found = layouts.constFind(name); found != layouts.constEnd()) return *found;
+    const int room = key_width - 2 * KeyBorderWidth;
+    CaptionLayout layout = LayOutCaption(device, text, font, area);
+    // Most captions fit on one line at the key's own size, as their lines
+    // tell. Another steps down; one that no size down to 6 points keeps on
+    // one line (a long caption dropped onto a small key) wraps at the key's
+    // own size instead.
+    const int lines = layout.Lines->lineCount();
+    const bool fits = lines == 0 || (lines == 1 && layout.Lines->lineAt(0).naturalTextWidth() <= room);
+    if (!fits) {
+        if (const std::optional<QFont> smaller = FontFittingWidth(font, text, room); smaller && *smaller != font) {
+            layout = LayOutCaption(device, text, *smaller, area);
+        }
+    }
+    return *layouts.insert(name, std::move(layout));
+}
+
+// Draws the laid-out lines centred in m, each line on its own.
+void DrawLines(QPainter& painter, const QTextLayout& lines, const QRect& m) {
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        const QTextLine line = lines.lineAt(i);
+        line.draw(&painter, QPointF(m.x() + (m.width() - line.horizontalAdvance()) / 2, m.y()));
+    }
 }
 
 void DrawBorder(QPainter& painter, const QRect& r, bool pressed, const KeyColours& colours) {
@@ -96,21 +155,22 @@ void DrawPicture(QPainter& painter, const QRect& key, const KeyLegend& picture, 
     painter.restore();
 }
 
-void DrawCaption(QPainter& painter, QRect c, QSize measured, const KeyFace& face, const KeyColours& colours) {
+void DrawCaption(QPainter& painter, QRect c, const CaptionLayout& layout, const KeyFace& face,
+                 const KeyColours& colours) {
     if (face.Pressed) c.translate(1, 1);
     // Integer halves that round toward zero, so an overwide caption shifts left.
+    const QSize measured = layout.Size;
     const QRect m(c.topLeft() + QPoint((c.width() - measured.width()) / 2, (c.height() - measured.height()) / 2),
                   measured);
-    constexpr int flags = CaptionFlags | Qt::TextDontClip;
     if (face.Disabled) {
         painter.setPen(colours.Highlight);
-        painter.drawText(m.translated(1, 1), flags, face.Caption);
+        DrawLines(painter, *layout.Lines, m.translated(1, 1));
         painter.setPen(colours.Shadow);
-        painter.drawText(m, flags, face.Caption);
+        DrawLines(painter, *layout.Lines, m);
         return;
     }
     painter.setPen(face.TextColour);
-    painter.drawText(m, flags, face.Caption);
+    DrawLines(painter, *layout.Lines, m);
 }
 
 void DrawFocusRectangle(QPainter& painter, const QRect& r, QColor ground) {
@@ -221,8 +281,7 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
         // Measured where it is drawn, the same for every key at any place.
         const CaptionLayout& layout =
             CaptionLayoutFor(device, face.Caption, font, key.width(), c.translated(-key.topLeft()));
-        painter.setFont(layout.Font);
-        DrawCaption(painter, c, layout.Size, face, colours);
+        DrawCaption(painter, c, layout, face, colours);
     }
     if (face.Focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), colours.Face);
 }

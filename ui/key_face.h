@@ -15,8 +15,7 @@ class QPaintDevice;
 // How a key of the on-screen keyboards is drawn: a raised key with an
 // optional legend picture under its caption, the ground the button face in
 // every state, only the caption's colour the caller's (an edited key's red
-// text). One drawing for the key buttons and the keyboard views, so that
-// both give the same pixels.
+// text). The keyboard views draw every key with it.
 
 // The colours of the classic 3D button look, from the palette's Active group:
 //   button face        -> QPalette::Button      (ground)

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QUndoStack>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "ui/edits_command.h"
-#include "ui/key_button.h"
 #include "ui/key_gesture.h"
 #include "ui/key_names.h"
+#include "ui/keyboard_view.h"
 #include "ui/message_prompter.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
@@ -77,19 +78,30 @@ QString DropText(int source, int target, bool swap, Layer layer) {
 
 }  // namespace
 
-// One of the hidden id edits, as the device link sees it.
+// One of the hidden id edits, as the device link sees it. The text is kept
+// here until the edit is made (nothing shows it; a search reads it).
 class LayoutPage::IdEdit : public IdField {
 public:
-    explicit IdEdit(QLineEdit* edit) : m_Edit(edit) {}
-    std::string Text() const override { return m_Edit->text().toStdString(); }
-    void SetText(std::string_view text) override { m_Edit->setText(ToQString(text)); }
+    explicit IdEdit(std::function<QLineEdit*()> make_edit) : m_MakeEdit(std::move(make_edit)) {}
+    void Attach(QLineEdit* edit) {
+        m_Edit = edit;
+        m_Edit->setText(ToQString(m_Text));
+    }
+    std::string Text() const override { return m_Edit != nullptr ? m_Edit->text().toStdString() : m_Text; }
+    void SetText(std::string_view text) override {
+        m_Text = std::string(text);
+        if (m_Edit != nullptr) m_Edit->setText(ToQString(text));
+    }
     void FocusAndSelectAll() override {
-        m_Edit->setFocus(Qt::OtherFocusReason);
-        m_Edit->selectAll();
+        QLineEdit* edit = m_MakeEdit();
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
     }
 
 private:
-    QLineEdit* m_Edit;
+    std::function<QLineEdit*()> m_MakeEdit;
+    std::string m_Text;
+    QLineEdit* m_Edit = nullptr;
 };
 
 // The status log lives in the hidden multi-line edit. The exact text, CR LF
@@ -134,6 +146,10 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     QFont page_font = font();
     page_font.setPointSize(8);
     setFont(page_font);
+    m_VendorField = std::make_unique<IdEdit>([this] { return VendorIdEdit(); });
+    m_ProductField = std::make_unique<IdEdit>([this] { return ProductIdEdit(); });
+    m_Ids = std::make_unique<IdFieldSource>(*m_VendorField, *m_ProductField);
+    ResetIdEdits();
 
     m_Editor.SetObserver(this);
 }
@@ -144,39 +160,46 @@ void LayoutPage::EnsureBuilt() {
     if (m_Built) return;
     m_Built = true;
     m_Widgets = PageBuilder::Build(*this, m_Size, m_IdleText);
-    m_Sink->Attach(m_Widgets.LogEdit);
-    m_VendorField = std::make_unique<IdEdit>(m_Widgets.VendorEdit);
-    m_ProductField = std::make_unique<IdEdit>(m_Widgets.ProductEdit);
-    m_Ids = std::make_unique<IdFieldSource>(*m_VendorField, *m_ProductField);
     ConnectCommands();
-    m_Gesture = std::make_unique<KeyGesture>(*this, m_Widgets, m_IdleText,
-                                             [this](int source, std::vector<int> targets, bool swap) {
-                                                 DropKey(source, std::move(targets), swap);
-                                             });
+    m_Gesture =
+        std::make_unique<KeyGesture>(m_Widgets, m_IdleText, [this](int source, std::vector<int> targets, bool swap) {
+            DropKey(source, std::move(targets), swap);
+        });
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
     UpdateKeyNames();
-    ResetIdEdits();
 }
 
-KeyButton* LayoutPage::BeforeKey(int index) {
-    const std::size_t checked = CheckedKeyIndex(index);
+void LayoutPage::EnsureHiddenControls() {
     EnsureBuilt();
-    return m_Widgets.BeforeKeys[checked];
+    if (m_Widgets.LogEdit != nullptr) return;
+    PageBuilder::BuildHidden(*this, m_Size, m_Widgets);
+    m_Sink->Attach(m_Widgets.LogEdit);
+    m_VendorField->Attach(m_Widgets.VendorEdit);
+    m_ProductField->Attach(m_Widgets.ProductEdit);
+    const auto on_click = [this](PageControl control, auto slot) {
+        connect(m_Widgets.Button(control), &QAbstractButton::clicked, this, slot);
+    };
+    on_click(PageControl::FindKeyboard, [this] { FindKeyboardOnly(); });
+    on_click(PageControl::CompactKeySet, [this] { ShowCompactKeySet(true); });
+    on_click(PageControl::FullKeySet, [this] { ShowCompactKeySet(false); });
 }
 
-KeyButton* LayoutPage::AfterKey(int index) {
-    const std::size_t checked = CheckedKeyIndex(index);
+KeyboardView& LayoutPage::BeforeKeys() { return Keys(KeyGroup::Before); }
+
+KeyboardView& LayoutPage::AfterKeys() { return Keys(KeyGroup::After); }
+
+KeyboardView& LayoutPage::Keys(KeyGroup group) {
     EnsureBuilt();
-    return m_Widgets.AfterKeys[checked];
+    return m_Widgets.Keys(group);
 }
 
 QLineEdit* LayoutPage::VendorIdEdit() {
-    EnsureBuilt();
+    EnsureHiddenControls();
     return m_Widgets.VendorEdit;
 }
 
 QLineEdit* LayoutPage::ProductIdEdit() {
-    EnsureBuilt();
+    EnsureHiddenControls();
     return m_Widgets.ProductEdit;
 }
 
@@ -186,15 +209,13 @@ void LayoutPage::ConnectCommands() {
     };
     on_click(PageControl::ActivateNewMap, [this] { ActivateNewMap(); });
     on_click(PageControl::RestoreStandardMap, [this] { RestoreStandardMap(); });
-    on_click(PageControl::FindKeyboard, [this] { FindKeyboardOnly(); });
     on_click(PageControl::StdLayer, [this] { SelectLayer(Layer::Std); });
     on_click(PageControl::FnLayer, [this] { SelectLayer(Layer::Fn); });
-    on_click(PageControl::CompactKeySet, [this] { ShowCompactKeySet(true); });
-    on_click(PageControl::FullKeySet, [this] { ShowCompactKeySet(false); });
 }
 
 QAbstractButton* LayoutPage::Button(PageControl control) {
     EnsureBuilt();
+    if (m_Widgets.Button(control) == nullptr) EnsureHiddenControls();
     return m_Widgets.Button(control);
 }
 
@@ -206,8 +227,8 @@ QPushButton* LayoutPage::InertButtonNamed(std::string_view caption) {
 const std::string& LayoutPage::StatusLogText() const { return m_Sink->Content(); }
 
 void LayoutPage::ResetIdEdits() {
-    m_Widgets.VendorEdit->setText(ToQString(DefaultVendorIdText));
-    m_Widgets.ProductEdit->setText(ToQString(DefaultProductIdText));
+    m_VendorField->SetText(DefaultVendorIdText);
+    m_ProductField->SetText(DefaultProductIdText);
 }
 
 void LayoutPage::showEvent(QShowEvent* event) {
@@ -225,8 +246,8 @@ void LayoutPage::hideEvent(QHideEvent* event) {
 }
 
 DeviceContext LayoutPage::Context() {
-    // A command may reach a page that was never shown; the id edits and the
-    // log it works with are made when the page is built.
+    // A command may reach a page that was never shown: it is built first, as
+    // the page the command speaks of.
     EnsureBuilt();
     return DeviceContext{m_Platform, m_Link, *m_Ids, m_Log, *m_CorePrompt};
 }
@@ -267,8 +288,8 @@ void LayoutPage::FindKeyboardOnly() {
 void LayoutPage::ShowCompactKeySet(bool compact) {
     for (int i = 0; i < RemapKeyCount; ++i) {
         if (!InCompactSet(i)) continue;
-        BeforeKey(i)->setVisible(!compact);
-        AfterKey(i)->setVisible(!compact);
+        BeforeKeys().SetShown(i, !compact);
+        AfterKeys().SetShown(i, !compact);
         if (compact && i == PickedKey()) CancelPick();
     }
 }
@@ -283,8 +304,8 @@ void LayoutPage::UpdateKeyNames() {
     if (!m_Built) return;
     const bool fn_layer = m_Layer == Layer::Fn;
     for (int i = 0; i < RemapKeyCount; ++i) {
-        BeforeKey(i)->setAccessibleName(BeforeKeyName(i, fn_layer));
-        AfterKey(i)->setAccessibleName(AfterKeyName(i, m_Editor.AfterKey(i), fn_layer));
+        BeforeKeys().SetName(i, BeforeKeyName(i, fn_layer));
+        AfterKeys().SetName(i, AfterKeyName(i, m_Editor.AfterKey(i), fn_layer));
     }
 }
 
@@ -375,21 +396,15 @@ bool LayoutPage::CancelPick() { return m_Gesture && m_Gesture->CancelPick(); }
 
 bool LayoutPage::IsDragActive() const { return m_Gesture && m_Gesture->IsDragActive(); }
 
-bool LayoutPage::focusNextPrevChild(bool next) {
-    if (m_Gesture && m_Gesture->FocusNextGroup(next)) return true;
-    return QWidget::focusNextPrevChild(next);
-}
-
 void LayoutPage::AfterKeyChanged(int index) {
     if (!m_Built) return;  // EnsureBuilt shows every edit when the keys are made
     const AfterKeyState& state = m_Editor.AfterKey(index);
-    KeyButton* key = AfterKey(index);
-    const QString caption = QString::fromStdString(state.Caption);
-    if (key->text() != caption) key->setText(caption);
+    KeyboardView& keys = AfterKeys();
+    keys.SetCaption(index, QString::fromStdString(state.Caption));
     // A loaded key map may also take an edit back: no picture, system colours.
-    if (key->PictureId() != state.PictureId) key->SetPictureById(state.PictureId);
-    QColor colour = key->palette().color(QPalette::Active, QPalette::ButtonText);
+    if (keys.PictureId(index) != state.PictureId) keys.SetPictureById(index, state.PictureId);
+    QColor colour = keys.palette().color(QPalette::Active, QPalette::ButtonText);
     if (state.TextColour != KeyTextColour::SystemDefault) colour = state.TextColour == KeyTextColour::Red ? Red : Black;
-    key->setAccessibleName(AfterKeyName(index, state, m_Layer == Layer::Fn));
-    key->SetTextColour(colour);
+    keys.SetName(index, AfterKeyName(index, state, m_Layer == Layer::Fn));
+    keys.SetTextColour(index, colour);
 }

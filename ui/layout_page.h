@@ -19,8 +19,8 @@
 #include "model/remap_editor.h"
 #include "ui/page_builder.h"
 
-class KeyButton;
 class KeyGesture;
+class KeyboardView;
 class QAbstractButton;
 class QLabel;
 class QUndoStack;
@@ -86,13 +86,16 @@ public:
     void RevertPage();
 
     // The page's widgets are made when it is first shown or first asked for,
-    // so that start-up builds only the page the user sees.
+    // so that start-up builds only the page the user sees; its hidden
+    // controls, when something first needs them.
     void EnsureBuilt();
     bool IsBuilt() const { return m_Built; }
+    void EnsureHiddenControls();
 
-    // index: 0 to RemapKeyCount - 1, else std::out_of_range.
-    KeyButton* BeforeKey(int index);
-    KeyButton* AfterKey(int index);
+    // The two keyboards (the page is built first).
+    KeyboardView& BeforeKeys();
+    KeyboardView& AfterKeys();
+    KeyboardView& Keys(KeyGroup group);
     QAbstractButton* Button(PageControl control);  // nullptr for the edits
     // The first key-like button that belongs to no key array with that
     // caption ("Mute", "PF1"), nullptr for none.
@@ -117,7 +120,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     class IdEdit;

@@ -11,15 +11,12 @@
 #include "layouts/key_pictures.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/qt_text.h"
 #include "ui/translations.h"
 
 namespace {
-
-// "PrtSc", "ScrLk" and "Pause" come after the commands in the tab order.
-constexpr int FirstTrailingKey = 101;
 
 // The status line under the command strip ends this far (dialog units)
 // before the page's right edge.
@@ -69,30 +66,33 @@ QPushButton* PageWidgets::Inert(std::string_view caption) const {
     return nullptr;
 }
 
-PageBuilder::PageBuilder(QWidget& page, LayoutSize size)
-    : m_Page(page),
-      m_Layout(LayoutOf(size)),
-      m_LayerGroup(new QButtonGroup(&page)),
-      m_KeySetGroup(new QButtonGroup(&page)) {}
+PageBuilder::PageBuilder(QWidget& page, LayoutSize size) : m_Page(page), m_Layout(LayoutOf(size)) {}
 
 PageWidgets PageBuilder::Build(QWidget& page, LayoutSize size, const QString& idle_text) {
     PageBuilder builder(page, size);
-    const int key_count = static_cast<int>(PageKeyTable().size());
     // Creation order is the tab order.
     builder.MakeBox(builder.m_Layout.BeforeBox);
-    builder.MakeKeys(KeyGroup::Before, 0, FirstTrailingKey);
+    builder.MakeKeyboard(KeyGroup::Before);
     builder.MakeBox(builder.m_Layout.AfterBox);
-    builder.MakeKeys(KeyGroup::After, 0, FirstTrailingKey);
+    builder.MakeKeyboard(KeyGroup::After);
     builder.MakeStripControls(true);
     builder.MakeHintLine(idle_text);
-    builder.MakeKeys(KeyGroup::Before, FirstTrailingKey, key_count);
-    builder.MakeKeys(KeyGroup::After, FirstTrailingKey, key_count);
     builder.MakeStripControls(false);
     FitCaptionsToWidth(builder.m_Captioned);
     builder.MakeInertButtons();
     builder.ShowPictures();
-    builder.CheckStartRadios();
+    builder.m_Widgets.Button(PageControl::StdLayer)->setChecked(true);
     return builder.m_Widgets;
+}
+
+void PageBuilder::BuildHidden(QWidget& page, LayoutSize size, PageWidgets& widgets) {
+    PageBuilder builder(page, size);
+    builder.m_Widgets = widgets;
+    for (const StripControl& control : builder.m_Layout.CommandStrip) {
+        if (!control.Shown) builder.MakeStripControl(control);
+    }
+    builder.m_Widgets.Button(PageControl::FullKeySet)->setChecked(true);
+    widgets = builder.m_Widgets;
 }
 
 void PageBuilder::MakeBox(const GroupBoxFrame& frame) {
@@ -102,24 +102,31 @@ void PageBuilder::MakeBox(const GroupBoxFrame& frame) {
     box->show();  // the page may already be on screen when it is built
 }
 
-void PageBuilder::MakeKeys(KeyGroup group, int first, int end) {
-    for (int i = first; i < end; ++i) MakeKey(group, i);
-}
-
-void PageBuilder::MakeKey(KeyGroup group, int index) {
-    const PageKey& key = PageKeyTable()[static_cast<std::size_t>(index)];
-    auto* button = new KeyButton(&m_Page);
-    button->setText(ToQString(key.Caption));
-    button->setGeometry(DialogUnitsToPixels(m_Layout.KeyRect(group, index)));
-    button->setVisible(m_Layout.IsKeyShown(index));
-    button->setFocusPolicy(Qt::StrongFocus);
-    button->setAccessibleDescription(KeyHelp(group));
-    (group == KeyGroup::Before ? m_Widgets.BeforeKeys : m_Widgets.AfterKeys)[static_cast<std::size_t>(index)] = button;
+void PageBuilder::MakeKeyboard(KeyGroup group) {
+    // The view covers its shown keys; a hidden key keeps its place, inside
+    // the view or not.
+    std::vector<KeyboardView::KeyPlace> keys(PageKeyTable().size());
+    QRect covered;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int index = static_cast<int>(i);
+        keys[i].Rect = DialogUnitsToPixels(m_Layout.KeyRect(group, index));
+        keys[i].Caption = ToQString(PageKeyTable()[i].Caption);
+        keys[i].Shown = m_Layout.IsKeyShown(index);
+        if (keys[i].Shown) covered = covered.united(keys[i].Rect);
+    }
+    for (KeyboardView::KeyPlace& key : keys) key.Rect.translate(-covered.topLeft());
+    auto* view = new KeyboardView(&m_Page);
+    view->setGeometry(covered);
+    view->SetKeys(keys);
+    const QString help = KeyHelp(group);
+    for (int i = 0; i < view->KeyCount(); ++i) view->SetDescription(i, help);
+    view->show();  // the page may already be on screen when it is built
+    (group == KeyGroup::Before ? m_Widgets.BeforeKeys : m_Widgets.AfterKeys) = view;
 }
 
 void PageBuilder::MakeStripControls(bool commands) {
     for (const StripControl& control : m_Layout.CommandStrip) {
-        if (IsCommand(control) == commands) MakeStripControl(control);
+        if (control.Shown && IsCommand(control) == commands) MakeStripControl(control);
     }
 }
 
@@ -150,7 +157,9 @@ QWidget* PageBuilder::MakeStripWidget(const StripControl& control) {
     case ControlKind::Radio: {
         auto* radio = new QRadioButton(caption, &m_Page);
         const bool layer = named == PageControl::StdLayer || named == PageControl::FnLayer;
-        (layer ? m_LayerGroup : m_KeySetGroup)->addButton(radio);
+        QButtonGroup*& group = layer ? m_LayerGroup : m_KeySetGroup;
+        if (group == nullptr) group = new QButtonGroup(&m_Page);
+        group->addButton(radio);
         return radio;
     }
     case ControlKind::GroupBox: return new QGroupBox(caption, &m_Page);
@@ -201,11 +210,6 @@ void PageBuilder::ShowPictures() {
     // The legend pictures of the upper keys; a lower key shows one once an
     // Fn-layer drop gives it.
     for (const KeyPicture& picture : BeforeKeyPictures()) {
-        m_Widgets.BeforeKeys[CheckedKeyIndex(picture.KeyIndex)]->SetPictureById(picture.ResourceId);
+        m_Widgets.BeforeKeys->SetPictureById(picture.KeyIndex, picture.ResourceId);
     }
-}
-
-void PageBuilder::CheckStartRadios() {
-    m_Widgets.Button(PageControl::FullKeySet)->setChecked(true);
-    m_Widgets.Button(PageControl::StdLayer)->setChecked(true);
 }

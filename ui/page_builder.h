@@ -11,7 +11,7 @@
 #include "layouts/size_layout.h"
 #include "model/remap_editor.h"
 
-class KeyButton;
+class KeyboardView;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
@@ -22,18 +22,16 @@ class QWidget;
 
 // The widgets of one page, as made from its layout data.
 struct PageWidgets {
-    std::array<KeyButton*, RemapKeyCount> BeforeKeys{};
-    std::array<KeyButton*, RemapKeyCount> AfterKeys{};
+    KeyboardView* BeforeKeys = nullptr;
+    KeyboardView* AfterKeys = nullptr;
     std::array<QAbstractButton*, PageControlCount> Buttons{};  // by PageControl; the edits are below
     std::vector<QPushButton*> InertButtons;                    // in layout order
-    QLineEdit* VendorEdit = nullptr;
+    QLineEdit* VendorEdit = nullptr;                           // these three are hidden, made on first use
     QLineEdit* ProductEdit = nullptr;
     QPlainTextEdit* LogEdit = nullptr;
     QLabel* HintLine = nullptr;
 
-    const std::array<KeyButton*, RemapKeyCount>& Keys(KeyGroup group) const {
-        return group == KeyGroup::Before ? BeforeKeys : AfterKeys;
-    }
+    KeyboardView& Keys(KeyGroup group) const { return *(group == KeyGroup::Before ? BeforeKeys : AfterKeys); }
     QAbstractButton* Button(PageControl control) const { return Buttons[static_cast<std::size_t>(control)]; }
     // The first inert button with that caption, nullptr for none.
     QPushButton* Inert(std::string_view caption) const;
@@ -45,32 +43,34 @@ QString IdleHint();
 QString KeyHelp(KeyGroup group);
 
 // Makes the widgets of a page of one size as children of the page, placed,
-// captioned and shown as the layout data says, in tab order: the upper keys,
-// the lower keys, the two commands and the hint line, the print-screen block,
-// the rest of the strip, the inert keys. Nothing is connected: the page
+// captioned and shown as the layout data says, in tab order: the upper
+// keyboard, the lower keyboard, the two commands and the hint line, the rest
+// of the strip, the inert keys. Nothing is connected: the page
 // wires its commands, the gesture its keys.
 class PageBuilder {
 public:
+    // The shown widgets; the hidden controls of the strip (the id edits, the
+    // status log, the search button and the key-set radios) are left out.
     static PageWidgets Build(QWidget& page, LayoutSize size, const QString& idle_text);
+    // The hidden controls of the strip, made when something first needs them.
+    static void BuildHidden(QWidget& page, LayoutSize size, PageWidgets& widgets);
 
 private:
     PageBuilder(QWidget& page, LayoutSize size);
 
     void MakeBox(const GroupBoxFrame& frame);
-    void MakeKeys(KeyGroup group, int first, int end);
-    void MakeKey(KeyGroup group, int index);
+    void MakeKeyboard(KeyGroup group);
     void MakeStripControls(bool commands);
     void MakeStripControl(const StripControl& control);
     QWidget* MakeStripWidget(const StripControl& control);
     void MakeHintLine(const QString& idle_text);
     void MakeInertButtons();
     void ShowPictures();
-    void CheckStartRadios();
 
     QWidget& m_Page;
     const SizeLayout& m_Layout;
     PageWidgets m_Widgets;
-    QButtonGroup* m_LayerGroup;
-    QButtonGroup* m_KeySetGroup;
+    QButtonGroup* m_LayerGroup = nullptr;  // made with the first radio of each
+    QButtonGroup* m_KeySetGroup = nullptr;
     std::vector<QWidget*> m_Captioned;  // shown radios and labels, fitted together
 };

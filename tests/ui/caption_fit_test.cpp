@@ -16,7 +16,7 @@
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
 #include "ui/about_dialog.h"
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
 
@@ -103,12 +103,17 @@ TEST_P(PageCaptionsAtDesktopFont, EveryShownCaptionFitsOnOneLine) {
         LayoutPage page(info.Size, keyboard, &prompter);
         page.EnsureBuilt();
         int keys = 0;
-        for (const KeyButton* key : page.findChildren<KeyButton*>()) {
-            if (!key->isVisibleTo(&page) || key->text().isEmpty()) continue;
-            ++keys;
-            const int drawable = key->width() - 2 * KeyButton::BorderWidth;
-            EXPECT_LE(QFontMetrics(key->CaptionFont()).horizontalAdvance(key->text()), drawable)
-                << key->text().toStdString() << " in " << key->width() << " pixels";
+        for (const KeyboardView* view : {&page.BeforeKeys(), &page.AfterKeys()}) {
+            EXPECT_TRUE(view->isVisibleTo(&page));
+            for (const int i : view->ShownKeys()) {
+                const QString caption = view->Caption(i);
+                if (caption.isEmpty()) continue;
+                ++keys;
+                const int width = view->KeyRect(i).width();
+                const int drawable = width - 2 * KeyboardView::BorderWidth;
+                EXPECT_LE(QFontMetrics(view->CaptionFont(i)).horizontalAdvance(caption), drawable)
+                    << caption.toStdString() << " in " << width << " pixels";
+            }
         }
         EXPECT_GE(keys, 2 * 61);
         int buttons = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "tests/scratch_folder.h"
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
 
@@ -40,28 +41,25 @@ QAction* EditAction(MainWindow& window, int position) {
 
 Step DragKey(int source, int target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return [=](Session& s) {
-        KeyButton* from = s.Page().BeforeKey(source);
-        const QPoint drop = from->mapFromGlobal(CentreOf(s.Page().AfterKey(target)));
-        QTest::mousePress(from, Qt::LeftButton, {}, from->rect().center());
-        QTest::mouseMove(from, drop);
-        QTest::mouseRelease(from, Qt::LeftButton, modifiers, drop);
+        KeyboardView& from = s.Page().BeforeKeys();
+        const QPoint drop = from.mapFromGlobal(CentreOf(s.Page().AfterKeys(), target));
+        QTest::mousePress(&from, Qt::LeftButton, {}, from.KeyRect(source).center());
+        QTest::mouseMove(&from, drop);
+        QTest::mouseRelease(&from, Qt::LeftButton, modifiers, drop);
     };
 }
 Step ClickUpper(int index) {
-    return [=](Session& s) { Click(s.Page().BeforeKey(index)); };
+    return [=](Session& s) { ClickKey(s.Page().BeforeKeys(), index); };
 }
 Step ClickLower(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    return [=](Session& s) {
-        KeyButton* key = s.Page().AfterKey(index);
-        QTest::mouseClick(key, Qt::LeftButton, modifiers, key->rect().center());
-    };
+    return [=](Session& s) { ClickKey(s.Page().AfterKeys(), index, modifiers); };
 }
-// A key pressed while the key button has the focus.
+// A key pressed while the key has the focus.
 Step KeyOn(KeyGroup group, int index, Qt::Key key) {
     return [=](Session& s) {
-        KeyButton* button = group == KeyGroup::Before ? s.Page().BeforeKey(index) : s.Page().AfterKey(index);
-        button->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        KeyboardView& view = s.Page().Keys(group);
+        view.SetFocusKey(index, Qt::OtherFocusReason);
+        QTest::keyClick(&view, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     };
 }
 Step Shortcut(QKeyCombination keys) {
@@ -69,13 +67,13 @@ Step Shortcut(QKeyCombination keys) {
         // Shortcuts go to the active window.
         s.Fixture.Window->activateWindow();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(s.Fixture.Window.get());
-        QTest::keyClick(s.Page().BeforeKey(Q), keys.key(), keys.keyboardModifiers());
+        QTest::keyClick(&s.Page().BeforeKeys(), keys.key(), keys.keyboardModifiers());
     };
 }
 const Step Undo = Shortcut(Qt::CTRL | Qt::Key_Z);
 const Step Redo = Shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 const Step RedoY = Shortcut(Qt::CTRL | Qt::Key_Y);
-const Step Escape = [](Session& s) { QTest::keyClick(s.Page().BeforeKey(Q), Qt::Key_Escape); };
+const Step Escape = [](Session& s) { QTest::keyClick(&s.Page().BeforeKeys(), Qt::Key_Escape); };
 const Step FnLayer = [](Session& s) { Click(s.Page().Button(PageControl::FnLayer)); };
 const Step StdLayer = [](Session& s) { Click(s.Page().Button(PageControl::StdLayer)); };
 const Step Restore = [](Session& s) { Click(s.Page().Button(PageControl::RestoreStandardMap)); };
@@ -120,10 +118,10 @@ TEST_P(Editing, GivesTablesKeysAndUndoTexts) {
     EXPECT_EQ(page.Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
     for (const ShownKey& expected : c.Shown) {
         SCOPED_TRACE(expected.Index);
-        KeyButton* key = page.AfterKey(expected.Index);
-        EXPECT_EQ(key->text(), QString::fromUtf8(expected.Caption));
-        EXPECT_EQ(key->TextColour() == QColor(255, 0, 0), expected.Red);
-        EXPECT_EQ(key->PictureId(), expected.PictureId);
+        const KeyboardView& lower = page.AfterKeys();
+        EXPECT_EQ(lower.Caption(expected.Index), QString::fromUtf8(expected.Caption));
+        EXPECT_EQ(lower.TextColour(expected.Index) == QColor(255, 0, 0), expected.Red);
+        EXPECT_EQ(lower.PictureId(expected.Index), expected.PictureId);
     }
     QAction* undo = EditAction(*fixture.Window, 0);
     QAction* redo = EditAction(*fixture.Window, 1);
@@ -133,7 +131,7 @@ TEST_P(Editing, GivesTablesKeysAndUndoTexts) {
     EXPECT_EQ(undo->isEnabled(), c.UndoText != std::string("Undo"));
     EXPECT_EQ(redo->isEnabled(), c.RedoText != std::string("Redo"));
     EXPECT_EQ(page.PickedKey(), c.Picked);
-    for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.BeforeKey(i)->IsPicked(), i == c.Picked) << i;
+    for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.BeforeKeys().IsPicked(i), i == c.Picked) << i;
     // Only "Restore Standard Map" writes, once per click; undo never does.
     EXPECT_EQ(fixture.Keyboard.Tables().size(), c.Writes);
     EXPECT_EQ(fixture.Prompter.Messages.size(), c.Writes);
@@ -238,12 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EditingWindow, EscapeCancelsAPickBeforeItClosesTheWindow) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
-    Click(page.BeforeKey(Caps));
+    ClickKey(page.BeforeKeys(), Caps);
     ASSERT_EQ(page.PickedKey(), Caps);
-    QTest::keyClick(page.AfterKey(Ctrl), Qt::Key_Escape);
+    KeyboardView& lower = page.AfterKeys();
+    QTest::keyClick(&lower, Qt::Key_Escape);
     EXPECT_EQ(page.PickedKey(), -1);
     EXPECT_TRUE(fixture.Window->isVisible());
-    QTest::keyClick(page.AfterKey(Ctrl), Qt::Key_Escape);
+    QTest::keyClick(&lower, Qt::Key_Escape);
     EXPECT_FALSE(fixture.Window->isVisible());
 }
 
@@ -256,9 +255,9 @@ TEST(EditingWindow, StatusLineSaysWhatAPickWaitsFor) {
     // Under the command strip, inside the page.
     EXPECT_GE(line->geometry().top(), page.Button(PageControl::RestoreStandardMap)->geometry().bottom());
     EXPECT_LE(line->geometry().bottom(), page.height());
-    Click(page.BeforeKey(Caps));
+    ClickKey(page.BeforeKeys(), Caps);
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("Caps picked"))) << line->text().toStdString();
-    Click(page.AfterKey(Fn));
+    ClickKey(page.AfterKeys(), Fn);
     EXPECT_TRUE(line->text().contains(QStringLiteral("\"Fn\""))) << line->text().toStdString();
 }
 
@@ -296,11 +295,13 @@ TEST_P(KeyFocus, ArrowsMoveByGeometryWithinTheGroup) {
     const FocusCase& c = GetParam();
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(c.Size);
-    auto key = [&](int index) { return c.Group == KeyGroup::Before ? page.BeforeKey(index) : page.AfterKey(index); };
-    key(c.Start)->setFocus(Qt::OtherFocusReason);
+    KeyboardView& view = page.Keys(c.Group);
+    view.SetFocusKey(c.Start, Qt::OtherFocusReason);
     for (Qt::Key pressed : c.Keys) QTest::keyClick(QApplication::focusWidget(), pressed);
-    EXPECT_EQ(QApplication::focusWidget(), key(c.Expected))
+    EXPECT_EQ(QApplication::focusWidget(), &view)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "none");
+    EXPECT_EQ(view.FocusKey(), c.Expected)
+        << (view.FocusKey() >= 0 ? view.Name(view.FocusKey()).toStdString() : "no focus key");
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
 }
 
@@ -325,16 +326,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyFocusWindow, TabGoesFromGroupToGroup) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(K108);
-    page.BeforeKey(Caps)->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(page.BeforeKey(Caps), Qt::Key_Tab);
-    QWidget* lower = QApplication::focusWidget();
-    bool in_lower = false;
-    for (int i = 0; i < RemapKeyCount; ++i) in_lower = in_lower || page.AfterKey(i) == lower;
-    EXPECT_TRUE(in_lower);
-    QTest::keyClick(lower, Qt::Key_Tab);
+    KeyboardView& upper = page.BeforeKeys();
+    KeyboardView& lower = page.AfterKeys();
+    upper.SetFocusKey(Caps, Qt::OtherFocusReason);
+    QTest::keyClick(&upper, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &lower);
+    const int lower_key = lower.FocusKey();
+    EXPECT_TRUE(lower_key >= 0 && lower.IsShown(lower_key)) << lower_key;
+    QTest::keyClick(&lower, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), page.Button(PageControl::ActivateNewMap));
     QTest::keyClick(page.Button(PageControl::ActivateNewMap), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), lower);
+    EXPECT_EQ(QApplication::focusWidget(), &lower);
+    EXPECT_EQ(lower.FocusKey(), lower_key) << "the lower keyboard keeps its focus key";
+    EXPECT_EQ(upper.FocusKey(), Caps);
 }
 
 }  // namespace

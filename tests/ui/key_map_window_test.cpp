@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,7 +13,7 @@
 #include "commands/exit_code.h"
 #include "device/table_log.h"
 #include "tests/scratch_folder.h"
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
 
@@ -35,7 +36,7 @@ QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString
     return nullptr;
 }
 
-QColor TextColour(LayoutPage& page, int index) { return page.AfterKey(index)->TextColour(); }
+QColor TextColour(LayoutPage& page, int index) { return page.AfterKeys().TextColour(index); }
 
 TEST(KeyMapWindow, FileMenuComesBeforeEditAndHelpWithTheUsualShortcuts) {
     WindowFixture fixture;
@@ -114,16 +115,16 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Open Map..."))->trigger();
     EXPECT_TRUE(fixture.Prompter.Messages.empty());
 
-    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
     EXPECT_EQ(TextColour(page, Ctrl), Red);
-    EXPECT_EQ(page.AfterKey(Pause)->PictureId(), F9Picture);
-    EXPECT_TRUE(page.AfterKey(Pause)->HasPicture());
+    EXPECT_EQ(page.AfterKeys().PictureId(Pause), F9Picture);
+    EXPECT_TRUE(page.AfterKeys().HasPicture(Pause));
     EXPECT_EQ(TextColour(page, Pause), Red);
     // Earlier edits are gone, on screen too.
-    EXPECT_EQ(page.AfterKey(Esc)->text(), QStringLiteral("Esc"));
-    EXPECT_EQ(TextColour(page, Esc), page.AfterKey(Tab)->palette().color(QPalette::Active, QPalette::ButtonText));
-    EXPECT_EQ(page.AfterKey(F2)->PictureId(), -1);
-    EXPECT_FALSE(page.AfterKey(F2)->HasPicture());
+    EXPECT_EQ(page.AfterKeys().Caption(Esc), QStringLiteral("Esc"));
+    EXPECT_EQ(TextColour(page, Esc), page.AfterKeys().palette().color(QPalette::Active, QPalette::ButtonText));
+    EXPECT_EQ(page.AfterKeys().PictureId(F2), -1);
+    EXPECT_FALSE(page.AfterKeys().HasPicture(F2));
     EXPECT_EQ(page.ShownLayer(), Layer::Fn) << "the layer radio stays as it was";
     EXPECT_TRUE(page.Button(PageControl::FnLayer)->isChecked());
 
@@ -163,7 +164,7 @@ TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
                       ": cannot be written: No such file or directory\n\nChoose another folder or file name and try "
                       "again."}));
     EXPECT_EQ(page.Editor().StdTable(), before);
-    EXPECT_EQ(page.AfterKey(Esc)->text(), QStringLiteral("Tab"));
+    EXPECT_EQ(page.AfterKeys().Caption(Esc), QStringLiteral("Tab"));
     EXPECT_EQ(TextColour(page, Esc), Red);
 }
 

@@ -21,7 +21,7 @@
 #include "model/key_map_file.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/page_builder.h"
 #include "window_test_support.h"
@@ -109,7 +109,7 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         EXPECT_EQ(page.UndoStack().count(), steps + 1) << "one undo step";
         EXPECT_EQ(page.Editor().StdTable(), first[0]);
         EXPECT_EQ(page.Editor().FnTable(), first[1]);
-        EXPECT_EQ(page.AfterKey(Key("Ctrl"))->text(), QStringLiteral("Caps"));
+        EXPECT_EQ(page.AfterKeys().Caption(Key("Ctrl")), QStringLiteral("Caps"));
 
         Click(page.Button(PageControl::ActivateNewMap));
         Click(page.Button(PageControl::FnLayer));
@@ -141,7 +141,7 @@ TEST_F(LastWrittenWindow, TheRecordsAreReadBeforeTheFirstPaint) {
     // How to edit stays at hand.
     EXPECT_EQ(page.HintLine()->toolTip(), IdleHint());
     // A pick takes the line; cancelling it gives the record back.
-    Click(page.BeforeKey(Key("Caps")));
+    ClickKey(page.BeforeKeys(), Key("Caps"));
     EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("Caps picked")));
     page.CancelPick();
     EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("上次写入键盘：")));
@@ -218,7 +218,8 @@ TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) 
     EXPECT_EQ(page.HintLine()->text().toStdString(), NothingWrittenRecorded);
     EXPECT_NE(page.StatusLogText().find(FillTemplate(RecordIgnoredStatus, {""})), std::string::npos)
         << page.StatusLogText();
-    // Said before the page was built: its log edit got the line when it was made.
+    // Said before the page was built: its log edit gets the line when it is made.
+    page.EnsureHiddenControls();
     const auto* log_edit = page.findChild<QPlainTextEdit*>();
     ASSERT_NE(log_edit, nullptr);
     EXPECT_TRUE(log_edit->toPlainText().contains(QString::fromStdString(FillTemplate(RecordIgnoredStatus, {""}))));

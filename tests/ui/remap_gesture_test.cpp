@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "layouts/dialog_units.h"
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
 
@@ -50,23 +51,27 @@ Gesture DragToUnits(int source, int x, int y) {
 // Release exactly on the left edge of a lower key: outside, by the strict test.
 Gesture DragToLeftEdge(int source, int target) {
     return [=](LayoutPage& page) {
-        const QWidget* key = page.AfterKey(target);
-        DragTo(page, source, key->mapToGlobal(QPoint(0, key->height() / 2)));
+        const KeyboardView& lower = page.AfterKeys();
+        const QRect key = lower.KeyRect(target);
+        DragTo(page, source, lower.mapToGlobal(QPoint(key.left(), key.top() + key.height() / 2)));
     };
 }
 
 // Release in the gap between two lower keys of one row.
 Gesture DragBetween(int source, int left_target, int right_target) {
     return [=](LayoutPage& page) {
-        const QWidget* left = page.AfterKey(left_target);
-        const QWidget* right = page.AfterKey(right_target);
-        const int gap_x = (left->mapToGlobal(QPoint(left->width(), 0)).x() + right->mapToGlobal(QPoint(0, 0)).x()) / 2;
-        DragTo(page, source, QPoint(gap_x, CentreOf(left).y()));
+        const KeyboardView& lower = page.AfterKeys();
+        const QRect left = lower.KeyRect(left_target);
+        const QRect right = lower.KeyRect(right_target);
+        // Just past the left key's last column, and the right key's first.
+        const int left_end = lower.mapToGlobal(QPoint(left.left() + left.width(), 0)).x();
+        const int right_start = lower.mapToGlobal(right.topLeft()).x();
+        DragTo(page, source, QPoint((left_end + right_start) / 2, CentreOf(lower, left_target).y()));
     };
 }
 
 Gesture DragOntoBeforeKey(int source, int other_before) {
-    return [=](LayoutPage& page) { DragTo(page, source, CentreOf(page.BeforeKey(other_before))); };
+    return [=](LayoutPage& page) { DragTo(page, source, CentreOf(page.BeforeKeys(), other_before)); };
 }
 
 class RemapGesture : public testing::TestWithParam<GestureCase> {};
@@ -82,12 +87,12 @@ TEST_P(RemapGesture, GivesTablesAndKeys) {
     EXPECT_EQ(page.Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
     EXPECT_FALSE(page.IsDragActive());
     for (const ShownKey& expected : c.Shown) {
-        KeyButton* key = page.AfterKey(expected.Index);
+        const KeyboardView& lower = page.AfterKeys();
         SCOPED_TRACE(expected.Index);
-        EXPECT_EQ(key->text(), QString::fromUtf8(expected.Caption));
+        EXPECT_EQ(lower.Caption(expected.Index), QString::fromUtf8(expected.Caption));
         const QColor red(255, 0, 0);
-        EXPECT_EQ(key->TextColour() == red, expected.Red);
-        EXPECT_EQ(key->PictureId(), expected.PictureId);
+        EXPECT_EQ(lower.TextColour(expected.Index) == red, expected.Red);
+        EXPECT_EQ(lower.PictureId(expected.Index), expected.PictureId);
     }
     // Nothing here ever reaches the keyboard.
     EXPECT_TRUE(fixture.Keyboard.Reports().empty());
@@ -137,34 +142,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RemapGestureWindow, PressedKeyStaysDownWhileDraggedAndLiftsAtRelease) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
-    KeyButton* source = page.BeforeKey(Caps);
-    QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
-    EXPECT_TRUE(source->isDown());
+    KeyboardView& source = page.BeforeKeys();
+    QTest::mousePress(&source, Qt::LeftButton, {}, source.KeyRect(Caps).center());
+    EXPECT_TRUE(source.IsDown(Caps));
     EXPECT_TRUE(page.IsDragActive());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    const QPoint far_away = source->mapFromGlobal(CentreOf(page.AfterKey(Ctrl)));
-    QTest::mouseMove(source, far_away);
-    EXPECT_TRUE(source->isDown());
-    QTest::mouseRelease(source, Qt::LeftButton, {}, far_away);
-    EXPECT_FALSE(source->isDown());
+    const QPoint far_away = source.mapFromGlobal(CentreOf(page.AfterKeys(), Ctrl));
+    QTest::mouseMove(&source, far_away);
+    EXPECT_TRUE(source.IsDown(Caps));
+    QTest::mouseRelease(&source, Qt::LeftButton, {}, far_away);
+    EXPECT_FALSE(source.IsDown(Caps));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
 }
 
 TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
-    KeyButton* source = page.BeforeKey(Caps);
-    QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
+    KeyboardView& source = page.BeforeKeys();
+    QTest::mousePress(&source, Qt::LeftButton, {}, source.KeyRect(Caps).center());
+    ASSERT_TRUE(page.IsDragActive());
     QEvent ungrab(QEvent::UngrabMouse);
-    QApplication::sendEvent(source, &ungrab);
+    QApplication::sendEvent(&source, &ungrab);
     EXPECT_FALSE(page.IsDragActive());
-    EXPECT_FALSE(source->isDown());
+    EXPECT_FALSE(source.IsDown(Caps));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // A later release over a lower key no longer completes the old drag.
-    QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(CentreOf(page.AfterKey(Ctrl))));
+    QTest::mouseRelease(&source, Qt::LeftButton, {}, source.mapFromGlobal(CentreOf(page.AfterKeys(), Ctrl)));
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
-    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Ctrl"));
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl"));
 }
 
 TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
@@ -172,13 +178,13 @@ TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
     LayoutPage& page = fixture.Shown();  // "120Key": media and PF buttons shown
     // A lower key clicked with nothing picked, then an upper key clicked (it
     // is only picked: a click on a lower key after it would drop it there).
-    Click(page.AfterKey(Ctrl));
-    Click(page.BeforeKey(Caps));
+    ClickKey(page.AfterKeys(), Ctrl);
+    ClickKey(page.BeforeKeys(), Caps);
     Click(page.InertButtonNamed("Mute"));
     Click(page.InertButtonNamed("PF1"));
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
-    for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.AfterKey(i)->text(), page.BeforeKey(i)->text());
+    for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.AfterKeys().Caption(i), page.BeforeKeys().Caption(i));
     EXPECT_FALSE(page.IsDragActive());
 }
 
@@ -195,8 +201,8 @@ TEST(RemapGestureWindow, SwitchingLayersChangesNothing) {
     Click(page.Button(PageControl::StdLayer));
     EXPECT_EQ(page.Editor().StdTable(), std_table);
     EXPECT_EQ(page.Editor().FnTable(), fn_table);
-    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
-    EXPECT_EQ(page.AfterKey(Pause)->PictureId(), 153);
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
+    EXPECT_EQ(page.AfterKeys().PictureId(Pause), 153);
     EXPECT_EQ(page.ShownLayer(), Layer::Std);
 }
 

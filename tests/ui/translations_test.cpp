@@ -40,8 +40,8 @@
 #include "tests/source_file.h"
 #include "ui/about_dialog.h"
 #include "ui/access_fix_dialog.h"
-#include "ui/key_button.h"
 #include "ui/keyboard_status_line.h"
+#include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/translations.h"
 #include "window_test_support.h"
@@ -342,15 +342,9 @@ public:
             QWidget* w = widgets[i];
             const QString at = where + '/' + w->metaObject()->className() + '#' + QString::number(i);
             if (w->isWindow()) Add(at + " title", w->windowTitle());
-            QString name = w->accessibleName();
-            if (auto* key = qobject_cast<KeyButton*>(w)) {
-                // Key captions are the labels on the keys, the same in every
-                // language; the rest of a key's name is not.
-                name.replace(key->text(), QStringLiteral("<caption>"));
-            } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-                Add(at + " text", button->text());
-            }
-            Add(at + " name", name);
+            if (auto* keys = qobject_cast<KeyboardView*>(w)) Keys(*keys, at);
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) Add(at + " text", button->text());
+            Add(at + " name", w->accessibleName());
             Add(at + " description", w->accessibleDescription());
             Add(at + " tooltip", w->toolTip());
             Add(at + " status tip", w->statusTip());
@@ -363,6 +357,20 @@ public:
             if (auto* bar = qobject_cast<QMenuBar*>(w)) {
                 for (QAction* action : bar->actions()) Action(action, at);
             }
+        }
+    }
+
+    // What screen readers get of each shown key of a keyboard.
+    void Keys(const KeyboardView& keys, const QString& where) {
+        for (const int index : keys.ShownKeys()) {
+            const QString at = where + " key " + QString::number(index);
+            // Key captions are the labels on the keys, the same in every
+            // language; the rest of a key's name is not.
+            QString name = keys.Name(index);
+            const QString caption = keys.Caption(index);
+            if (!caption.isEmpty()) name.replace(caption, QStringLiteral("<caption>"));
+            Add(at + " name", name);
+            Add(at + " description", keys.Description(index));
         }
     }
 
@@ -406,11 +414,11 @@ std::vector<FoundText> WalkWholeWindow() {
             if (fn_layer) Click(page.Button(PageControl::FnLayer));
             const QString at = size + (fn_layer ? " Fn" : " Std");
             walk.Widgets(fixture.Window.get(), at);
-            Click(page.BeforeKey(Caps));  // picked
+            ClickKey(page.BeforeKeys(), Caps);  // picked
             walk.Widgets(&page, at + " picked");
-            Click(page.AfterKey(Ctrl));  // dropped: a hint and an undo step
+            ClickKey(page.AfterKeys(), Ctrl);  // dropped: a hint and an undo step
             walk.Widgets(fixture.Window.get(), at + " dropped");
-            Click(page.AfterKey(Ctrl));  // nothing picked
+            ClickKey(page.AfterKeys(), Ctrl);  // nothing picked
             walk.Add(at + " hint", page.HintLine()->text());
             Drag(page, Q, Ctrl);  // Q has no Fn function in the Fn layer
             walk.Add(at + " hint", page.HintLine()->text());

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 
 QPalette TestPalette() {
     QPalette palette = QApplication::palette();
@@ -59,7 +59,7 @@ QWidget& TestHost() {
     return *Environment->Host;
 }
 
-QImage Render(KeyButton& key) {
+QImage Render(KeyboardView& view, int index) {
     QApplication::processEvents();
-    return key.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return view.grab(view.KeyRect(index)).toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPalette>
 
-class KeyButton;
+class KeyboardView;
 class QWidget;
 
 // The button colours every ui test runs with, set as the application palette
@@ -23,5 +23,5 @@ QPalette TestPalette();
 // A shown, active top-level window for keys to live in.
 QWidget& TestHost();
 
-// The key as it is drawn now, one pixel per pixel.
-QImage Render(KeyButton& key);
+// A key of the view as it is drawn now, one pixel per pixel.
+QImage Render(KeyboardView& view, int index);

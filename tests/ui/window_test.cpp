@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,7 +18,7 @@
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
 #include "layouts/size_layout.h"
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
 
@@ -37,8 +38,8 @@ TEST(Window, OneRequestFromEndToEnd) {
     EXPECT_TRUE(page.Button(PageControl::StdLayer)->isChecked());
 
     Drag(page, Caps, Ctrl);
-    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
-    EXPECT_EQ(page.AfterKey(Ctrl)->TextColour(), QColor(255, 0, 0));
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
+    EXPECT_EQ(page.AfterKeys().TextColour(Ctrl), QColor(255, 0, 0));
 
     Click(page.Button(PageControl::ActivateNewMap));
 
@@ -86,21 +87,26 @@ TEST(Window, StartState) {
         EXPECT_EQ(page.ShownLayer(), Layer::Std);
         int pictured = 0;
         const SizeLayout& layout = LayoutOf(info.Size);
+        KeyboardView& upper = page.BeforeKeys();
+        KeyboardView& lower = page.AfterKeys();
+        ASSERT_EQ(upper.KeyCount(), RemapKeyCount);
+        ASSERT_EQ(lower.KeyCount(), RemapKeyCount);
+        EXPECT_TRUE(upper.isVisibleTo(&page));
+        EXPECT_TRUE(lower.isVisibleTo(&page));
         for (int i = 0; i < RemapKeyCount; ++i) {
             const KeyPicture* picture = PictureOfBeforeKey(i);
-            EXPECT_EQ(page.BeforeKey(i)->PictureId(), picture ? picture->ResourceId : -1);
-            EXPECT_EQ(page.AfterKey(i)->PictureId(), -1);
-            pictured += page.BeforeKey(i)->HasPicture() ? 1 : 0;
-            EXPECT_EQ(page.AfterKey(i)->text(), page.BeforeKey(i)->text());
-            EXPECT_NE(page.AfterKey(i)->TextColour(), QColor(255, 0, 0));
-            EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), layout.IsKeyShown(i));
-            EXPECT_EQ(page.AfterKey(i)->isVisibleTo(&page), layout.IsKeyShown(i));
+            EXPECT_EQ(upper.PictureId(i), picture ? picture->ResourceId : -1);
+            EXPECT_EQ(lower.PictureId(i), -1);
+            pictured += upper.HasPicture(i) ? 1 : 0;
+            EXPECT_EQ(lower.Caption(i), upper.Caption(i));
+            EXPECT_NE(lower.TextColour(i), QColor(255, 0, 0));
+            EXPECT_EQ(upper.IsShown(i), layout.IsKeyShown(i));
+            EXPECT_EQ(lower.IsShown(i), layout.IsKeyShown(i));
         }
         EXPECT_EQ(pictured, 37);
         // Keys are drawn raised: the light outer edge down the left side.
-        KeyButton* key = page.AfterKey(Ctrl);
-        const QImage rest = key->grab().toImage();
-        EXPECT_EQ(QColor(rest.pixel(0, rest.height() / 2)), key->palette().color(QPalette::Active, QPalette::Light));
+        const QImage rest = lower.grab(lower.KeyRect(Ctrl)).toImage();
+        EXPECT_EQ(QColor(rest.pixel(0, rest.height() / 2)), lower.palette().color(QPalette::Active, QPalette::Light));
     }
 }
 
@@ -112,10 +118,10 @@ TEST(Window, SizeSwitchKeepsEachPagesEdits) {
     EXPECT_FALSE(page120.isVisible());
     EXPECT_TRUE(page108.isVisible());
     EXPECT_EQ(page108.Editor().StdTable(), FactoryStdTable);
-    EXPECT_EQ(page108.AfterKey(Ctrl)->text(), QStringLiteral("Ctrl"));
+    EXPECT_EQ(page108.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl"));
     fixture.Show(LayoutSize::Key120);
     EXPECT_TRUE(page120.isVisible());
-    EXPECT_EQ(page120.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
+    EXPECT_EQ(page120.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
     EXPECT_EQ(page120.Editor().StdTable()[5], 57);
     int visible = 0;
     for (const SizeInfo& info : SizesInDisplayOrder()) visible += fixture.Window->Page(info.Size).isVisible() ? 1 : 0;
@@ -142,17 +148,19 @@ TEST(Window, HiddenKeySetRadios) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(LayoutSize::Key98);
     page.Button(PageControl::CompactKeySet)->click();
+    const KeyboardView& upper = page.BeforeKeys();
+    const KeyboardView& lower = page.AfterKeys();
     int shown = 0;
     for (int i = 0; i < RemapKeyCount; ++i) {
-        shown += page.BeforeKey(i)->isVisibleTo(&page) ? 1 : 0;
-        EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), page.AfterKey(i)->isVisibleTo(&page));
+        shown += upper.IsShown(i) ? 1 : 0;
+        EXPECT_EQ(upper.IsShown(i), lower.IsShown(i));
     }
     EXPECT_EQ(shown, 61 - 1);  // "Menu" is hidden by this template as well
     page.Button(PageControl::FullKeySet)->click();
     for (int i = 0; i < RemapKeyCount; ++i) {
         const bool expected = LayoutOf(LayoutSize::Key98).IsKeyShown(i) || InCompactSet(i);
-        EXPECT_EQ(page.BeforeKey(i)->isVisibleTo(&page), expected) << i;
-        EXPECT_EQ(page.AfterKey(i)->isVisibleTo(&page), expected) << i;
+        EXPECT_EQ(upper.IsShown(i), expected) << i;
+        EXPECT_EQ(lower.IsShown(i), expected) << i;
     }
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
 }
@@ -172,9 +180,9 @@ TEST(Window, RestoreWithFnSelectedResetsAndWritesTheStandardLayer) {
     EXPECT_EQ(fixture.Keyboard.Tables()[0], FactoryStdTable);
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(page.Editor().FnTable(), fn_table);
-    EXPECT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Ctrl"));
-    EXPECT_EQ(page.AfterKey(Ctrl)->TextColour(), QColor(0, 0, 0));
-    EXPECT_EQ(page.AfterKey(Pause)->PictureId(), 153);  // Fn-layer pictures stay
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl"));
+    EXPECT_EQ(page.AfterKeys().TextColour(Ctrl), QColor(0, 0, 0));
+    EXPECT_EQ(page.AfterKeys().PictureId(Pause), 153);  // Fn-layer pictures stay
     EXPECT_EQ(page.ShownLayer(), Layer::Fn);
 
     // With the Fn layer still selected, "Activate New Map" sends the Fn table only.
@@ -211,7 +219,7 @@ TEST_P(DeviceOutcome, ReachesTheRightMessageBox) {
         EXPECT_NE(fixture.Prompter.Messages[0], Restored);
         EXPECT_TRUE(fixture.Keyboard.Tables().empty());
         const bool page_reset = restore && fault.Outcome == UploadOutcome::WriteFailed;
-        EXPECT_EQ(page.AfterKey(A)->text(), page_reset ? QStringLiteral("A") : QStringLiteral("Caps"));
+        EXPECT_EQ(page.AfterKeys().Caption(A), page_reset ? QStringLiteral("A") : QStringLiteral("Caps"));
         EXPECT_EQ(fixture.Keyboard.OpenHandleCount(), 0);
     }
 }
@@ -268,7 +276,7 @@ TEST(Window, ReturnAndEnterWriteNothing) {
         std::function<QWidget*(WindowFixture&, LayoutPage&)> Pick;
     };
     const std::vector<Target> targets = {
-        {"the dragged key", [](WindowFixture&, LayoutPage& page) { return page.BeforeKey(Caps); }},
+        {"the dragged key", [](WindowFixture&, LayoutPage& page) -> QWidget* { return &page.BeforeKeys(); }},
         {"a layer radio", [](WindowFixture&, LayoutPage& page) { return page.Button(PageControl::FnLayer); }},
         {"a size radio", [](WindowFixture& f, LayoutPage&) { return f.Window->SizeRadio(LayoutSize::Key120); }},
         {"the page", [](WindowFixture&, LayoutPage& page) { return &page; }},
@@ -282,8 +290,9 @@ TEST(Window, ReturnAndEnterWriteNothing) {
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(fixture.Window.get());
         LayoutPage& page = fixture.Shown();
         Drag(page, Caps, Ctrl);
-        ASSERT_EQ(page.AfterKey(Ctrl)->text(), QStringLiteral("Caps"));
-        EXPECT_EQ(QApplication::focusWidget(), page.BeforeKey(Caps));
+        ASSERT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
+        EXPECT_EQ(QApplication::focusWidget(), &page.BeforeKeys());
+        EXPECT_EQ(page.BeforeKeys().FocusKey(), Caps);
         QWidget* widget = target.Pick(fixture, page);
         for (const auto& [key, modifiers] : keys) {
             QTest::keyClick(widget, key, modifiers);
@@ -342,19 +351,27 @@ TEST(Window, CommandsOnAPageNeverShown) {
 }
 
 // A key index outside the key set is a programming error; it throws instead
-// of reading past the key arrays, before anything is built.
+// of reading past the key arrays. Asking for a keyboard builds the page first.
 TEST(Window, KeyIndexOutsideTheKeySetThrows) {
     SimulatedKeyboard keyboard(false);
     RecordingPrompter prompter;
     LayoutPage page(LayoutSize::Key108, keyboard, &prompter);
-    for (const int index :
-         {-1, RemapKeyCount, RemapKeyCount + 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
-        EXPECT_THROW(page.BeforeKey(index), std::out_of_range) << index;
-        EXPECT_THROW(page.AfterKey(index), std::out_of_range) << index;
-    }
     EXPECT_FALSE(page.IsBuilt());
-    EXPECT_EQ(page.BeforeKey(0)->text(), QStringLiteral("Esc"));
-    EXPECT_NE(page.AfterKey(RemapKeyCount - 1), nullptr);
+    for (const KeyGroup group : {KeyGroup::Before, KeyGroup::After}) {
+        KeyboardView& view = page.Keys(group);
+        EXPECT_TRUE(page.IsBuilt());
+        EXPECT_EQ(view.KeyCount(), RemapKeyCount);
+        for (const int index :
+             {-1, RemapKeyCount, RemapKeyCount + 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+            EXPECT_THROW(view.Caption(index), std::out_of_range) << index;
+            EXPECT_THROW(view.KeyRect(index), std::out_of_range) << index;
+        }
+        EXPECT_EQ(view.Caption(0), QStringLiteral("Esc"));
+        EXPECT_NO_THROW(view.KeyRect(RemapKeyCount - 1));
+    }
+    EXPECT_EQ(&page.Keys(KeyGroup::Before), &page.BeforeKeys());
+    EXPECT_EQ(&page.Keys(KeyGroup::After), &page.AfterKeys());
+    EXPECT_NE(&page.BeforeKeys(), &page.AfterKeys());
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
+#include "ui/layout_page.h"
 
 WindowFixture::WindowFixture()
     : Window(std::make_unique<MainWindow>(Keyboard, &Prompter, nullptr, &Chooser, &Printer)) {
@@ -22,15 +23,18 @@ LayoutPage& WindowFixture::Show(LayoutSize size) {
 
 QPoint CentreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
+QPoint CentreOf(const KeyboardView& view, int index) { return view.mapToGlobal(view.KeyRect(index).center()); }
+
 void DragTo(LayoutPage& page, int before_index, QPoint global_drop) {
-    KeyButton* source = page.BeforeKey(before_index);
-    QTest::mousePress(source, Qt::LeftButton, {}, source->rect().center());
-    QTest::mouseMove(source, source->mapFromGlobal(global_drop));
-    QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(global_drop));
+    KeyboardView& source = page.BeforeKeys();
+    const QPoint drop = source.mapFromGlobal(global_drop);
+    QTest::mousePress(&source, Qt::LeftButton, {}, source.KeyRect(before_index).center());
+    QTest::mouseMove(&source, drop);
+    QTest::mouseRelease(&source, Qt::LeftButton, {}, drop);
 }
 
 void Drag(LayoutPage& page, int before_index, int after_index) {
-    DragTo(page, before_index, CentreOf(page.AfterKey(after_index)));
+    DragTo(page, before_index, CentreOf(page.AfterKeys(), after_index));
 }
 
 KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& changes) {
@@ -40,6 +44,10 @@ KeyCodeTable WithChanges(KeyCodeTable table, const std::vector<SlotCode>& change
 }
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+void ClickKey(KeyboardView& view, int index, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(&view, Qt::LeftButton, modifiers, view.KeyRect(index).center());
+}
 
 bool PdfPrintSetup::Ask(QPrinter& printer, QWidget*) {
     if (PdfPath.empty()) return false;

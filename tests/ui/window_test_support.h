@@ -15,6 +15,8 @@
 #include "ui/map_file_chooser.h"
 #include "ui/sheet/print_setup.h"
 
+class KeyboardView;
+
 // What the user would have seen in message boxes.
 struct RecordingPrompter : Prompter {
     void ShowMessage(std::string_view text, PromptIcon) override { Messages.emplace_back(text); }
@@ -78,11 +80,15 @@ struct WindowFixture {
     std::unique_ptr<MainWindow> Window;
 };
 
-// Global centre of a widget.
+// Global centre of a widget, of a key of a keyboard view.
 QPoint CentreOf(const QWidget* widget);
+QPoint CentreOf(const KeyboardView& view, int index);
 
 // Press on an upper key, move to the global point, release there: the mouse
-// stays grabbed by the pressed key throughout, as on a real screen.
+// stays grabbed by the upper keyboard, which got the press, throughout, as on
+// a real screen.
 void DragTo(LayoutPage& page, int before_index, QPoint global_drop);
 void Drag(LayoutPage& page, int before_index, int after_index);
+// A left click at the centre of a widget, of a key of a keyboard view.
 void Click(QWidget* widget);
+void ClickKey(KeyboardView& view, int index, Qt::KeyboardModifiers modifiers = {});

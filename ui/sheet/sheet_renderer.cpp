@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/key_button.h"
+#include "ui/key_face.h"
 #include "ui/sheet/sheet_content.h"
 
 namespace {
@@ -62,7 +62,7 @@ void DrawLine(QPainter& painter, const QRectF& area, const QString& text, const 
 // one rectangle.
 void DrawPixelPicture(QPainter& painter, const QImage& picture, QPointF at, double pixel) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb transparent = KeyButton::TransparentColour;
+    const QRgb transparent = KeyLegend::TransparentColour;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);

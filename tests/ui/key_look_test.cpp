@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "ui/key_button.h"
+#include "ui/keyboard_view.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -297,28 +297,28 @@ class KeyLookTest : public ::testing::TestWithParam<LookCase> {};
 
 TEST_P(KeyLookTest, DrawsAsDescribed) {
     const LookCase& c = GetParam();
-    KeyButton key(&TestHost());
-    key.setText(c.Caption);
-    key.resize(c.Size);
+    KeyboardView view(&TestHost());
+    view.SetKeys({{QRect(QPoint(0, 0), c.Size), c.Caption}});
+    view.resize(c.Size);
     if (!c.Picture.isNull()) {
-        ASSERT_EQ(key.SetPicture(c.Picture), KeyButton::PictureSet);
+        ASSERT_EQ(view.SetPicture(0, c.Picture), KeyboardView::PictureSet);
     }
-    if (c.TextColour.isValid()) key.SetTextColour(c.TextColour);
-    key.show();
+    if (c.TextColour.isValid()) view.SetTextColour(0, c.TextColour);
+    view.show();
 
     Rendered rendered;
     rendered.Picture = c.Picture.convertToFormat(QImage::Format_RGB32);
-    rendered.Rest = Render(key);
+    rendered.Rest = Render(view, 0);
     switch (c.State) {
     case Look::Rest: break;
-    case Look::Pressed: key.setDown(true); break;
+    case Look::Pressed: view.SetHeldDown(0, true); break;
     case Look::Focused:
-        key.setFocus();
-        ASSERT_TRUE(key.hasFocus());
+        view.SetFocusKey(0);
+        ASSERT_TRUE(view.hasFocus());
         break;
-    case Look::Disabled: key.setEnabled(false); break;
+    case Look::Disabled: view.setEnabled(false); break;
     }
-    rendered.Now = Render(key);
+    rendered.Now = Render(view, 0);
     ASSERT_EQ(rendered.Now.size(), c.Size);
     c.Check(rendered);
 }
