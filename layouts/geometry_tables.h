@@ -58,6 +58,14 @@ std::span<const PlacedButton> PfButtons120();
 // ones, this caption); every other one keeps its base rectangle.
 std::span<const PlacedButton> Changes98();
 
+// "98Key": the navigation buttons that are the keyboard's own keys there,
+// each an inert button of the template and the key whose place it takes.
+struct ButtonIsKey {
+    int InertId;
+    int KeyId;
+};
+std::span<const ButtonIsKey> NavigationKeys98();
+
 // Page frame and group boxes per size.
 struct PageFrame {
     LayoutSize Size;

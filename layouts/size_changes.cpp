@@ -96,7 +96,25 @@ constexpr std::array Changes98Table{
     Key("Pause", 1218, 571, 186, 28),
 };
 
+// "98Key": the four navigation buttons over the keypad are the keyboard's
+// Del, Ins, Page Up and Page Down, wired at those keys' matrix positions
+// (the factory tables are the same for every size).
+constexpr std::array<ButtonIsKey, 8> Navigation98{{
+    // before group: "Delete", "Insert", "Pg Up", "Pg Dn"
+    {1223, 1052},
+    {1224, 1049},
+    {1225, 1051},
+    {1226, 1054},
+    // after group
+    {1227, 1140},
+    {1228, 1137},
+    {1229, 1139},
+    {1230, 1142},
+}};
+
 }  // namespace
+
+std::span<const ButtonIsKey> NavigationKeys98() { return Navigation98; }
 
 std::span<const ShiftException> ExceptionsOf120() { return Exceptions120; }
 

@@ -83,6 +83,25 @@ SizeLayout Assemble(LayoutSize size) {
 
     for (const PageKey& key : PageKeyTable()) {
         layout.KeyShown[static_cast<std::size_t>(key.Index)] = !key.IsHiddenOn(size);
+        layout.KeyCaptions[static_cast<std::size_t>(key.Index)] = key.Caption;
+    }
+
+    if (size == LayoutSize::Key98) {
+        // The navigation buttons are keys there: each key takes its button's
+        // place and caption, and the button goes.
+        for (const ButtonIsKey& navigation : NavigationKeys98()) {
+            const InertButton* inert = FindInert(layout, navigation.InertId);
+            const std::optional<KeyOfControl> key = KeyOfControlId(navigation.KeyId);
+            if (inert == nullptr || !key) continue;
+            const auto index = static_cast<std::size_t>(key->Index);
+            *FindRect(layout, navigation.KeyId) = inert->Rect;
+            layout.KeyShown[index] = true;
+            layout.KeyCaptions[index] = inert->Caption;
+        }
+        std::erase_if(layout.InertButtons, [](const InertButton& inert) {
+            return std::any_of(NavigationKeys98().begin(), NavigationKeys98().end(),
+                               [&inert](const ButtonIsKey& navigation) { return navigation.InertId == inert.Id; });
+        });
     }
 
     layout.CommandStrip.assign(BaseCommandStrip().begin(), BaseCommandStrip().end());

@@ -66,11 +66,15 @@ struct SizeLayout {
     std::array<DialogRect, PageKeyCount> BeforeKeyRects;
     std::array<DialogRect, PageKeyCount> AfterKeyRects;
     std::array<bool, PageKeyCount> KeyShown;  // the same in both groups
+    // What an unedited key reads on this size: its caption, except where a
+    // size labels the key its own way ("Delete" for Del on "98Key").
+    std::array<std::string_view, PageKeyCount> KeyCaptions;
     // In creation order: 1223 to 1230, then on "120Key" 1231 to 1254.
     std::vector<InertButton> InertButtons;
     std::vector<StripControl> CommandStrip;
 
     bool IsKeyShown(int key_index) const { return KeyShown[static_cast<std::size_t>(key_index)]; }
+    std::string_view KeyCaption(int key_index) const { return KeyCaptions[static_cast<std::size_t>(key_index)]; }
     const DialogRect& KeyRect(KeyGroup group, int key_index) const {
         return group == KeyGroup::Before ? BeforeKeyRects[static_cast<std::size_t>(key_index)]
                                          : AfterKeyRects[static_cast<std::size_t>(key_index)];

@@ -43,9 +43,11 @@ DropResult RemapEditor::Drop(Layer layer, int source_index, int target_index) {
     shown.TextColour = KeyTextColour::Red;
     if (layer == Layer::Std) {
         shown.Caption = std::string(source.Caption);
+        shown.StdEdited = true;
         m_StdWorkTable[to_slot] = FactoryStdTable[from_slot];
     } else {
         shown.PictureId = source.PictureId;
+        shown.FnEdited = true;
         m_FnWorkTable[to_slot] = FactoryFnTable[from_slot];
     }
     Changed(target_index);
@@ -83,6 +85,7 @@ const KeyCodeTable& RemapEditor::ResetStandardLayer() {
         AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(i)];
         shown.TextColour = KeyTextColour::Black;
         shown.Caption = std::string(m_Keys[static_cast<std::size_t>(i)].Caption);
+        shown.StdEdited = false;
         Changed(i);
     }
     m_StdWorkTable = FactoryStdTable;

@@ -40,6 +40,10 @@ struct AfterKeyState {
     std::string Caption;
     int PictureId = NoPicture;
     KeyTextColour TextColour = KeyTextColour::SystemDefault;
+    // Whether the key holds a drop of each layer: the window shows one
+    // layer's edits at a time.
+    bool StdEdited = false;
+    bool FnEdited = false;
 
     bool operator==(const AfterKeyState&) const = default;
 };

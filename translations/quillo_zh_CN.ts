@@ -285,6 +285,26 @@
         <source>Open Last Written Map</source>
         <translation>Open Last Written Map</translation>
     </message>
+    <message>
+        <source>%1 (shown on %2)</source>
+        <translation>%1 (shown on %2)</translation>
+    </message>
+    <message>
+        <source>it changes keys that %1 does not show: %2. Show a size that has those keys and open the map there.</source>
+        <translation>it changes keys that %1 does not show: %2. Show a size that has those keys and open the map there.</translation>
+    </message>
+    <message>
+        <source>%1 is not on %2; nothing was changed.</source>
+        <translation>%1 is not on %2; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be remapped.</source>
+        <translation>%1 cannot be remapped.</translation>
+    </message>
+    <message>
+        <source>Layer</source>
+        <translation>Layer</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -391,6 +411,10 @@ Check the printer, or print to a PDF file, and try again.</translation>
     <message>
         <source>Open &amp;Last Written Map</source>
         <translation>Open &amp;Last Written Map</translation>
+    </message>
+    <message>
+        <source>Keyboard size</source>
+        <translation>Keyboard size</translation>
     </message>
 </context>
 <context>

@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include <algorithm>
-
 #include "ui/key_names.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
@@ -55,11 +53,7 @@ void KeyGesture::Activate(KeyGroup group, int index, bool swap) {
     }
     const int source = m_Picked;
     SetPicked(-1);
-    // Where a release would drop: the key and any hidden key parked under it.
-    const KeyboardView& lower = *m_Widgets.AfterKeys;
-    std::vector<int> targets = AfterKeysAt(lower.mapToGlobal(lower.KeyRect(index).center()));
-    if (std::find(targets.begin(), targets.end(), index) == targets.end()) targets.insert(targets.begin(), index);
-    m_Drop(source, std::move(targets), swap);
+    m_Drop(source, {index}, swap);
 }
 
 void KeyGesture::SetPicked(int index) {
@@ -108,10 +102,13 @@ void KeyGesture::Release(QPoint global_point, Qt::KeyboardModifiers modifiers) {
 }
 
 std::vector<int> KeyGesture::AfterKeysAt(QPoint global_point) const {
-    // Every lower key is tested, hidden ones too; a point on a key's edge
-    // hits nothing, so a release between two keys never edits both.
+    // Only a shown key takes a drop: the places of hidden keys are blank
+    // space. A point on a key's edge hits nothing, so a release between two
+    // keys never edits both.
     const KeyboardView& lower = *m_Widgets.AfterKeys;
-    return lower.KeysAt(lower.mapFromGlobal(global_point));
+    std::vector<int> hits = lower.KeysAt(lower.mapFromGlobal(global_point));
+    std::erase_if(hits, [&lower](int index) { return !lower.IsShown(index); });
+    return hits;
 }
 
 void KeyGesture::CancelDrag() {

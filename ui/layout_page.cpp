@@ -26,6 +26,7 @@
 #include "ui/message_prompter.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
+#include "ui/shown_children_accessible.h"
 #include "ui/translations.h"
 
 namespace {
@@ -143,6 +144,7 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
       m_Sink(std::make_unique<LogSink>()),
       m_Log(*m_Sink, LocalTimeOfDay, CoreTranslator("DeviceMessages")) {
     m_IdleText = IdleHint();
+    ShowOnlyShownChildrenToScreenReaders(*this);
     QFont page_font = font();
     page_font.setPointSize(8);
     setFont(page_font);
@@ -161,6 +163,10 @@ void LayoutPage::EnsureBuilt() {
     m_Built = true;
     m_Widgets = PageBuilder::Build(*this, m_Size, m_IdleText);
     ConnectCommands();
+    for (QPushButton* inert : m_Widgets.InertButtons) {
+        connect(inert, &QAbstractButton::clicked, this,
+                [this, inert] { m_Widgets.HintLine->setText(InertKeyHelp(inert->text())); });
+    }
     m_Gesture =
         std::make_unique<KeyGesture>(m_Widgets, m_IdleText, [this](int source, std::vector<int> targets, bool swap) {
             DropKey(source, std::move(targets), swap);
@@ -209,8 +215,14 @@ void LayoutPage::ConnectCommands() {
     };
     on_click(PageControl::ActivateNewMap, [this] { ActivateNewMap(); });
     on_click(PageControl::RestoreStandardMap, [this] { RestoreStandardMap(); });
-    on_click(PageControl::StdLayer, [this] { SelectLayer(Layer::Std); });
-    on_click(PageControl::FnLayer, [this] { SelectLayer(Layer::Fn); });
+    // The radios are followed whichever way they are checked: a click, the
+    // arrow keys, or a screen reader's toggle.
+    for (const auto& [control, layer] :
+         {std::pair{PageControl::StdLayer, Layer::Std}, {PageControl::FnLayer, Layer::Fn}}) {
+        connect(m_Widgets.Button(control), &QAbstractButton::toggled, this, [this, layer](bool checked) {
+            if (checked) SelectLayer(layer);
+        });
+    }
 }
 
 QAbstractButton* LayoutPage::Button(PageControl control) {
@@ -295,8 +307,13 @@ void LayoutPage::ShowCompactKeySet(bool compact) {
 }
 
 void LayoutPage::SelectLayer(Layer layer) {
+    if (m_Layer == layer) return;
     m_Layer = layer;
     CancelPick();
+    // The lower keys show the edits of the layer selected, and only those.
+    if (m_Built) {
+        for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);
+    }
     UpdateKeyNames();
 }
 
@@ -307,6 +324,14 @@ void LayoutPage::UpdateKeyNames() {
         BeforeKeys().SetName(i, BeforeKeyName(i, fn_layer));
         AfterKeys().SetName(i, AfterKeyName(i, m_Editor.AfterKey(i), fn_layer));
     }
+}
+
+std::vector<QWidget*> LayoutPage::TabStops() {
+    EnsureBuilt();
+    auto* fn = m_Widgets.Button(PageControl::FnLayer);
+    return {m_Widgets.BeforeKeys, m_Widgets.AfterKeys, m_Widgets.Button(PageControl::ActivateNewMap),
+            m_Widgets.Button(PageControl::RestoreStandardMap),
+            fn->isChecked() ? fn : m_Widgets.Button(PageControl::StdLayer)};
 }
 
 QLabel* LayoutPage::HintLine() {
@@ -320,12 +345,35 @@ void LayoutPage::PushEdits(const RemapEdits& after, const QString& text) {
     m_UndoStack->push(new EditsCommand(m_Editor, std::move(before), after, text));
 }
 
+std::optional<KeyMapError> LayoutPage::RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const {
+    // A map may change keys this size does not show; taking it here would
+    // write edits the window cannot show. The keys are named, with the
+    // sizes that show them.
+    const SizeLayout& layout = LayoutOf(m_Size);
+    QStringList keys;
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        if (layout.IsKeyShown(i) || loaded.AfterKey(i) == m_Editor.AfterKey(i)) continue;
+        QStringList sizes;
+        for (const SizeInfo& info : SizesInDisplayOrder()) {
+            if (LayoutOf(info.Size).IsKeyShown(i)) sizes << ToQString(SizeCaption(info.Size));
+        }
+        keys << tr("%1 (shown on %2)").arg(PositionName(i), sizes.join(QStringLiteral(", ")));
+    }
+    if (keys.isEmpty()) return std::nullopt;
+    return KeyMapError{std::string(file), "",
+                       tr("it changes keys that %1 does not show: %2. Show a size that has those keys and open "
+                          "the map there.")
+                           .arg(ToQString(SizeCaption(m_Size)), keys.join(QStringLiteral("; ")))
+                           .toStdString()};
+}
+
 std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
     RemapEditor loaded(m_Editor);
     loaded.SetObserver(nullptr);
     if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
-    PushEdits(loaded.Edits(),
-              tr("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
+    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+    if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, name.toStdString())) return refused;
+    PushEdits(loaded.Edits(), tr("Open Map %1").arg(name));
     return std::nullopt;
 }
 
@@ -340,13 +388,11 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
     if (fn_layer != nullptr) map->Fn = fn_layer->Map.Fn;
     RemapEditor loaded(m_Editor);
     loaded.SetObserver(nullptr);
-    if (std::optional<KeyMapError> refused = ApplyKeyMap(*map,
-                                                         std_layer != nullptr  ? std_layer->MapPath
-                                                         : fn_layer != nullptr ? fn_layer->MapPath
-                                                                               : "",
-                                                         loaded)) {
-        return refused;
-    }
+    const std::string& map_path = std_layer != nullptr  ? std_layer->MapPath
+                                  : fn_layer != nullptr ? fn_layer->MapPath
+                                                        : std::string();
+    if (std::optional<KeyMapError> refused = ApplyKeyMap(*map, map_path, loaded)) return refused;
+    if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, map_path)) return refused;
     PushEdits(loaded.Edits(), OpenLastWrittenStepText());
     return std::nullopt;
 }
@@ -364,6 +410,22 @@ void LayoutPage::RevertPage() {
 DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices, bool swap) {
     if (target_indices.empty()) return DropResult::NoSlot;
     const int target = target_indices.front();
+    // Only keys this size shows take part: an edit the window cannot show
+    // would still be written.
+    const SizeLayout& layout = LayoutOf(m_Size);
+    const auto hidden = [&layout](int index) { return !layout.IsKeyShown(static_cast<int>(CheckedKeyIndex(index))); };
+    std::optional<int> missing;
+    if (hidden(source_index)) missing = source_index;
+    for (const int other : target_indices) {
+        if (!missing && hidden(other)) missing = other;
+    }
+    if (missing) {
+        if (m_Widgets.HintLine != nullptr) {
+            m_Widgets.HintLine->setText(tr("%1 is not on %2; nothing was changed.")
+                                            .arg(PositionName(*missing), ToQString(SizeCaption(m_Size))));
+        }
+        return DropResult::NoSlot;
+    }
     // Tried on a copy first: a refused drop or one that changes nothing
     // leaves the history (and its redo steps) alone.
     RemapEditor trial(m_Editor);
@@ -400,11 +462,21 @@ void LayoutPage::AfterKeyChanged(int index) {
     if (!m_Built) return;  // EnsureBuilt shows every edit when the keys are made
     const AfterKeyState& state = m_Editor.AfterKey(index);
     KeyboardView& keys = AfterKeys();
-    keys.SetCaption(index, QString::fromStdString(state.Caption));
-    // A loaded key map may also take an edit back: no picture, system colours.
-    if (keys.PictureId(index) != state.PictureId) keys.SetPictureById(index, state.PictureId);
+    // The key shows the edits of the layer selected only: in the standard
+    // layer the caption dropped on it, in the Fn layer the function's picture
+    // over its own caption. The key's own caption is this size's.
+    const bool std_layer = m_Layer == Layer::Std;
+    const bool edited = std_layer ? state.StdEdited : state.FnEdited;
+    keys.SetCaption(index, std_layer && state.StdEdited ? QString::fromStdString(state.Caption)
+                                                        : ToQString(LayoutOf(m_Size).KeyCaption(index)));
+    const int picture = std_layer ? NoPicture : state.PictureId;
+    if (keys.PictureId(index) != picture) keys.SetPictureById(index, picture);
+    // "Restore Standard Map" leaves every key black.
     QColor colour = keys.palette().color(QPalette::Active, QPalette::ButtonText);
-    if (state.TextColour != KeyTextColour::SystemDefault) colour = state.TextColour == KeyTextColour::Red ? Red : Black;
-    keys.SetName(index, AfterKeyName(index, state, m_Layer == Layer::Fn));
+    if (edited)
+        colour = Red;
+    else if (state.TextColour == KeyTextColour::Black)
+        colour = Black;
+    keys.SetName(index, AfterKeyName(index, state, !std_layer));
     keys.SetTextColour(index, colour);
 }

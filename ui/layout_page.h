@@ -68,6 +68,9 @@ public:
     bool IsDragActive() const;
     // The line under the command buttons that says what a pick or drop did.
     QLabel* HintLine();
+    // Where Tab stops on the page, in order: the upper keys, the lower keys,
+    // the two commands, the layer radio checked.
+    std::vector<QWidget*> TabStops();
 
     // Key maps and the Edit menu, each one undo step.
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
@@ -132,6 +135,8 @@ private:
     void SelectLayer(Layer layer);
     void PushEdits(const RemapEdits& after, const QString& text);
     DeviceContext Context();
+    // Refuses a loaded map that changes keys this size does not show.
+    std::optional<KeyMapError> RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const;
     // Where the page records what it writes.
     WriteRecordPlace RecordPlace() const;
 

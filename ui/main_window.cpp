@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "commands/id_field.h"
@@ -32,6 +34,7 @@
 #include "ui/sheet/sheet_export.h"
 #include "ui/sheet/sheet_module.h"
 #include "ui/sheet/sheet_tools.h"
+#include "ui/shown_children_accessible.h"
 #include "ui/translations.h"
 
 MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser,
@@ -95,23 +98,30 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     layout->setMenuBar(menu_bar);
     layout->addWidget(m_Client);
     m_StatusLine = new KeyboardStatusLine(platform, DefaultKeyboardIds.VendorId, DefaultKeyboardIds.ProductId, this);
+    m_StatusLine->setFocusPolicy(Qt::NoFocus);  // not a stop of the tab chain
     layout->addWidget(m_StatusLine);
     connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this, [this] {
         AccessFixDialog dialog(this);
         dialog.exec();
     });
     m_Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
+    ShowOnlyShownChildrenToScreenReaders(*m_Client);
 
+    // The size radios are the frame's children: it names their group.
     auto* box = new QGroupBox(m_Client);
     box->setGeometry(DialogUnitsToPixels(frame.SizeBox));
+    box->setAccessibleName(tr("Keyboard size"));
     for (std::size_t i = 0; i < frame.Radios.size(); ++i) {
         const MainWindowRadio& spec = frame.Radios[i];
-        auto* radio = new QRadioButton(ToQString(spec.Caption), m_Client);
+        auto* radio = new QRadioButton(ToQString(spec.Caption), box);
         radio->setObjectName(QStringLiteral("control%1").arg(spec.Id));
-        radio->setGeometry(DialogUnitsToPixels(spec.Rect));
-        radio->setFocusPolicy(Qt::ClickFocus);
+        radio->setGeometry(DialogUnitsToPixels(spec.Rect).translated(-box->pos()));
         const LayoutSize size = spec.Size;
-        connect(radio, &QRadioButton::clicked, this, [this, size] { ShowSize(size); });
+        // Followed whichever way it is checked: a click, the arrow keys, or
+        // a screen reader's toggle.
+        connect(radio, &QRadioButton::toggled, this, [this, size](bool checked) {
+            if (checked) ShowSize(size);
+        });
         m_SizeRadios[static_cast<std::size_t>(size)] = radio;
     }
     const std::array<QWidget*, LayoutSizeCount> radios = [this] {
@@ -146,6 +156,30 @@ void MainWindow::ShowSize(LayoutSize size) {
     SizeRadio(size)->setChecked(true);
     m_Shown = size;
     m_UndoGroup->setActiveStack(&Page(size).UndoStack());
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    // Tab goes round the stops of the page shown, then the size radios: the
+    // upper keys, the lower keys, the two commands, the layer radios (at the
+    // one checked), the size radios (likewise). The arrow keys move inside
+    // each stop.
+    std::vector<QWidget*> stops = Page(m_Shown).TabStops();
+    stops.push_back(SizeRadio(m_Shown));
+    QWidget* focus = QApplication::focusWidget();
+    const auto same_stop = [focus](QWidget* stop) {
+        if (focus == stop) return true;
+        // Any radio of a group stands for the group's stop.
+        auto* radio = qobject_cast<QRadioButton*>(stop);
+        return radio != nullptr && focus != nullptr && qobject_cast<QRadioButton*>(focus) != nullptr &&
+               focus->parentWidget() == radio->parentWidget();
+    };
+    const auto here = std::find_if(stops.begin(), stops.end(), same_stop);
+    if (here == stops.end()) return QDialog::focusNextPrevChild(next);
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const std::ptrdiff_t at = here - stops.begin();
+    stops[static_cast<std::size_t>((at + (next ? 1 : count - 1)) % count)]->setFocus(next ? Qt::TabFocusReason
+                                                                                          : Qt::BacktabFocusReason);
+    return true;
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

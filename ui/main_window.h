@@ -78,6 +78,7 @@ protected:
     // Escape cancels a pick; with nothing picked it closes the window, as
     // in any dialog.
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The file whose edits the page holds: its name and the map saved or

@@ -59,6 +59,10 @@ QString KeyHelp(KeyGroup group) {
         "held the two keys trade places.");
 }
 
+QString InertKeyHelp(const QString& caption) { return LayoutPage::tr("%1 cannot be remapped.").arg(caption); }
+
+QString LayerGroupName() { return LayoutPage::tr("Layer"); }
+
 QPushButton* PageWidgets::Inert(std::string_view caption) const {
     for (QPushButton* button : InertButtons) {
         if (button->text() == ToQString(caption)) return button;
@@ -97,8 +101,9 @@ void PageBuilder::BuildHidden(QWidget& page, LayoutSize size, PageWidgets& widge
 
 void PageBuilder::MakeBox(const GroupBoxFrame& frame) {
     auto* box = new QGroupBox(ControlCaption(frame.Caption), &m_Page);
-    box->setAccessibleName(ControlCaption(frame.Caption));
     box->setGeometry(DialogUnitsToPixels(frame.Rect));
+    // Only a frame: screen readers meet its name on the keyboard inside.
+    box->setProperty(NotForScreenReaders, true);
     box->show();  // the page may already be on screen when it is built
 }
 
@@ -110,12 +115,14 @@ void PageBuilder::MakeKeyboard(KeyGroup group) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int index = static_cast<int>(i);
         keys[i].Rect = DialogUnitsToPixels(m_Layout.KeyRect(group, index));
-        keys[i].Caption = ToQString(PageKeyTable()[i].Caption);
+        keys[i].Caption = ToQString(m_Layout.KeyCaption(index));
         keys[i].Shown = m_Layout.IsKeyShown(index);
         if (keys[i].Shown) covered = covered.united(keys[i].Rect);
     }
     for (KeyboardView::KeyPlace& key : keys) key.Rect.translate(-covered.topLeft());
     auto* view = new KeyboardView(&m_Page);
+    view->setAccessibleName(
+        ControlCaption((group == KeyGroup::Before ? m_Layout.BeforeBox : m_Layout.AfterBox).Caption));
     view->setGeometry(covered);
     view->SetKeys(keys);
     const QString help = KeyHelp(group);
@@ -137,7 +144,15 @@ void PageBuilder::MakeStripControl(const StripControl& control) {
             m_Widgets.Buttons[static_cast<std::size_t>(*named)] = button;
         }
     }
-    widget->setGeometry(DialogUnitsToPixels(control.Rect));
+    // A radio inside a frame of the strip is the frame's child, so that the
+    // frame names its group (for screen readers too).
+    QRect place = DialogUnitsToPixels(control.Rect);
+    for (QGroupBox* box : m_StripBoxes) {
+        if (control.Kind != ControlKind::Radio || !box->geometry().contains(place)) continue;
+        widget->setParent(box);
+        place.translate(-box->pos());
+    }
+    widget->setGeometry(place);
     widget->setVisible(control.Shown);
     // Hidden controls keep the page's font: nobody reads their captions.
     if (control.Shown && (control.Kind == ControlKind::Radio || control.Kind == ControlKind::Label)) {
@@ -157,12 +172,17 @@ QWidget* PageBuilder::MakeStripWidget(const StripControl& control) {
     case ControlKind::Radio: {
         auto* radio = new QRadioButton(caption, &m_Page);
         const bool layer = named == PageControl::StdLayer || named == PageControl::FnLayer;
+        if (layer && !m_StripBoxes.empty()) m_StripBoxes.back()->setAccessibleName(LayerGroupName());
         QButtonGroup*& group = layer ? m_LayerGroup : m_KeySetGroup;
         if (group == nullptr) group = new QButtonGroup(&m_Page);
         group->addButton(radio);
         return radio;
     }
-    case ControlKind::GroupBox: return new QGroupBox(caption, &m_Page);
+    case ControlKind::GroupBox: {
+        auto* box = new QGroupBox(caption, &m_Page);
+        m_StripBoxes.push_back(box);
+        return box;
+    }
     case ControlKind::Label: return new QLabel(caption, &m_Page);
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(&m_Page);
@@ -194,16 +214,20 @@ void PageBuilder::MakeHintLine(const QString& idle_text) {
 }
 
 void PageBuilder::MakeInertButtons() {
-    std::vector<QPushButton*> shown;  // fitted together, like the radios
+    // Only the shown ones: they look like keys, take no focus, and say that
+    // they cannot be remapped (the page wires that).
     for (const InertButton& inert : m_Layout.InertButtons) {
-        auto* button = new QPushButton(ToQString(inert.Caption), &m_Page);
+        if (!inert.Shown) continue;
+        const QString caption = ToQString(inert.Caption);
+        auto* button = new QPushButton(caption, &m_Page);
         NeverDefault(button);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleDescription(InertKeyHelp(caption));
         button->setGeometry(DialogUnitsToPixels(inert.Rect));
-        button->setVisible(inert.Shown);
-        if (inert.Shown) shown.push_back(button);
+        button->show();
         m_Widgets.InertButtons.push_back(button);
     }
-    FitButtonCaptionsToWidth(shown);
+    FitButtonCaptionsToWidth(m_Widgets.InertButtons);  // fitted together, like the radios
 }
 
 void PageBuilder::ShowPictures() {

@@ -14,6 +14,7 @@
 class KeyboardView;
 class QAbstractButton;
 class QButtonGroup;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -41,6 +42,15 @@ struct PageWidgets {
 // group is for (its accessible description).
 QString IdleHint();
 QString KeyHelp(KeyGroup group);
+// What a key-like button that belongs to no key array says when pressed,
+// and its accessible description.
+QString InertKeyHelp(const QString& caption);
+// The accessible name of the frame around the layer radios.
+QString LayerGroupName();
+
+// A property set on widgets that screen readers are not shown (frames whose
+// names the widgets inside carry).
+inline constexpr char NotForScreenReaders[] = "quillo_not_for_screen_readers";
 
 // Makes the widgets of a page of one size as children of the page, placed,
 // captioned and shown as the layout data says, in tab order: the upper
@@ -72,5 +82,6 @@ private:
     PageWidgets m_Widgets;
     QButtonGroup* m_LayerGroup = nullptr;  // made with the first radio of each
     QButtonGroup* m_KeySetGroup = nullptr;
-    std::vector<QWidget*> m_Captioned;  // shown radios and labels, fitted together
+    std::vector<QWidget*> m_Captioned;     // shown radios and labels, fitted together
+    std::vector<QGroupBox*> m_StripBoxes;  // the strip's frames, in creation order
 };

@@ -51,7 +51,8 @@ const DialogRect& BoxOf(const SizeLayout& layout, KeyGroup group) {
 }
 
 TEST(SizeLayout, ShownKeysAndInertButtonsPerGroup) {
-    const int keys[] = {104, 104, 94, 87, 61};
+    // "98Key" shows its four navigation buttons as the keys they are.
+    const int keys[] = {104, 104, 98, 87, 61};
     const int with_inert[] = {120, 108, 98, 87, 61};
     for (std::size_t s = 0; s < std::size(AllSizes); ++s) {
         const SizeLayout& layout = LayoutOf(AllSizes[s]);
@@ -243,22 +244,21 @@ TEST(SizeLayout, KeypadZeroIs49WideExceptOn98Key) {
 
 TEST(SizeLayout, InertButtonsCarryTheCaptionsOfTheirSize) {
     const std::string_view media[] = {"Mute", "VolDn", "VolUp", "Cal"};
-    const std::string_view navigation[] = {"Delete", "Insert", "Pg Up", "Pg Dn"};
     const std::string_view pf[] = {"PF11", "PF12", "PF1", "PF2", "PF3", "PF4",
                                    "PF5",  "PF6",  "PF7", "PF8", "PF9", "PF10"};
     for (LayoutSize size : AllSizes) {
         const SizeLayout& layout = LayoutOf(size);
         SCOPED_TRACE(SizeCaption(size));
         bool has_pf = size == LayoutSize::Key120;
-        ASSERT_EQ(layout.InertButtons.size(), has_pf ? 32u : 8u);
+        // On "98Key" the eight media places hold navigation keys, no buttons.
+        ASSERT_EQ(layout.InertButtons.size(), has_pf ? 32u : size == LayoutSize::Key98 ? 0u : 8u);
         bool media_shown = size != LayoutSize::Key87 && size != LayoutSize::Key61;
         for (std::size_t i = 0; i < layout.InertButtons.size(); ++i) {
             const InertButton& b = layout.InertButtons[i];
             if (i < 8) {
                 EXPECT_EQ(b.Id, 1223 + static_cast<int>(i));
                 EXPECT_EQ(b.Group, i < 4 ? KeyGroup::Before : KeyGroup::After);
-                std::string_view expected = size == LayoutSize::Key98 ? navigation[i % 4] : media[i % 4];
-                EXPECT_EQ(b.Caption, expected);
+                EXPECT_EQ(b.Caption, media[i % 4]);
                 EXPECT_EQ(b.Shown, media_shown);
             } else {
                 EXPECT_EQ(b.Id, 1231 + static_cast<int>(i - 8));
@@ -280,9 +280,44 @@ TEST(SizeLayout, HiddenKeysKeepTheirTemplateRectangles) {
         }
     }
     const SizeLayout& narrow = LayoutOf(LayoutSize::Key98);
-    EXPECT_EQ(narrow.KeyRect(KeyGroup::Before, 27), (DialogRect{579, 119, 24, 19}));  // "Ins"
+    EXPECT_EQ(narrow.KeyRect(KeyGroup::Before, 28), (DialogRect{577, 40, 24, 19}));   // "Home"
     EXPECT_EQ(narrow.KeyRect(KeyGroup::After, 103), (DialogRect{571, 186, 28, 19}));  // "Pause"
     EXPECT_EQ(narrow.KeyRect(KeyGroup::Before, 82), (DialogRect{588, 78, 29, 19}));   // "Menu"
+}
+
+// On "98Key" the four navigation buttons of each group are the keyboard's
+// Del, Ins, Page Up and Page Down keys: shown at the buttons' places, with
+// their captions; every other key reads its own caption.
+TEST(SizeLayout, NavigationButtonsOf98AreKeys) {
+    struct Navigation {
+        int Index;
+        std::string_view Caption;
+        DialogRect Before;
+        DialogRect After;
+    };
+    const Navigation navigation[] = {
+        {30, "Delete", {395, 21, 25, 19}, {390, 182, 25, 19}},
+        {27, "Insert", {423, 21, 22, 19}, {418, 182, 22, 19}},
+        {29, "Pg Up", {450, 21, 23, 19}, {445, 182, 23, 19}},
+        {32, "Pg Dn", {477, 21, 24, 19}, {472, 183, 24, 19}},
+    };
+    const SizeLayout& narrow = LayoutOf(LayoutSize::Key98);
+    for (const Navigation& key : navigation) {
+        SCOPED_TRACE(key.Caption);
+        EXPECT_TRUE(narrow.IsKeyShown(key.Index));
+        EXPECT_EQ(narrow.KeyCaption(key.Index), key.Caption);
+        EXPECT_EQ(narrow.KeyRect(KeyGroup::Before, key.Index), key.Before);
+        EXPECT_EQ(narrow.KeyRect(KeyGroup::After, key.Index), key.After);
+    }
+    for (LayoutSize size : AllSizes) {
+        for (const PageKey& key : PageKeyTable()) {
+            const bool navigation_98 =
+                size == LayoutSize::Key98 && (key.Index == 27 || key.Index == 29 || key.Index == 30 || key.Index == 32);
+            if (!navigation_98) {
+                EXPECT_EQ(LayoutOf(size).KeyCaption(key.Index), key.Caption) << key.Index;
+            }
+        }
+    }
 }
 
 TEST(SizeLayout, CommandStripWithItsTwoPerSizeExceptions) {

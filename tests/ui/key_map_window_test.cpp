@@ -115,8 +115,9 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Open Map..."))->trigger();
     EXPECT_TRUE(fixture.Prompter.Messages.empty());
 
-    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
-    EXPECT_EQ(TextColour(page, Ctrl), Red);
+    // The Fn layer is shown: its edit is on screen; the standard layer's
+    // shows when that layer is.
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl"));
     EXPECT_EQ(page.AfterKeys().PictureId(Pause), F9Picture);
     EXPECT_TRUE(page.AfterKeys().HasPicture(Pause));
     EXPECT_EQ(TextColour(page, Pause), Red);
@@ -136,6 +137,12 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     // Other pages keep their own edits.
     EXPECT_EQ(other.Editor().StdTable()[5], 57);
     EXPECT_EQ(other.Editor().FnTable(), FactoryFnTable);
+
+    Click(page.Button(PageControl::StdLayer));
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
+    EXPECT_EQ(TextColour(page, Ctrl), Red);
+    EXPECT_EQ(page.AfterKeys().Caption(Esc), QStringLiteral("Esc"));
+    EXPECT_EQ(page.AfterKeys().PictureId(Pause), -1);
 }
 
 TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {

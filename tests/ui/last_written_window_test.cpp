@@ -74,13 +74,14 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         {
             WindowFixture fixture;
             LayoutPage& page = fixture.Show(info.Size);
+            // Keys that every size shows.
             ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
             ASSERT_EQ(page.DropKey(Key("B"), {Key("A")}, true), DropResult::Applied);
-            ASSERT_EQ(page.DropKey(Key("PAD7"), {Key("PAD9")}, false), DropResult::Applied);
+            ASSERT_EQ(page.DropKey(Key("7"), {Key("9")}, false), DropResult::Applied);
             Click(page.Button(PageControl::ActivateNewMap));
             Click(page.Button(PageControl::FnLayer));
-            ASSERT_EQ(page.DropKey(Key("F9"), {Key("Pause")}, false), DropResult::Applied);
-            ASSERT_EQ(page.DropKey(Key("F5"), {Key("Q")}, false), DropResult::Applied);
+            ASSERT_EQ(page.DropKey(Key("W"), {Key("Right Alt")}, false), DropResult::Applied);
+            ASSERT_EQ(page.DropKey(Key("1"), {Key("Q")}, false), DropResult::Applied);
             Click(page.Button(PageControl::ActivateNewMap));
             EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{Activated, Activated}));
             first = fixture.Keyboard.Tables();
@@ -175,7 +176,7 @@ TEST_F(LastWrittenWindow, EachWriteUpdatesTheRecordAndTheLine) {
     // Restore records the factory standard layer it wrote, in any layer
     // selected; the Fn layer's record is its own.
     Click(page.Button(PageControl::FnLayer));
-    ASSERT_EQ(page.DropKey(Key("F9"), {Key("Pause")}, false), DropResult::Applied);
+    ASSERT_EQ(page.DropKey(Key("F9"), {Key("F10")}, false), DropResult::Applied);
     Click(page.Button(PageControl::RestoreStandardMap));
     EXPECT_EQ(fixture.Keyboard.Tables().back(), FactoryStdTable);
     lookup = Store().Read(DefaultKey(false));

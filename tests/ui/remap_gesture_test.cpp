@@ -2,16 +2,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QUndoStack>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "layouts/dialog_units.h"
+#include "layouts/key_pictures.h"
+#include "layouts/layout_size.h"
+#include "layouts/size_layout.h"
+#include "model/key_name_index.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
+#include "ui/qt_text.h"
+#include "ui/sheet/sheet_content.h"
 #include "window_test_support.h"
 
 namespace {
@@ -128,15 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {{154, 36}}, {}, {{PadNine, "7", true, -1}}},
         GestureCase{"StdCopiesFactoryNotWorkingCode", LayoutSize::Key108, false,
                     {DragKey(Caps, Tab), DragKey(Tab, Ctrl)}, {{2, 57}, {5, 43}}, {}, {}},
-        // "Esc" is hidden on "61Key" but keeps its place: a drop there edits it.
-        GestureCase{"HiddenKeyOn61", LayoutSize::Key61, false, {DragToUnits(Caps, 30, 190)}, {{0, 57}}, {},
-                    {{Esc, "Caps", true, -1}}},
-        // Four hidden keys are parked over one another on "98Key": all are edited.
-        GestureCase{"OverlappingHiddenKeysOn98", LayoutSize::Key98, false, {DragToUnits(Caps, 580, 192)},
-                    {{113, 57}, {112, 57}, {120, 57}, {128, 57}}, {},
-                    {{Ins, "Caps", true, -1}, {PrtSc, "Caps", true, -1}, {ScrLk, "Caps", true, -1},
-                     // clang-format on
-                     {Pause, "Caps", true, -1}}}),
+        // "Esc" is hidden on "61Key": its place is blank space, and a drop there edits nothing.
+        GestureCase{"HiddenKeyOn61", LayoutSize::Key61, false, {DragToUnits(Caps, 30, 190)}, {}, {}, {}},
+        // Hidden keys are parked over one another on "98Key": none takes a drop.
+        GestureCase{"OverlappingHiddenKeysOn98", LayoutSize::Key98, false, {DragToUnits(Caps, 580, 192)}, {}, {},
+                    // clang-format on
+                    {}}),
     [](const testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.Name); });
 
 TEST(RemapGestureWindow, PressedKeyStaysDownWhileDraggedAndLiftsAtRelease) {
@@ -188,6 +194,93 @@ TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
     EXPECT_FALSE(page.IsDragActive());
 }
 
+// Every place of a hidden lower key, on every size, is blank space: a
+// release there changes no table byte, caption or line, and makes no undo step.
+TEST(RemapGestureWindow, DropsOnHiddenKeyPlacesChangeNothing) {
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        SCOPED_TRACE(std::string(info.Caption));
+        WindowFixture fixture;
+        LayoutPage& page = fixture.Show(info.Size);
+        KeyboardView& lower = page.AfterKeys();
+        const QString line = page.HintLine()->text();
+        int tried = 0;
+        int hidden_keys = 0;
+        for (int hidden = 0; hidden < RemapKeyCount; ++hidden) {
+            if (lower.IsShown(hidden)) continue;
+            ++hidden_keys;
+            const QPoint place = lower.KeyRect(hidden).center();
+            if (lower.ShownKeyAt(place)) continue;  // a shown key covers it
+            DragTo(page, Caps, lower.mapToGlobal(place));
+            ++tried;
+        }
+        EXPECT_EQ(tried > 0, hidden_keys > 0) << "a size with hidden keys has blank places to try";
+        EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+        EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+        EXPECT_EQ(page.UndoStack().count(), 0);
+        EXPECT_EQ(page.HintLine()->text(), line);
+        for (int i = 0; i < RemapKeyCount; ++i)
+            EXPECT_EQ(lower.Caption(i), ToQString(LayoutOf(info.Size).KeyCaption(i))) << i;
+    }
+}
+
+// On "98Key" the navigation buttons are the keyboard's Del, Ins, Page Up and
+// Page Down keys, wired at those keys' matrix positions: they take drops,
+// are dragged, are picked in either layer, and are those keys in a picture.
+TEST(RemapGestureWindow, NavigationButtonsOf98AreTheirKeys) {
+    struct NavigationCase {
+        int Index;
+        const char* Caption;
+        const char* KeyName;
+        std::size_t Slot;
+        int Code;
+    };
+    const NavigationCase cases[] = {
+        {30, "Delete", "Del", 114, 0x4C},
+        {27, "Insert", "Ins", 113, 0x49},
+        {29, "Pg Up", "Page Up", 129, 0x4B},
+        {32, "Pg Dn", "Page Down", 130, 0x4E},
+    };
+    const auto q_slot = static_cast<std::size_t>(SlotOfKey("Q", false));
+    const auto a_slot = static_cast<std::size_t>(SlotOfKey("A", false));
+    for (const NavigationCase& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        WindowFixture fixture;
+        LayoutPage& page = fixture.Show(LayoutSize::Key98);
+        for (KeyboardView* view : {&page.BeforeKeys(), &page.AfterKeys()}) {
+            EXPECT_TRUE(view->IsShown(c.Index));
+            EXPECT_EQ(view->Caption(c.Index), QString::fromUtf8(c.Caption));
+        }
+        EXPECT_EQ(FactoryStdTable[c.Slot], c.Code);
+        EXPECT_EQ(page.AfterKeys().Name(c.Index), QString::fromUtf8(c.KeyName));
+
+        Drag(page, A, c.Index);  // dropped onto
+        EXPECT_EQ(page.Editor().StdTable()[c.Slot], FactoryStdTable[a_slot]);
+        EXPECT_EQ(page.AfterKeys().Caption(c.Index), QStringLiteral("A"));
+        EXPECT_EQ(page.AfterKeys().TextColour(c.Index), QColor(255, 0, 0));
+        EXPECT_EQ(page.AfterKeys().Name(c.Index), QString::fromUtf8(c.KeyName) + QStringLiteral(", now A"));
+        Drag(page, c.Index, Q);  // dragged
+        EXPECT_EQ(page.Editor().StdTable()[q_slot], c.Code);
+
+        // The sheet shows the key under its own name, with its edit.
+        const SheetContent sheet = fixture.Window->ShownSheet();
+        const auto& keys = sheet.Layers[0].Keys;
+        const auto on_sheet = std::find_if(keys.begin(), keys.end(), [&c](const SheetKey& key) {
+            return key.Label == QString::fromUtf8(c.KeyName);
+        });
+        ASSERT_NE(on_sheet, keys.end());
+        EXPECT_TRUE(on_sheet->Changed);
+
+        // Picked in the Fn layer where the key has an Fn function.
+        Click(page.Button(PageControl::FnLayer));
+        if (const KeyPicture* picture = PictureOfBeforeKey(c.Index)) {
+            ClickKey(page.BeforeKeys(), c.Index);
+            ClickKey(page.AfterKeys(), Q);
+            EXPECT_EQ(page.Editor().FnTable()[q_slot], FactoryFnTable[c.Slot]);
+            EXPECT_EQ(page.AfterKeys().PictureId(Q), picture->ResourceId);
+        }
+    }
+}
+
 TEST(RemapGestureWindow, SwitchingLayersChangesNothing) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
@@ -201,9 +294,13 @@ TEST(RemapGestureWindow, SwitchingLayersChangesNothing) {
     Click(page.Button(PageControl::StdLayer));
     EXPECT_EQ(page.Editor().StdTable(), std_table);
     EXPECT_EQ(page.Editor().FnTable(), fn_table);
-    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
-    EXPECT_EQ(page.AfterKeys().PictureId(Pause), 153);
     EXPECT_EQ(page.ShownLayer(), Layer::Std);
+    // Each layer shows its own edits, and only those.
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
+    EXPECT_EQ(page.AfterKeys().PictureId(Pause), -1);
+    Click(page.Button(PageControl::FnLayer));
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl"));
+    EXPECT_EQ(page.AfterKeys().PictureId(Pause), 153);
 }
 
 }  // namespace
