@@ -68,26 +68,48 @@ def find(root, name, description_start=None, role=None):
     return None
 
 
-def press(node):
-    """The accessibility action "Press", as a screen reader performs it."""
+def act(node, name):
+    """An accessibility action ("Press", "Toggle"), as a screen reader performs it."""
     action = node.queryAction()
     for i in range(action.nActions):
-        if action.getName(i).lower() == "press":
+        if action.getName(i).lower() == name:
             action.doAction(i)
             return
-    fail("%r offers no Press action (it has: %s)" %
-         (node.name, [action.getName(i) for i in range(action.nActions)]))
+    fail("%r offers no %s action (it has: %s)" %
+         (node.name, name, [action.getName(i) for i in range(action.nActions)]))
+
+
+def press(node):
+    act(node, "press")
+
+
+def is_checked(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def read_tables(log_path):
+    try:
+        with open(log_path, encoding="ascii") as log:
+            return [line[len(TABLE_PREFIX):].strip() for line in log if line.startswith(TABLE_PREFIX)]
+    except FileNotFoundError:
+        return []
 
 
 def read_table(log_path):
-    try:
-        with open(log_path, encoding="ascii") as log:
-            for line in log:
-                if line.startswith(TABLE_PREFIX):
-                    return line[len(TABLE_PREFIX):].strip()
-    except FileNotFoundError:
-        pass
-    return None
+    tables = read_tables(log_path)
+    return tables[0] if tables else None
+
+
+def factory_fn_table(quillo, scratch):
+    """The factory Fn table, as the command line writes it for an empty key map."""
+    empty_map = os.path.join(scratch, "empty.json")
+    with open(empty_map, "w", encoding="ascii") as out:
+        out.write('{"format": "quillo-keymap", "version": 1, "std": {}, "fn": {}}')
+    log_path = os.path.join(scratch, "reference.log")
+    subprocess.run([quillo, "apply", empty_map, "--layer", "fn", "--simulate=" + log_path],
+                   capture_output=True, timeout=60, check=True)
+    return read_table(log_path)
 
 
 def main():
@@ -135,6 +157,28 @@ def main():
         if ctrl.name != "Ctrl, now Caps":
             fail('the lower key is named %r after the write, not "Ctrl, now Caps"' % ctrl.name)
         print("screen-reader test: Caps onto Ctrl by name and action; slot %d written as %d" % (CTRL_SLOT, code))
+
+        # The radios follow a screen reader's Toggle: the 87Key page in the
+        # Fn layer, and Activate writes that layer's table.
+        size_radio = wait_for('the size radio "87Key"', lambda: find(app, "87Key", role=pyatspi.ROLE_RADIO_BUTTON))
+        act(size_radio, "toggle")
+        wait_for('"87Key" to be checked', lambda: is_checked(size_radio))
+        fn_setup = wait_for('"Fn Setup" on the 87Key page',
+                            lambda: find(app, "Fn Setup", role=pyatspi.ROLE_RADIO_BUTTON))
+        act(fn_setup, "toggle")
+        wait_for('"Fn Setup" to be checked', lambda: is_checked(fn_setup))
+        activate = find(app, "Activate New Map", role=pyatspi.ROLE_PUSH_BUTTON)
+        if activate is None:
+            fail('no push button named "Activate New Map" on the 87Key page')
+        press(activate)
+        ok = wait_for('the message box\'s "OK"', lambda: find(app, "OK", role=pyatspi.ROLE_PUSH_BUTTON))
+        press(ok)
+        tables = wait_for("a second table in the log", lambda: read_tables(log_path)[1:])
+        expected = factory_fn_table(quillo, scratch)
+        if tables[0] != expected:
+            fail("after toggling 87Key and Fn Setup, Activate wrote %r, not the factory Fn table %r"
+                 % (tables[0], expected))
+        print("screen-reader test: 87Key and Fn Setup by Toggle; Activate wrote the Fn table")
     finally:
         program.terminate()
         try:

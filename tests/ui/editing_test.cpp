@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "layouts/layout_size.h"
 #include "tests/scratch_folder.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
@@ -347,6 +349,34 @@ TEST(KeyFocusWindow, TabGoesFromGroupToGroup) {
     EXPECT_EQ(QApplication::focusWidget(), &lower);
     EXPECT_EQ(lower.FocusKey(), lower_key) << "the lower keyboard keeps its focus key";
     EXPECT_EQ(upper.FocusKey(), Caps);
+}
+
+// On every size Tab goes round: upper keys, lower keys, the two commands,
+// the layer radio checked, the size radio checked, and back; Shift+Tab the
+// other way. Inert buttons and the status line are no stops.
+TEST(KeyFocusWindow, TabGoesRoundEverySize) {
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        SCOPED_TRACE(std::string(info.Caption));
+        WindowFixture fixture;
+        LayoutPage& page = fixture.Show(info.Size);
+        Click(page.Button(PageControl::FnLayer));
+        const std::vector<QWidget*> round = {&page.BeforeKeys(),
+                                             &page.AfterKeys(),
+                                             page.Button(PageControl::ActivateNewMap),
+                                             page.Button(PageControl::RestoreStandardMap),
+                                             page.Button(PageControl::FnLayer),
+                                             fixture.Window->SizeRadio(info.Size),
+                                             &page.BeforeKeys()};
+        page.BeforeKeys().SetFocusKey(Caps, Qt::OtherFocusReason);
+        for (std::size_t i = 1; i < round.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), round[i]) << "stop " << i;
+        }
+        for (std::size_t i = round.size() - 1; i-- > 0;) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), round[i]) << "back to stop " << i;
+        }
+    }
 }
 
 }  // namespace

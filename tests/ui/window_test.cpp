@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -126,6 +128,33 @@ TEST(Window, SizeSwitchKeepsEachPagesEdits) {
     int visible = 0;
     for (const SizeInfo& info : SizesInDisplayOrder()) visible += fixture.Window->Page(info.Size).isVisible() ? 1 : 0;
     EXPECT_EQ(visible, 1);
+}
+
+// A screen reader checks a radio with its "Toggle" action, which clicks
+// nothing: the size and the layer still follow, and Activate writes the
+// table of the layer on screen.
+TEST(Window, RadiosFollowAScreenReadersToggle) {
+    WindowFixture fixture;
+    const auto toggle = [](QWidget* radio) {
+        QAccessibleInterface* radio_reader = QAccessible::queryAccessibleInterface(radio);
+        ASSERT_NE(radio_reader, nullptr);
+        ASSERT_NE(radio_reader->actionInterface(), nullptr);
+        radio_reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(fixture.Window->SizeRadio(LayoutSize::Key87));
+    EXPECT_EQ(fixture.Window->ShownSize(), LayoutSize::Key87);
+    LayoutPage& page = fixture.Shown();
+    EXPECT_TRUE(page.isVisible());
+    Drag(page, Caps, Ctrl);
+    toggle(page.Button(PageControl::FnLayer));
+    EXPECT_EQ(page.ShownLayer(), Layer::Fn);
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl")) << "the standard layer's edit is not shown";
+    Click(page.Button(PageControl::ActivateNewMap));
+    ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
+    EXPECT_EQ(fixture.Keyboard.Tables()[0], FactoryFnTable);
+    toggle(page.Button(PageControl::StdLayer));
+    EXPECT_EQ(page.ShownLayer(), Layer::Std);
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
 }
 
 TEST(Window, EveryPageShowsItsTwoGroupsWhenFirstShown) {
