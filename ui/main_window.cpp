@@ -26,6 +26,7 @@
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/keyboard_status_line.h"
+#include "ui/keyboard_view.h"
 #include "ui/map_file_chooser.h"
 #include "ui/message_prompter.h"
 #include "ui/program_resources.h"
@@ -140,6 +141,9 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     }
     m_Shown = StartSize;
     m_UndoGroup->setActiveStack(&Page(m_Shown).UndoStack());
+    // The window starts with the focus on the upper keyboard, where Tab's
+    // round begins (this builds the page shown).
+    Page(m_Shown).BeforeKeys().setFocus(Qt::OtherFocusReason);
     // Reading the records takes well under a millisecond: the first frame
     // shows what was last written, and needs no second one.
     ShowLastWritten();
