@@ -8,6 +8,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    ReportPhase("application");
     QDialog dialog;
     QLabel label(QStringLiteral("Quillo"), &dialog);
     dialog.setWindowTitle(QStringLiteral("Quillo"));

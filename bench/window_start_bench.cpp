@@ -105,15 +105,18 @@ int main(int argc, char* argv[]) {
     RunOnce(baseline);  // warm the file cache for both
     RunOnce(quillo);
     std::vector<std::pair<std::string, std::vector<double>>> phases;  // in the order told
+    std::vector<std::pair<std::string, std::vector<double>>> base_phases;
     std::vector<double> base_ms, quillo_ms, base_rss, quillo_rss, base_cpu, quillo_cpu, pair_ratios, base_exit,
         quillo_exit;
     for (int i = 0; i < runs; ++i) {
         const Run b = RunOnce(baseline);
         const Run q = RunOnce(quillo);
-        for (const auto& [name, at] : q.Phases) {
-            auto known = std::find_if(phases.begin(), phases.end(), [&](const auto& p) { return p.first == name; });
-            if (known == phases.end()) known = phases.insert(phases.end(), {name, {}});
-            known->second.push_back(at);
+        for (auto [told, list] : {std::pair{&q.Phases, &phases}, std::pair{&b.Phases, &base_phases}}) {
+            for (const auto& [name, at] : *told) {
+                auto known = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.first == name; });
+                if (known == list->end()) known = list->insert(list->end(), {name, {}});
+                known->second.push_back(at);
+            }
         }
         base_ms.push_back(b.Milliseconds);
         quillo_ms.push_back(q.Milliseconds);
@@ -141,13 +144,16 @@ int main(int argc, char* argv[]) {
     std::printf("  CPU time to exit:        %.1f ms vs %.1f ms, ratio %.2f\n", Median(quillo_cpu), Median(base_cpu),
                 Median(quillo_cpu) / Median(base_cpu));
     std::printf("memory above the baseline: %.1f MiB (goal <= 15)\n", quillo_mem - base_mem);
-    // Where Quillo's time goes: each phase's end, and its length after the one before (medians).
-    std::printf("Quillo's phases (median end, length):\n");
-    double before = 0;
-    for (const auto& [name, ends] : phases) {
-        const double end = Median(ends);
-        std::printf("  %-22s %6.1f ms  %+6.1f ms\n", name.c_str(), end, end - before);
-        before = end;
+    // Where the time goes: each phase's end, and its length after the one before (medians).
+    for (const auto& [title, list] :
+         {std::pair{"Quillo's phases", &phases}, std::pair{"the bare dialog's", &base_phases}}) {
+        std::printf("%s (median end, length):\n", title);
+        double before = 0;
+        for (const auto& [name, ends] : *list) {
+            const double end = Median(ends);
+            std::printf("  %-22s %6.1f ms  %+6.1f ms\n", name.c_str(), end, end - before);
+            before = end;
+        }
     }
     return 0;
 }
