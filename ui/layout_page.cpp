@@ -371,9 +371,9 @@ std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
     RemapEditor loaded(m_Editor);
     loaded.SetObserver(nullptr);
     if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
-    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
-    if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, name.toStdString())) return refused;
-    PushEdits(loaded.Edits(), tr("Open Map %1").arg(name));
+    if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, path)) return refused;
+    PushEdits(loaded.Edits(),
+              tr("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUndoStack>
 
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,47 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     EXPECT_EQ(TextColour(page, Ctrl), Red);
     EXPECT_EQ(page.AfterKeys().Caption(Esc), QStringLiteral("Esc"));
     EXPECT_EQ(page.AfterKeys().PictureId(Pause), -1);
+}
+
+// A map that changes keys the shown size does not show is not opened there:
+// the message names those keys and the sizes that show them.
+TEST(KeyMapWindow, MapsChangingKeysTheSizeHidesAreRefused) {
+    struct Case {
+        LayoutSize Size;
+        const char* Map;
+        const char* Refusal;  // empty: opened
+    };
+    const Case cases[] = {
+        {LayoutSize::Key61, R"("std": {"Esc": "Caps"}, "fn": {"F1": "F9"})",
+         "it changes keys that 61Key does not show: Esc (shown on 120Key, 108Key, 98Key, 87Key); F1 (shown on 120Key, "
+         "108Key, 98Key, 87Key). Show a size that has those keys and open the map there."},
+        {LayoutSize::Key98, R"("std": {"Home": "A"})",
+         "it changes keys that 98Key does not show: Home (shown on 120Key, 108Key, 87Key). Show a size that has those "
+         "keys and open the map there."},
+        {LayoutSize::Key98, R"("std": {"Del": "A", "Ctrl": "Caps"})", ""},
+        {LayoutSize::Key120, R"("std": {"Esc": "Caps"})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Map);
+        WindowFixture fixture;
+        LayoutPage& page = fixture.Show(c.Size);
+        ScratchFolder folder;
+        const std::string map =
+            folder.Write("map.json", std::string(R"({"format": "quillo-keymap", "version": 1, )") + c.Map + "}");
+        const bool opened = fixture.Window->OpenMapFrom(map);
+        EXPECT_EQ(opened, std::string(c.Refusal).empty());
+        if (opened) {
+            EXPECT_TRUE(fixture.Prompter.Messages.empty());
+            EXPECT_EQ(page.UndoStack().count(), 1);
+            continue;
+        }
+        EXPECT_EQ(fixture.Prompter.Messages,
+                  std::vector<std::string>{"The key map was not opened; the keys on the page are unchanged.\n\n" + map +
+                                           ": " + c.Refusal + "\n\nCorrect the file or choose another one."});
+        EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+        EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+        EXPECT_EQ(page.UndoStack().count(), 0);
+    }
 }
 
 TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
