@@ -1,5 +1,6 @@
 #include "ui/key_face.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPalette>
@@ -73,21 +74,33 @@ CaptionLayout LayOutCaption(const QPaintDevice& device, const QString& text, con
     return layout;
 }
 
+struct CaptionCache {
+    QHash<QString, CaptionLayout> Layouts;
+    QFont NamedFont;
+    QString FontName;  // NamedFont's key
+};
+
 // Both keyboards show the same captions on keys of a few sizes: each caption
 // is fitted and laid out once per font, key width and area, not on every paint.
 const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, const QString& text, const QFont& font, int key_width,
                                       const QRect& area) {
-    // Kept for the whole run and never destroyed: the laid-out lines hold
-    // font engines, and destroying them after the application has gone
-    // would touch what it freed.
-    static auto& layouts = *new QHash<QString, CaptionLayout>;
-    // Every key of a keyboard asks with the same font: its name is made once.
-    static auto& named_font = *new QFont;
-    static auto& font_name = *new QString;
-    if (font_name.isEmpty() || font != named_font) {
-        named_font = font;
-        font_name = font.key();
+    // The laid-out lines hold font engines: they go with the application,
+    // while its fonts are still there.
+    static CaptionCache* cache = nullptr;
+    if (cache == nullptr) {
+        cache = new CaptionCache;
+        qAddPostRoutine([] {
+            delete cache;
+            cache = nullptr;
+        });
     }
+    QHash<QString, CaptionLayout>& layouts = cache->Layouts;
+    // Every key of a keyboard asks with the same font: its name is made once.
+    if (cache->FontName.isEmpty() || font != cache->NamedFont) {
+        cache->NamedFont = font;
+        cache->FontName = font.key();
+    }
+    const QString& font_name = cache->FontName;
     const QString name = text + QChar(0x1F) + font_name + QChar(0x1F) + QString::number(device.logicalDpiY()) +
                          QChar(0x1F) + QString::number(key_width) + QChar('x') + QString::number(area.width());
     if (auto found = layouts.constFind(name); found != layouts.constEnd()) return *found;
