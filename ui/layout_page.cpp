@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <functional>
@@ -43,6 +44,10 @@ public:
     explicit TranslatingPrompter(Prompter& shown) : m_Shown(shown) {}
     void ShowMessage(std::string_view text, PromptIcon icon) override {
         m_Shown.ShowMessage(CoreText("DeviceMessages", text).toStdString(), icon);
+    }
+    bool Confirm(std::string_view question, std::string_view proceed) override {
+        return m_Shown.Confirm(CoreText("DeviceMessages", question).toStdString(),
+                               CoreText("DeviceMessages", proceed).toStdString());
     }
 
 private:
@@ -135,6 +140,7 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     : QWidget(parent),
       m_Size(size),
       m_Editor(PageRemapKeys()),
+      m_NoticeTimer(new QTimer(this)),
       m_UndoStack(new QUndoStack(this)),
       m_Platform(platform),
       m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
@@ -152,6 +158,12 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     ResetIdEdits();
 
     m_Editor.SetObserver(this);
+    // A page starts with the factory tables: nothing to lose yet.
+    m_SafeLayers = {LayerState(Layer::Std), LayerState(Layer::Fn)};
+    m_NoticeTimer->setObjectName(QStringLiteral("noticeTimer"));
+    m_NoticeTimer->setSingleShot(true);
+    m_NoticeTimer->setInterval(NoticeTime);
+    connect(m_NoticeTimer, &QTimer::timeout, this, &LayoutPage::EndNotice);
 }
 
 LayoutPage::~LayoutPage() = default;
@@ -258,9 +270,11 @@ WriteRecordPlace LayoutPage::RecordPlace() const {
 
 void LayoutPage::ActivateNewMap() {
     DeviceContext context = Context();
-    const WriteResult result = WriteLayer(context, m_Editor, m_Layer, RecordPlace());
+    const Layer layer = m_Layer;
+    const WriteResult result = WriteLayer(context, m_Editor, layer, RecordPlace());
+    if (result.Outcome == UploadOutcome::NewMapActivated) MarkSafe(layer);
     emit WriteAttempted();
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), PromptIcon::None);
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), UploadOutcomeIcon(result.Outcome));
 }
 
 void LayoutPage::RestoreStandardMap() {
@@ -276,8 +290,9 @@ void LayoutPage::RestoreStandardMap() {
             PushEdits(reset.Edits(), tr("Restore Standard Map (the keyboard keeps the standard map)"));
         },
         RecordPlace());
+    if (result.Outcome == UploadOutcome::StandardMapRestored) MarkSafe(Layer::Std);
     emit WriteAttempted();
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), PromptIcon::None);
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), UploadOutcomeIcon(result.Outcome));
 }
 
 void LayoutPage::FindKeyboardOnly() {
@@ -353,8 +368,39 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
 
 void LayoutPage::SetIdleText(const QString& text) {
     m_IdleText = text;
-    if (m_Widgets.HintLine != nullptr && PickedKey() < 0) m_Widgets.HintLine->setText(text);
+    // A notice keeps the line until it ends; the new idle text follows it.
+    if (m_Widgets.HintLine == nullptr || PickedKey() >= 0) return;
+    if (m_NoticeTimer->isActive() && m_Widgets.HintLine->text() == m_Notice) return;
+    m_Widgets.HintLine->setText(text);
 }
+
+void LayoutPage::ShowNotice(const QString& text) {
+    EnsureBuilt();
+    if (!m_NoticeTimer->isActive()) m_BeforeNotice = m_Widgets.HintLine->text();
+    m_Notice = text;
+    m_Widgets.HintLine->setText(text);
+    m_NoticeTimer->start();
+}
+
+void LayoutPage::EndNotice() {
+    // A pick or a drop that said something else meanwhile keeps the line.
+    // A pick still pending was there before the notice (a new one would
+    // have said so): its words come back.
+    if (m_Widgets.HintLine->text() == m_Notice) {
+        m_Widgets.HintLine->setText(PickedKey() >= 0 ? m_BeforeNotice : m_IdleText);
+    }
+    m_Notice.clear();
+}
+
+std::string LayoutPage::LayerState(Layer layer) const {
+    return SaveKeyMap(m_Editor, layer == Layer::Std ? KeyMapLayers::StdOnly : KeyMapLayers::FnOnly);
+}
+
+bool LayoutPage::HasUnsafeEdits() const {
+    return LayerState(Layer::Std) != m_SafeLayers[0] || LayerState(Layer::Fn) != m_SafeLayers[1];
+}
+
+void LayoutPage::MarkSafe(Layer layer) { m_SafeLayers[layer == Layer::Std ? 0 : 1] = LayerState(layer); }
 
 void LayoutPage::RevertPage() {
     const RemapEditor factory(m_Editor.KeyDefs());
@@ -395,6 +441,10 @@ int LayoutPage::PickedKey() const { return m_Gesture ? m_Gesture->PickedKey() : 
 bool LayoutPage::CancelPick() { return m_Gesture && m_Gesture->CancelPick(); }
 
 bool LayoutPage::IsDragActive() const { return m_Gesture && m_Gesture->IsDragActive(); }
+
+void LayoutPage::CancelDrag() {
+    if (m_Gesture) m_Gesture->CancelDrag();
+}
 
 void LayoutPage::AfterKeyChanged(int index) {
     if (!m_Built) return;  // EnsureBuilt shows every edit when the keys are made

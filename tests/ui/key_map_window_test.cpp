@@ -15,6 +15,7 @@
 #include "tests/scratch_folder.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
+#include "ui/translations.h"
 #include "window_test_support.h"
 
 namespace {
@@ -139,6 +140,7 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
 }
 
 TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
+    const WindowTranslations english(EnglishLanguage);
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     Drag(page, Tab, Esc);
