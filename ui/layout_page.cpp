@@ -158,8 +158,6 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     ResetIdEdits();
 
     m_Editor.SetObserver(this);
-    // A page starts with the factory tables: nothing to lose yet.
-    m_SafeLayers = {LayerState(Layer::Std), LayerState(Layer::Fn)};
     m_NoticeTimer->setObjectName(QStringLiteral("noticeTimer"));
     m_NoticeTimer->setSingleShot(true);
     m_NoticeTimer->setInterval(NoticeTime);
@@ -397,7 +395,18 @@ std::string LayoutPage::LayerState(Layer layer) const {
 }
 
 bool LayoutPage::HasUnsafeEdits() const {
-    return LayerState(Layer::Std) != m_SafeLayers[0] || LayerState(Layer::Fn) != m_SafeLayers[1];
+    // A page starts with the factory tables, which nothing can lose; a
+    // layer's state as a key-map text is the same for every page until edited.
+    static const std::array<std::string, 2> factory = [] {
+        const RemapEditor editor(PageRemapKeys());
+        return std::array<std::string, 2>{SaveKeyMap(editor, KeyMapLayers::StdOnly),
+                                          SaveKeyMap(editor, KeyMapLayers::FnOnly)};
+    }();
+    for (const Layer layer : {Layer::Std, Layer::Fn}) {
+        const std::size_t i = layer == Layer::Std ? 0 : 1;
+        if (LayerState(layer) != m_SafeLayers[i].value_or(factory[i])) return true;
+    }
+    return false;
 }
 
 void LayoutPage::MarkSafe(Layer layer) { m_SafeLayers[layer == Layer::Std ? 0 : 1] = LayerState(layer); }

@@ -163,9 +163,11 @@ private:
     std::unique_ptr<KeyGesture> m_Gesture;
     QString m_IdleText;
     QTimer* m_NoticeTimer;
-    QString m_Notice;                         // what the hint line says while m_NoticeTimer runs
-    QString m_BeforeNotice;                   // and what it said before
-    std::array<std::string, 2> m_SafeLayers;  // standard, Fn: LayerState when last made safe
+    QString m_Notice;        // what the hint line says while m_NoticeTimer runs
+    QString m_BeforeNotice;  // and what it said before
+    // Standard, Fn: LayerState when last made safe; nothing for the factory
+    // layer a page starts with.
+    std::array<std::optional<std::string>, 2> m_SafeLayers;
     LastWrittenStore* m_Records = nullptr;
     QUndoStack* m_UndoStack;
     bool m_Built = false;
