@@ -4,11 +4,17 @@
 
 enum class PromptIcon { None, Warning };
 
-// Message boxes owned by the page: OK button only. The title is always
-// "Quillo"; the page adds it. The window shows real boxes; the command line
+// Message boxes owned by the page or the window. The title is always
+// "Quillo"; the box adds it. The window shows real boxes; the command line
 // and tests see the texts.
 class Prompter {
 public:
     virtual ~Prompter() = default;
+    // A message with an OK button.
     virtual void ShowMessage(std::string_view text, PromptIcon icon) = 0;
+    // A question with two buttons: proceed (its caption given) and Cancel,
+    // Cancel being the default and what Escape does. Answers whether the
+    // user chose to proceed. Only the window asks; where nobody can answer
+    // (the command line), nothing goes ahead.
+    virtual bool Confirm(std::string_view /*question*/, std::string_view /*proceed*/) { return false; }
 };

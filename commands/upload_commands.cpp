@@ -55,6 +55,11 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
     return UploadOutcomeMessage(UploadOutcome::KeyboardNotFound);
 }
 
+PromptIcon UploadOutcomeIcon(UploadOutcome outcome) {
+    const bool written = outcome == UploadOutcome::NewMapActivated || outcome == UploadOutcome::StandardMapRestored;
+    return written ? PromptIcon::None : PromptIcon::Warning;
+}
+
 namespace {
 
 // Outcome of a search that found the keyboard but could not open it for writing.

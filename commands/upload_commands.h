@@ -59,9 +59,12 @@ enum class UploadOutcome {
     Busy,                 // another Quillo was writing and did not finish within a second
 };
 
-// The exact text of the outcome's message box (title "Quillo", no icon), as
-// written (context "DeviceMessages").
+// The exact text of the outcome's message box (title "Quillo"), as written
+// (context "DeviceMessages").
 std::string_view UploadOutcomeMessage(UploadOutcome outcome);
+// The box's icon: none for the two that wrote the table, a warning for every
+// outcome that did not.
+PromptIcon UploadOutcomeIcon(UploadOutcome outcome);
 
 // What the record of a write does around it, while the write lock is held:
 // BeforeSend right before the first report, AfterSend with the outcome once

@@ -15,10 +15,6 @@
         <source>Key remapper for 0C45:7908</source>
         <translation>Key remapper for 0C45:7908</translation>
     </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
 </context>
 <context>
     <name>AccessFixDialog</name>
@@ -357,30 +353,6 @@
         <translation>&amp;About Quillo...</translation>
     </message>
     <message>
-        <source>The key map was not saved.
-
-%1
-
-Choose another folder or file name and try again.</source>
-        <translation>The key map was not saved.
-
-%1
-
-Choose another folder or file name and try again.</translation>
-    </message>
-    <message>
-        <source>The key map was not opened; the keys on the page are unchanged.
-
-%1
-
-Correct the file or choose another one.</source>
-        <translation>The key map was not opened; the keys on the page are unchanged.
-
-%1
-
-Correct the file or choose another one.</translation>
-    </message>
-    <message>
         <source>The picture was not exported; nothing was written.
 
 %1
@@ -411,6 +383,74 @@ Check the printer, or print to a PDF file, and try again.</translation>
     <message>
         <source>Open &amp;Last Written Map</source>
         <translation>Open &amp;Last Written Map</translation>
+    </message>
+    <message>
+        <source>标准层和 Fn 层</source>
+        <translation>standard and Fn layers</translation>
+    </message>
+    <message>
+        <source>标准层</source>
+        <translation>standard layer</translation>
+    </message>
+    <message>
+        <source>Fn 层</source>
+        <translation>Fn layer</translation>
+    </message>
+    <message>
+        <source>%1 上的编辑既没有写入键盘，也没有保存到键盘布局文件，现在退出将丢失这些编辑。</source>
+        <translation>The edits on %1 were neither written to the keyboard nor saved to a key map file; quitting now loses them.</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>已保存 %1：%2。</source>
+        <translation>Saved %1: %2.</translation>
+    </message>
+    <message>
+        <source>键盘布局没有保存。
+
+%1
+
+请选择其他文件夹或文件名后重试。</source>
+        <translation>The key map was not saved.
+
+%1
+
+Choose another folder or file name and try again.</translation>
+    </message>
+    <message>
+        <source>已打开 %1：%2。</source>
+        <translation>Opened %1: %2.</translation>
+    </message>
+    <message>
+        <source>键盘布局没有打开，页面上的按键没有改变。
+
+%1
+
+请修改文件或选择其他文件。</source>
+        <translation>The key map was not opened; the keys on the page are unchanged.
+
+%1
+
+Correct the file or choose another one.</translation>
+    </message>
+    <message>
+        <source>已打开上次写入的布局：%1。</source>
+        <translation>Opened the map last written: %1.</translation>
+    </message>
+    <message>
+        <source>已打开上次写入的布局：%1。%2</source>
+        <translation>Opened the map last written: %1. %2</translation>
+    </message>
+    <message>
+        <source>已导出图片 %1：%2。</source>
+        <translation>Exported the picture %1: %2.</translation>
+    </message>
+    <message>
+        <source>已打印：%1。</source>
+        <translation>Printed: %1.</translation>
     </message>
     <message>
         <source>Keyboard size</source>

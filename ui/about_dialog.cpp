@@ -1,5 +1,6 @@
 #include "ui/about_dialog.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -35,8 +36,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     const std::array<QWidget*, 2> texts{name, line};
     FitCaptionsToWidth(texts);
 
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setGeometry(DialogUnitsToPixels(DialogRect{113, 41, 50, 14}));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // Qt's own OK button, named in the window's language like that of every
+    // message box.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setGeometry(DialogUnitsToPixels(DialogRect{113, 41, 50, 14}));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }

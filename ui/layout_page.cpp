@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <functional>
@@ -44,6 +45,10 @@ public:
     explicit TranslatingPrompter(Prompter& shown) : m_Shown(shown) {}
     void ShowMessage(std::string_view text, PromptIcon icon) override {
         m_Shown.ShowMessage(CoreText("DeviceMessages", text).toStdString(), icon);
+    }
+    bool Confirm(std::string_view question, std::string_view proceed) override {
+        return m_Shown.Confirm(CoreText("DeviceMessages", question).toStdString(),
+                               CoreText("DeviceMessages", proceed).toStdString());
     }
 
 private:
@@ -136,6 +141,7 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     : QWidget(parent),
       m_Size(size),
       m_Editor(PageRemapKeys()),
+      m_NoticeTimer(new QTimer(this)),
       m_UndoStack(new QUndoStack(this)),
       m_Platform(platform),
       m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
@@ -154,6 +160,10 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     ResetIdEdits();
 
     m_Editor.SetObserver(this);
+    m_NoticeTimer->setObjectName(QStringLiteral("noticeTimer"));
+    m_NoticeTimer->setSingleShot(true);
+    m_NoticeTimer->setInterval(NoticeTime);
+    connect(m_NoticeTimer, &QTimer::timeout, this, &LayoutPage::EndNotice);
 }
 
 LayoutPage::~LayoutPage() = default;
@@ -270,9 +280,11 @@ WriteRecordPlace LayoutPage::RecordPlace() const {
 
 void LayoutPage::ActivateNewMap() {
     DeviceContext context = Context();
-    const WriteResult result = WriteLayer(context, m_Editor, m_Layer, RecordPlace());
+    const Layer layer = m_Layer;
+    const WriteResult result = WriteLayer(context, m_Editor, layer, RecordPlace());
+    if (result.Outcome == UploadOutcome::NewMapActivated) MarkSafe(layer);
     emit WriteAttempted();
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), PromptIcon::None);
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), UploadOutcomeIcon(result.Outcome));
 }
 
 void LayoutPage::RestoreStandardMap() {
@@ -288,8 +300,9 @@ void LayoutPage::RestoreStandardMap() {
             PushEdits(reset.Edits(), tr("Restore Standard Map (the keyboard keeps the standard map)"));
         },
         RecordPlace());
+    if (result.Outcome == UploadOutcome::StandardMapRestored) MarkSafe(Layer::Std);
     emit WriteAttempted();
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), PromptIcon::None);
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), UploadOutcomeIcon(result.Outcome));
 }
 
 void LayoutPage::FindKeyboardOnly() {
@@ -399,8 +412,50 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
 
 void LayoutPage::SetIdleText(const QString& text) {
     m_IdleText = text;
-    if (m_Widgets.HintLine != nullptr && PickedKey() < 0) m_Widgets.HintLine->setText(text);
+    // A notice keeps the line until it ends; the new idle text follows it.
+    if (m_Widgets.HintLine == nullptr || PickedKey() >= 0) return;
+    if (m_NoticeTimer->isActive() && m_Widgets.HintLine->text() == m_Notice) return;
+    m_Widgets.HintLine->setText(text);
 }
+
+void LayoutPage::ShowNotice(const QString& text) {
+    EnsureBuilt();
+    if (!m_NoticeTimer->isActive()) m_BeforeNotice = m_Widgets.HintLine->text();
+    m_Notice = text;
+    m_Widgets.HintLine->setText(text);
+    m_NoticeTimer->start();
+}
+
+void LayoutPage::EndNotice() {
+    // A pick or a drop that said something else meanwhile keeps the line.
+    // A pick still pending was there before the notice (a new one would
+    // have said so): its words come back.
+    if (m_Widgets.HintLine->text() == m_Notice) {
+        m_Widgets.HintLine->setText(PickedKey() >= 0 ? m_BeforeNotice : m_IdleText);
+    }
+    m_Notice.clear();
+}
+
+std::string LayoutPage::LayerState(Layer layer) const {
+    return SaveKeyMap(m_Editor, layer == Layer::Std ? KeyMapLayers::StdOnly : KeyMapLayers::FnOnly);
+}
+
+bool LayoutPage::HasUnsafeEdits() const {
+    // A page starts with the factory tables, which nothing can lose; a
+    // layer's state as a key-map text is the same for every page until edited.
+    static const std::array<std::string, 2> factory = [] {
+        const RemapEditor editor(PageRemapKeys());
+        return std::array<std::string, 2>{SaveKeyMap(editor, KeyMapLayers::StdOnly),
+                                          SaveKeyMap(editor, KeyMapLayers::FnOnly)};
+    }();
+    for (const Layer layer : {Layer::Std, Layer::Fn}) {
+        const std::size_t i = layer == Layer::Std ? 0 : 1;
+        if (LayerState(layer) != m_SafeLayers[i].value_or(factory[i])) return true;
+    }
+    return false;
+}
+
+void LayoutPage::MarkSafe(Layer layer) { m_SafeLayers[layer == Layer::Std ? 0 : 1] = LayerState(layer); }
 
 void LayoutPage::RevertPage() {
     const RemapEditor factory(m_Editor.KeyDefs());
@@ -457,6 +512,10 @@ int LayoutPage::PickedKey() const { return m_Gesture ? m_Gesture->PickedKey() : 
 bool LayoutPage::CancelPick() { return m_Gesture && m_Gesture->CancelPick(); }
 
 bool LayoutPage::IsDragActive() const { return m_Gesture && m_Gesture->IsDragActive(); }
+
+void LayoutPage::CancelDrag() {
+    if (m_Gesture) m_Gesture->CancelDrag();
+}
 
 void LayoutPage::AfterKeyChanged(int index) {
     if (!m_Built) return;  // EnsureBuilt shows every edit when the keys are made

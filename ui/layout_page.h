@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 class HidPlatform;
 class Prompter;
 
@@ -66,11 +68,26 @@ public:
     bool CancelPick();
     // A drag from an upper key is pending (pressed, not yet released).
     bool IsDragActive() const;
+    // Ends a pending drag: the release that follows drops nothing.
+    void CancelDrag();
     // The line under the command buttons that says what a pick or drop did.
     QLabel* HintLine();
     // Where Tab stops on the page, in order: the upper keys, the lower keys,
     // the two commands, the layer radio checked.
     std::vector<QWidget*> TabStops();
+    // Says text on the hint line for a few seconds (NoticeTime), then gives
+    // the line back to its idle text, unless a pick or a drop has taken it
+    // meanwhile.
+    void ShowNotice(const QString& text);
+    static constexpr int NoticeTime = 5000;  // milliseconds
+
+    // Whether the page holds edits that quitting would lose: a layer that
+    // differs from the state last made safe, by writing it into the
+    // keyboard, saving or opening a key-map file, or opening the record of
+    // what was last written. Undo back to that state makes it safe again.
+    bool HasUnsafeEdits() const;
+    // The layer as it is now counts as safe.
+    void MarkSafe(Layer layer);
 
     // Key maps and the Edit menu, each one undo step.
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
@@ -139,6 +156,10 @@ private:
     std::optional<KeyMapError> RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const;
     // Where the page records what it writes.
     WriteRecordPlace RecordPlace() const;
+    // The layer's edits as a key-map file gives them, to compare with the
+    // state last made safe.
+    std::string LayerState(Layer layer) const;
+    void EndNotice();
 
     LayoutSize m_Size;
     RemapEditor m_Editor;
@@ -146,6 +167,12 @@ private:
     PageWidgets m_Widgets;  // all nullptr until built
     std::unique_ptr<KeyGesture> m_Gesture;
     QString m_IdleText;
+    QTimer* m_NoticeTimer;
+    QString m_Notice;        // what the hint line says while m_NoticeTimer runs
+    QString m_BeforeNotice;  // and what it said before
+    // Standard, Fn: LayerState when last made safe; nothing for the factory
+    // layer a page starts with.
+    std::array<std::optional<std::string>, 2> m_SafeLayers;
     LastWrittenStore* m_Records = nullptr;
     QUndoStack* m_UndoStack;
     bool m_Built = false;

@@ -38,6 +38,21 @@
 #include "ui/shown_children_accessible.h"
 #include "ui/translations.h"
 
+namespace {
+
+// What the hint line names after a file command: the layers it took.
+QString LayersText(bool std_layer, bool fn_layer) {
+    if (std_layer && fn_layer) return MainWindow::tr("标准层和 Fn 层");
+    return std_layer ? MainWindow::tr("标准层") : MainWindow::tr("Fn 层");
+}
+
+// A file as the hint line names it: its name without the folder.
+QString FileNameOf(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(std::filesystem::path(path).filename().string()));
+}
+
+}  // namespace
+
 MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* parent, MapFileChooser* chooser,
                        PrintSetup* print_setup)
     : QDialog(parent),
@@ -77,7 +92,8 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     print->setShortcut(QKeySequence::Print);
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QDialog::reject);
-    quit->setShortcut(QKeySequence::Quit);
+    // Ctrl+Q whatever the desktop's key scheme (some have no Quit key).
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // Undo and Redo name the step ("Undo Caps onto Ctrl") and are greyed out
     // when there is none; each page keeps its own history.
     QMenu* edit = menu_bar->addMenu(tr("&Edit"));
@@ -187,11 +203,36 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Page(m_Shown).CancelPick()) {
-        event->accept();
-        return;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // The keyboards ignore Escape, so it comes here with the mouse
+        // button still held: the drag ends, and its release drops nothing.
+        LayoutPage& page = Page(m_Shown);
+        if (page.IsDragActive()) {
+            page.CancelDrag();
+            event->accept();
+            return;
+        }
+        if (page.CancelPick()) {
+            event->accept();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
+}
+
+void MainWindow::reject() {
+    if (MayQuit()) QDialog::reject();
+}
+
+bool MainWindow::MayQuit() {
+    QStringList unsafe;
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        if (Page(info.Size).HasUnsafeEdits()) unsafe << ToQString(info.Caption);
+    }
+    if (unsafe.isEmpty()) return true;
+    const QString question = tr("%1 上的编辑既没有写入键盘，也没有保存到键盘布局文件，现在退出将丢失这些编辑。")
+                                 .arg(unsafe.join(QStringLiteral(", ")));
+    return m_Prompt.Confirm(question.toStdString(), tr("退出").toStdString());
 }
 
 void MainWindow::ShowWarning(const QString& text) { m_Prompt.ShowMessage(text.toStdString(), PromptIcon::Warning); }
@@ -212,25 +253,33 @@ void MainWindow::OpenMap() {
 }
 
 bool MainWindow::SaveMapTo(const std::string& path) {
-    const std::optional<KeyMapError> error = SaveKeyMapFile(path, Page(m_Shown).Editor());
+    LayoutPage& page = Page(m_Shown);
+    const std::optional<KeyMapError> error = SaveKeyMapFile(path, page.Editor());
     if (!error) {
         MarkMapFile(path);
+        page.MarkSafe(Layer::Std);
+        page.MarkSafe(Layer::Fn);
+        page.ShowNotice(tr("已保存 %1：%2。").arg(FileNameOf(path), LayersText(true, true)));
         return true;
     }
     // The reason is the key-map file's own (English, shared with the command line).
-    ShowWarning(tr("The key map was not saved.\n\n%1\n\nChoose another folder or file name and try again.")
+    ShowWarning(tr("键盘布局没有保存。\n\n%1\n\n请选择其他文件夹或文件名后重试。")
                     .arg(QString::fromStdString(error->Message())));
     return false;
 }
 
 bool MainWindow::OpenMapFrom(const std::string& path) {
-    const std::optional<KeyMapError> error = Page(m_Shown).OpenMapFrom(path);
+    LayoutPage& page = Page(m_Shown);
+    const std::optional<KeyMapError> error = page.OpenMapFrom(path);
     if (!error) {
         MarkMapFile(path);
+        // What a file holds is as safe as the file.
+        page.MarkSafe(Layer::Std);
+        page.MarkSafe(Layer::Fn);
+        page.ShowNotice(tr("已打开 %1：%2。").arg(FileNameOf(path), LayersText(true, true)));
         return true;
     }
-    ShowWarning(tr("The key map was not opened; the keys on the page are unchanged.\n\n%1\n\n"
-                   "Correct the file or choose another one.")
+    ShowWarning(tr("键盘布局没有打开，页面上的按键没有改变。\n\n%1\n\n请修改文件或选择其他文件。")
                     .arg(QString::fromStdString(error->Message())));
     return false;
 }
@@ -263,7 +312,17 @@ bool MainWindow::OpenLastWrittenMap() {
     auto found = [](const LastWrittenLookup& lookup) {
         return lookup.State == LastWrittenLookup::Kind::Found ? &lookup.Record : nullptr;
     };
+    // A record that was ignored is said on the line too, not only in the
+    // hidden status log: the user asked for it.
+    QStringList ignored;
+    for (const LastWrittenLookup* lookup : {&std_layer, &fn_layer}) {
+        if (lookup->State == LastWrittenLookup::Kind::Ignored) ignored << QString::fromStdString(lookup->Reason);
+    }
+    const QString ignored_text =
+        ignored.isEmpty() ? QString()
+                          : CoreText("DeviceMessages", RecordIgnoredStatus).arg(ignored.join(QStringLiteral("; ")));
     if (found(std_layer) == nullptr && found(fn_layer) == nullptr) {
+        if (!ignored.isEmpty()) page.ShowNotice(ignored_text);
         m_Prompt.ShowMessage(CoreText("DeviceMessages", NoLastWrittenMapMessage).toStdString(), PromptIcon::None);
         return false;
     }
@@ -272,6 +331,12 @@ bool MainWindow::OpenLastWrittenMap() {
         m_Prompt.ShowMessage(lead + "\n\n" + error->Message(), PromptIcon::None);
         return false;
     }
+    // Each layer taken from its record is as safe as the record.
+    if (found(std_layer) != nullptr) page.MarkSafe(Layer::Std);
+    if (found(fn_layer) != nullptr) page.MarkSafe(Layer::Fn);
+    const QString layers = LayersText(found(std_layer) != nullptr, found(fn_layer) != nullptr);
+    page.ShowNotice(ignored.isEmpty() ? tr("已打开上次写入的布局：%1。").arg(layers)
+                                      : tr("已打开上次写入的布局：%1。%2").arg(layers, ignored_text));
     return true;
 }
 
@@ -297,7 +362,10 @@ void MainWindow::ExportPicture() {
 
 bool MainWindow::ExportPictureTo(const std::string& path) {
     const std::optional<std::string> error = ExportSheet(path, ShownSheet());
-    if (!error) return true;
+    if (!error) {
+        Page(m_Shown).ShowNotice(tr("已导出图片 %1：%2。").arg(FileNameOf(path), LayersText(true, true)));
+        return true;
+    }
     ShowWarning(tr("The picture was not exported; nothing was written.\n\n%1\n\n"
                    "Choose another folder or a name ending in .png, .svg or .pdf and try again.")
                     .arg(QString::fromStdString(*error)));
@@ -312,7 +380,7 @@ bool MainWindow::PrintPicture() {
         return false;
     }
     switch (tools->Print(ShownSheet(), this, m_PrintSetup)) {
-    case PrintResult::Printed: return true;
+    case PrintResult::Printed: Page(m_Shown).ShowNotice(tr("已打印：%1。").arg(LayersText(true, true))); return true;
     case PrintResult::Cancelled: return false;
     case PrintResult::Failed: break;
     }

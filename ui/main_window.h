@@ -74,9 +74,16 @@ public:
     // Edit menu: Undo and Redo act on the history of the page shown.
     QUndoGroup& UndoGroup() { return *m_UndoGroup; }
 
+public slots:
+    // Every way of quitting ends here (File > Quit, Ctrl+Q, Escape, closing
+    // the window). While a page holds edits that were neither written into
+    // the keyboard nor saved (LayoutPage::HasUnsafeEdits), a question box
+    // asks first; Cancel keeps the window and every edit.
+    void reject() override;
+
 protected:
-    // Escape cancels a pick; with nothing picked it closes the window, as
-    // in any dialog.
+    // Escape ends a drag, else cancels a pick; with neither it quits, as in
+    // any dialog.
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -93,6 +100,8 @@ private:
     std::array<LastWrittenLookup, 2> ReadLastWritten();
     // A warning box (title "Quillo") with the text, in the window's language.
     void ShowWarning(const QString& text);
+    // Asks whether to quit when that would lose edits; true: go ahead.
+    bool MayQuit();
 
     QWidget* m_Client;
     // Indexed by LayoutSize; made in the order 108, 120, 98, 87, 61 and

@@ -1,11 +1,52 @@
 #include "ui/message_prompter.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
 #include "ui/qt_text.h"
 
-#include <QMessageBox>
-#include <QString>
+namespace {
+
+// The window's icon and the minimise, maximise and close buttons take about
+// two lines' height each on the common window managers' title bars.
+constexpr int TitleBarItems = 4;
+constexpr int LinesPerTitleBarItem = 2;
+
+}  // namespace
+
+int TitleFitWidth(const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + TitleBarItems * LinesPerTitleBarItem * metrics.height();
+}
+
+void FitBoxToTitle(QMessageBox& box) {
+    // The box fixes its own size from its layout each time it is shown, so
+    // the width goes to the row of buttons, which spans the box.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setMinimumWidth(TitleFitWidth(box.windowTitle()));
+}
 
 void MessageBoxPrompter::ShowMessage(std::string_view text, PromptIcon icon) {
     QMessageBox box(icon == PromptIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     QString::fromLatin1(ProgramTitle), ToQString(text), QMessageBox::Ok, m_Owner);
+    FitBoxToTitle(box);
     box.exec();
+}
+
+bool MessageBoxPrompter::Confirm(std::string_view question, std::string_view proceed) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramTitle), ToQString(question),
+                    QMessageBox::NoButton, m_Owner);
+    QPushButton* go = box.addButton(ToQString(proceed), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // Enter or Escape by reflex keeps everything.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    FitBoxToTitle(box);
+    box.exec();
+    return box.clickedButton() == go;
 }

@@ -4,9 +4,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "layouts/key_pictures.h"
 #include "ui/dialog_units.h"
@@ -17,10 +21,6 @@
 #include "ui/translations.h"
 
 namespace {
-
-// The status line under the command strip ends this far (dialog units)
-// before the page's right edge.
-constexpr int HintLineRightMargin = 16;
 
 // A caption of the page's layout data (context "PageControls").
 QString ControlCaption(std::string_view caption) {
@@ -197,18 +197,60 @@ QWidget* PageBuilder::MakeStripWidget(const StripControl& control) {
     return m_Widgets.LogEdit;
 }
 
+namespace {
+
+// The hint line under the command strip starts this far (dialog units)
+// right of the window's size box and ends this far before the page's right
+// edge.
+constexpr int HintLineGap = 4;
+constexpr int HintLineRightMargin = 8;
+
+// The hint line draws its text in the largest font, down to 6 points, that
+// fits the line: a long key name in a pick or a refusal stays readable whole.
+class HintLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect place = contentsRect();
+        QFont smallest = font();
+        smallest.setPointSize(6);
+        painter.setFont(FontFittingWidth(font(), text(), place.width()).value_or(smallest));
+        style()->drawItemText(&painter, place, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), text(), foregroundRole());
+    }
+};
+
+}  // namespace
+
 void PageBuilder::MakeHintLine(const QString& idle_text) {
-    // Right under the two buttons, one line high, so that it clears the
-    // window's size radios below the page.
-    auto* line = new QLabel(idle_text, &m_Page);
+    auto* line = new HintLabel(idle_text, &m_Page);
+    line->setTextFormat(Qt::PlainText);
     // Read as its text; what it is for goes in the description.
     line->setAccessibleDescription(LayoutPage::tr("Editing hint"));
     // Once the window has read what was last written, that is the line's
     // idle text; how to edit stays at hand here.
     line->setToolTip(IdleHint());
-    const QRect strip = m_Widgets.Button(PageControl::ActivateNewMap)->geometry();
-    const int line_right = DialogUnitsToPixels(DialogRect{m_Layout.PageWidth - HintLineRightMargin, 0, 0, 0}).left();
-    line->setGeometry(strip.left(), strip.bottom() + 2, line_right - strip.left(), line->fontMetrics().height() + 2);
+    // One line under the buttons. The window's size radios sit in a group
+    // box under the page whose top edge passes a few pixels below the
+    // buttons, from under them to under their right; the line starts right
+    // of that box, so that no frame crosses it and all of it is its own
+    // (its tooltip shows anywhere on it). The size box is the window's, in
+    // its client area, where the page sits at PageArea.
+    const MainWindowTemplate& window = MainWindowLayout();
+    const QRect size_box = DialogUnitsToPixels(window.SizeBox).translated(-window.PageArea.X, -window.PageArea.Y);
+    const int left = size_box.right() + 1 + HorizontalUnitsToPixels(HintLineGap);
+    const int right = window.PageArea.Width - HorizontalUnitsToPixels(HintLineRightMargin);
+    // Below the buttons, and below any shown control of the strip it passes
+    // under (the layer radios' frame).
+    int top = m_Widgets.Button(PageControl::ActivateNewMap)->geometry().bottom() + 2;
+    for (const StripControl& control : m_Layout.CommandStrip) {
+        const QRect place = DialogUnitsToPixels(control.Rect);
+        if (control.Shown && place.right() >= left && place.left() < right) top = std::max(top, place.bottom() + 2);
+    }
+    line->setGeometry(left, top, right - left, line->fontMetrics().height() + 2);
     line->show();
     m_Widgets.HintLine = line;
 }

@@ -213,4 +213,20 @@ TEST(UploadOutcomeMessage, ExactTexts) {
     EXPECT_EQ(distinct.size(), std::size(cases));
 }
 
+// A box that says the table was written has no icon; every other outcome is a warning.
+TEST(UploadOutcomeIcon, WarnsOfEveryOutcomeThatWroteNothingWhole) {
+    const std::pair<UploadOutcome, PromptIcon> cases[] = {
+        {UploadOutcome::NewMapActivated, PromptIcon::None},
+        {UploadOutcome::StandardMapRestored, PromptIcon::None},
+        {UploadOutcome::KeyboardNotFound, PromptIcon::Warning},
+        {UploadOutcome::AccessDenied, PromptIcon::Warning},
+        {UploadOutcome::WriteOpenFailed, PromptIcon::Warning},
+        {UploadOutcome::WriteFailed, PromptIcon::Warning},
+        {UploadOutcome::Busy, PromptIcon::Warning},
+    };
+    for (const auto& [outcome, icon] : cases) {
+        EXPECT_EQ(UploadOutcomeIcon(outcome), icon) << UploadOutcomeMessage(outcome);
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/scratch_folder.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
+#include "ui/translations.h"
 #include "window_test_support.h"
 
 namespace {
@@ -164,6 +165,7 @@ TEST(KeyMapWindow, MapsChangingKeysTheSizeHidesAreRefused) {
         {LayoutSize::Key98, R"("std": {"Del": "A", "Ctrl": "Caps"})", ""},
         {LayoutSize::Key120, R"("std": {"Esc": "Caps"})", ""},
     };
+    const WindowTranslations english(EnglishLanguage);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Map);
         WindowFixture fixture;
@@ -188,6 +190,7 @@ TEST(KeyMapWindow, MapsChangingKeysTheSizeHidesAreRefused) {
 }
 
 TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
+    const WindowTranslations english(EnglishLanguage);
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     Drag(page, Tab, Esc);

@@ -124,6 +124,8 @@ std::string LastMessage(const WindowFixture& fixture) {
     return fixture.Prompter.Messages.empty() ? std::string("(no message)") : fixture.Prompter.Messages.back();
 }
 
+std::string HintText(WindowFixture& fixture) { return fixture.Shown().HintLine()->text().toStdString(); }
+
 std::string ActivateAndTell(WindowFixture& fixture) {
     Press(fixture, PageControl::ActivateNewMap);
     return LastMessage(fixture);
@@ -143,6 +145,8 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
     const std::string bad_map =
         folder.Write("bad.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Fn": "A"}})");
     const std::string bad_reason = bad_map + ": std[\"Fn\"]: the Fn key cannot be remapped; it must stay reachable";
+    const std::string good_map =
+        folder.Write("good.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}})");
     return {
         // The outcomes of the two upload commands.
         {"new map activated", ActivateAndTell, "启用新布局成功!", "The new key map is now active on the keyboard."},
@@ -272,8 +276,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
              f.Window->OpenMapFrom(bad_map);
              return LastMessage(f);
          },
-         std::string("The key map was not opened; the keys on the page are unchanged.\n\n") + bad_reason +
-             "\n\nCorrect the file or choose another one.",
+         std::string("键盘布局没有打开，页面上的按键没有改变。\n\n") + bad_reason + "\n\n请修改文件或选择其他文件。",
          std::string("The key map was not opened; the keys on the page are unchanged.\n\n") + bad_reason +
              "\n\nCorrect the file or choose another one."},
         {"key map not saved",
@@ -281,10 +284,56 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
              f.Window->SaveMapTo(folder.File("missing/map.json"));
              return LastMessage(f);
          },
-         std::string("The key map was not saved.\n\n") + folder.File("missing/map.json") +
-             ": cannot be written: No such file or directory\n\nChoose another folder or file name and try again.",
+         std::string("键盘布局没有保存。\n\n") + folder.File("missing/map.json") +
+             ": cannot be written: No such file or directory\n\n请选择其他文件夹或文件名后重试。",
          std::string("The key map was not saved.\n\n") + folder.File("missing/map.json") +
              ": cannot be written: No such file or directory\n\nChoose another folder or file name and try again."},
+        // What the file commands did, on the hint line.
+        {"map saved",
+         [&folder](WindowFixture& f) {
+             f.Window->SaveMapTo(folder.File("mine.json"));
+             return HintText(f);
+         },
+         "已保存 mine.json：标准层和 Fn 层。", "Saved mine.json: standard and Fn layers."},
+        {"map opened",
+         [good_map](WindowFixture& f) {
+             f.Window->OpenMapFrom(good_map);
+             return HintText(f);
+         },
+         "已打开 good.json：标准层和 Fn 层。", "Opened good.json: standard and Fn layers."},
+        {"picture exported",
+         [&folder](WindowFixture& f) {
+             f.Window->ExportPictureTo(folder.File("sheet.svg"));
+             return HintText(f);
+         },
+         "已导出图片 sheet.svg：标准层和 Fn 层。", "Exported the picture sheet.svg: standard and Fn layers."},
+        {"printed",
+         [&folder](WindowFixture& f) {
+             f.Printer.PdfPath = folder.File("printed.pdf");
+             f.Window->PrintPicture();
+             return HintText(f);
+         },
+         "已打印：标准层和 Fn 层。", "Printed: standard and Fn layers."},
+        {"last written map opened",
+         [](WindowFixture& f) {
+             Press(f, PageControl::ActivateNewMap);
+             f.Window->OpenLastWrittenMap();
+             return HintText(f);
+         },
+         "已打开上次写入的布局：标准层。", "Opened the map last written: standard layer."},
+        // The question before edits are lost, and its button.
+        {"quit question",
+         [](WindowFixture& f) {
+             Drag(f.Shown(), Caps, Ctrl);
+             f.Window->Page(LayoutSize::Key87).Editor().Drop(Layer::Std, Caps, Ctrl);
+             f.Window->reject();
+             return f.Prompter.Questions.empty()
+                        ? std::string("(no question)")
+                        : f.Prompter.Questions.back() + " [" + f.Prompter.ProceedButtons.back() + "]";
+         },
+         "120Key, 87Key 上的编辑既没有写入键盘，也没有保存到键盘布局文件，现在退出将丢失这些编辑。 [退出]",
+         "The edits on 120Key, 87Key were neither written to the keyboard nor saved to a key map file; quitting now "
+         "loses them. [Quit]"},
     };
 }
 

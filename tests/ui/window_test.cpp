@@ -58,6 +58,7 @@ TEST(Window, OneRequestFromEndToEnd) {
     EXPECT_EQ(fixture.Keyboard.Pauses(), (std::vector<std::chrono::milliseconds>(3, ReportPause)));
     EXPECT_EQ(fixture.Keyboard.OpenHandleCount(), 0);
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
+    EXPECT_EQ(fixture.Prompter.Icons, std::vector<PromptIcon>{PromptIcon::None});
 
     const QRegularExpression log_line(
         QStringLiteral("^(开始查找设备|设备已经找到|写访问打开设备成功) \\(\\d\\d:\\d\\d:\\d\\d\\)$"));
@@ -244,6 +245,7 @@ TEST_P(DeviceOutcome, ReachesTheRightMessageBox) {
 
         ASSERT_EQ(fixture.Prompter.Messages.size(), 1u);
         EXPECT_EQ(fixture.Prompter.Messages[0], std::string(UploadOutcomeMessage(fault.Outcome)));
+        EXPECT_EQ(fixture.Prompter.Icons, std::vector<PromptIcon>{PromptIcon::Warning});
         EXPECT_NE(fixture.Prompter.Messages[0], Activated);
         EXPECT_NE(fixture.Prompter.Messages[0], Restored);
         EXPECT_TRUE(fixture.Keyboard.Tables().empty());

@@ -17,10 +17,27 @@
 
 class KeyboardView;
 
-// What the user would have seen in message boxes.
+// What the user would have seen in message boxes, and the answers a test
+// queued for the questions; a question with none left is cancelled, as by
+// Enter or Escape in the box.
 struct RecordingPrompter : Prompter {
-    void ShowMessage(std::string_view text, PromptIcon) override { Messages.emplace_back(text); }
+    void ShowMessage(std::string_view text, PromptIcon icon) override {
+        Messages.emplace_back(text);
+        Icons.push_back(icon);
+    }
+    bool Confirm(std::string_view question, std::string_view proceed) override {
+        Questions.emplace_back(question);
+        ProceedButtons.emplace_back(proceed);
+        if (Answers.empty()) return false;
+        const bool answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
     std::vector<std::string> Messages;
+    std::vector<PromptIcon> Icons;  // one for each message
+    std::vector<std::string> Questions;
+    std::vector<std::string> ProceedButtons;  // one for each question
+    std::deque<bool> Answers;                 // true: proceed
 };
 
 // Answers the file dialogs with the paths a test queued; cancels when none is left.
