@@ -95,7 +95,7 @@ void KeyGesture::StartDrag(int index) {
 
 void KeyGesture::Release(QPoint global_point, Qt::KeyboardModifiers modifiers) {
     const std::optional<int> source = m_DragSource;
-    CancelDrag();
+    EndDrag();
     if (!source) return;
     std::vector<int> hits = AfterKeysAt(global_point);
     if (!hits.empty()) m_Drop(*source, std::move(hits), modifiers.testFlag(Qt::ShiftModifier));
@@ -111,12 +111,18 @@ std::vector<int> KeyGesture::AfterKeysAt(QPoint global_point) const {
     return hits;
 }
 
-void KeyGesture::CancelDrag() {
+void KeyGesture::EndDrag() {
     if (m_DragSource) {
         m_Widgets.BeforeKeys->SetHeldDown(*m_DragSource, false);
         m_DragSource.reset();
     }
     EndDragCursor();
+}
+
+void KeyGesture::CancelDrag() {
+    EndDrag();
+    // The release that follows is no click either: it picks nothing.
+    m_Widgets.BeforeKeys->CancelPress();
 }
 
 void KeyGesture::EndDragCursor() {

@@ -44,6 +44,7 @@ protected:
 
 private:
     void StartDrag(int index);
+    void EndDrag();
     void Release(QPoint global_point, Qt::KeyboardModifiers modifiers);
     std::vector<int> AfterKeysAt(QPoint global_point) const;
     void SetPicked(int index);

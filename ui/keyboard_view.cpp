@@ -529,15 +529,18 @@ void KeyboardView::focusOutEvent(QFocusEvent* event) {
     if (m_Focus >= 0) UpdateKey(m_Focus);
 }
 
+void KeyboardView::CancelPress() {
+    if (m_MouseKey < 0) return;
+    const int key = m_MouseKey;
+    m_MouseKey = -1;
+    m_MouseInside = false;
+    UpdateKey(key);
+}
+
 bool KeyboardView::event(QEvent* event) {
     // A press whose mouse was taken away (a popup, another window's grab)
     // ends without activating its key.
-    if (event->type() == QEvent::UngrabMouse && m_MouseKey >= 0) {
-        const int key = m_MouseKey;
-        m_MouseKey = -1;
-        m_MouseInside = false;
-        UpdateKey(key);
-    }
+    if (event->type() == QEvent::UngrabMouse) CancelPress();
     return QWidget::event(event);
 }
 

@@ -119,6 +119,8 @@ public:
     // As a click on the key: KeyActivated, if the key is shown and the view
     // enabled.
     void ActivateKey(int index);
+    // Forgets a mouse press under way: its release activates nothing.
+    void CancelPress();
 
     // The screen readers' object of a key (made on first use, owned by the
     // view).

@@ -220,6 +220,12 @@ TEST_F(Quitting, EscapeDuringADragEndsTheDragAndTheReleaseDropsNothing) {
     EXPECT_EQ(page.UndoStack().count(), steps);
     EXPECT_TRUE(fixture.Window->isVisible());
     EXPECT_TRUE(fixture.Prompter.Questions.empty());
+    // Cancelled over the key it started from, the release picks nothing either.
+    QTest::mousePress(&upper, Qt::LeftButton, {}, upper.KeyRect(Caps).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::mouseRelease(&upper, Qt::LeftButton, {}, upper.KeyRect(Caps).center());
+    EXPECT_EQ(page.PickedKey(), -1);
+    EXPECT_FALSE(upper.IsDown(Caps));
     // The next drag drops as ever.
     Drag(page, Caps, Ctrl);
     EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));

@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QUndoStack>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <functional>
