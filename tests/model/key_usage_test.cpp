@@ -57,7 +57,9 @@ TEST(KeyUsage, TheKeyboardsOwnCodes) {
         SCOPED_TRACE(testing::Message() << "code " << int(c.Code));
         const DeviceCodeMeaning meaning = MeaningOfDeviceCode(c.Code);
         EXPECT_EQ(meaning.What, c.What);
-        if (c.What == Kind::Usage) EXPECT_EQ(meaning.Usage, c.Usage);
+        if (c.What == Kind::Usage) {
+            EXPECT_EQ(meaning.Usage, c.Usage);
+        }
     }
 }
 
