@@ -107,6 +107,7 @@ KeyTester::KeyTester(LayoutSize size, const WrittenTables& tables, const QString
     }
     for (KeyboardView::KeyPlace& key : keys) key.Rect.translate(-covered.topLeft());
     m_Keys->SetKeys(keys);
+    m_TextColour = m_Keys->TextColour(0);
     m_Keys->setFixedSize(covered.size());
     m_Keys->setAccessibleName(tr("Keys that send the last code"));
     // Every key press belongs to the test, none to the keys' own focus.
@@ -142,22 +143,27 @@ KeyTester::KeyTester(LayoutSize size, const WrittenTables& tables, const QString
     }
     m_Changed->setVisible(!m_ChangedKeys.empty());
     // Five lines at most; the rest scroll.
-    if (!m_ChangedKeys.empty())
-        m_Changed->setMaximumHeight(m_Changed->sizeHintForRow(0) * 5 + 2 * m_Changed->frameWidth());
+    if (!m_ChangedKeys.empty()) {
+        const int rows = std::min<int>(static_cast<int>(m_ChangedKeys.size()), 5);
+        m_Changed->setFixedHeight(m_Changed->sizeHintForRow(0) * rows + 2 * m_Changed->frameWidth());
+    }
     layout->addWidget(m_Seen);
     layout->addWidget(m_Changed);
     ShowSeen();
 
     auto* limits = new QLabel(this);
     limits->setWordWrap(true);
-    QString held = tr("While this window is open it holds the keyboard, so that the desktop's shortcuts reach it.");
-    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+    QString held;
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        held = tr("While this window is open it holds the keyboard, so that the desktop's shortcuts reach it.");
+    else if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
         held =
             tr("Under Wayland this window cannot hold the keyboard: keys the desktop takes for its shortcuts do "
                "not reach it.");
     limits->setText(tr("The Fn key itself sends nothing. The desktop and the input method may take some keys "
                        "first, only the focused window sees keys, and presses on any other keyboard count too. %1")
-                        .arg(held));
+                        .arg(held)
+                        .trimmed());
     layout->addWidget(limits);
 
     auto* close = new QPushButton(tr("Close"), this);
@@ -196,8 +202,13 @@ void KeyTester::ShowSeen() {
     m_Seen->setText(tr("%1 of %2 changed keys seen").arg(seen).arg(m_ChangedKeys.size()));
 }
 
+void KeyTester::Light(int index, bool lit) {
+    m_Keys->SetHeldDown(index, lit);
+    m_Keys->SetTextColour(index, lit ? palette().color(QPalette::Highlight) : m_TextColour);
+}
+
 void KeyTester::TestPress(std::uint32_t native_scan_code) {
-    for (int index : m_Lit) m_Keys->SetHeldDown(index, false);
+    for (int index : m_Lit) Light(index, false);
     m_Lit.clear();
     const std::optional<int> input_code = InputCodeOfNativeScanCode(native_scan_code);
     if (!input_code) {
@@ -242,7 +253,7 @@ void KeyTester::TestPress(std::uint32_t native_scan_code) {
             if (std::find(m_Lit.begin(), m_Lit.end(), index) == m_Lit.end()) m_Lit.push_back(index);
         }
     }
-    for (int index : m_Lit) m_Keys->SetHeldDown(index, true);
+    for (int index : m_Lit) Light(index, true);
 
     const bool recorded = m_Tables.StdRecorded || m_Tables.FnRecorded;
     if (positions.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
 
@@ -72,6 +73,8 @@ private:
     QString PositionName(int key_index, bool fn) const;
     QString UsageText(std::uint8_t usage) const;
     void ShowSeen();
+    // A lit key is drawn pressed, its caption in the highlight colour.
+    void Light(int index, bool lit);
 
     LayoutSize m_Size;
     WrittenTables m_Tables;
@@ -81,6 +84,7 @@ private:
     QListWidget* m_Changed;
     std::vector<ChangedKey> m_ChangedKeys;
     std::vector<int> m_Lit;
+    QColor m_TextColour;  // of a key not lit
     bool m_EscapeBefore = false;
     bool m_Grabbed = false;
 };
