@@ -275,6 +275,10 @@
         <source>%1: sent by %2 in the factory map</source>
         <translation>%1: sent by %2 in the factory map</translation>
     </message>
+    <message>
+        <source>No map is recorded as written, so no changed key is to be seen.</source>
+        <translation>No map is recorded as written, so no changed key is to be seen.</translation>
+    </message>
 </context>
 <context>
     <name>KeyboardStatus</name>

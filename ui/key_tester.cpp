@@ -116,7 +116,8 @@ KeyTester::KeyTester(LayoutSize size, const WrittenTables& tables, const QString
 
     m_Arrived->setText(tr("No key pressed yet."));
     m_Arrived->setWordWrap(true);
-    m_Arrived->setAccessibleName(tr("What arrived"));
+    // Screen readers read the line itself as the label's name.
+    m_Arrived->setAccessibleDescription(tr("What arrived"));
     m_Arrived->setTextInteractionFlags(Qt::NoTextInteraction);
     layout->addWidget(m_Arrived);
 
@@ -193,6 +194,10 @@ QString KeyTester::ArrivedLine() const { return m_Arrived->text(); }
 QString KeyTester::SeenLine() const { return m_Seen->text(); }
 
 void KeyTester::ShowSeen() {
+    if (!m_Tables.StdRecorded && !m_Tables.FnRecorded) {
+        m_Seen->setText(tr("No map is recorded as written, so no changed key is to be seen."));
+        return;
+    }
     if (m_ChangedKeys.empty()) {
         m_Seen->setText(tr("The written map changes no key that sends a key code."));
         return;

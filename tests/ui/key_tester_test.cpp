@@ -3,8 +3,10 @@
 // factory tables and against a record of writes.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -83,6 +85,7 @@ TEST_F(KeyTesterTest, WithoutARecordKeysAreCheckedAgainstTheFactoryMap) {
     fixture.Show(LayoutSize::Key120);
     const std::unique_ptr<KeyTester> tester = fixture.Window->MakeKeyTester();
     EXPECT_EQ(tester->ChangedList().count(), 0);
+    EXPECT_EQ(tester->SeenLine().toStdString(), "No map is recorded as written, so no changed key is to be seen.");
     CheckPresses(*tester,
                  {
                      {ScanOf(KeyQ), "Q (0x14): sent by Q in the factory map", {"Q"}},
@@ -98,6 +101,15 @@ TEST_F(KeyTesterTest, WithoutARecordKeysAreCheckedAgainstTheFactoryMap) {
                      {ScanOf(KeyF13), "Input code 183: not a key of the keyboard usage page", {}, true},
                      {0, "A key arrived without a key code; it cannot be checked.", {}},
                  });
+    // A screen reader reads the line itself.
+    Press(*tester, ScanOf(KeyQ));
+    QLabel* line = nullptr;
+    for (QLabel* label : tester->findChildren<QLabel*>())
+        if (label->text() == tester->ArrivedLine()) line = label;
+    ASSERT_NE(line, nullptr);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), "Q (0x14): sent by Q in the factory map");
 }
 
 TEST_F(KeyTesterTest, WithARecordKeysAreCheckedAgainstTheWrittenMapAndChangedKeysTicked) {
