@@ -141,7 +141,7 @@ TEST_F(KeyTesterTest, WithARecordKeysAreCheckedAgainstTheWrittenMapAndChangedKey
     EXPECT_EQ(tester->SeenLine().toStdString(), "2 of 2 changed keys seen");
 }
 
-TEST_F(KeyTesterTest, CtrlTOpensItEveryKeyIsTestedAndEscapeTwiceCloses) {
+TEST_F(KeyTesterTest, TheMenuItemOnCtrlTOpensItEveryKeyIsTestedAndEscapeTwiceCloses) {
     WindowFixture fixture;
     QAction* test_keys = nullptr;
     for (QAction* menu : fixture.Window->findChild<QMenuBar*>()->actions()) {
