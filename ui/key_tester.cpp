@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <span>
 
 #include "commands/last_written.h"
 #include "layouts/page_key_table.h"

@@ -47,7 +47,7 @@ public:
     KeyTester(LayoutSize size, const WrittenTables& tables, const QString& source, QWidget* parent = nullptr);
     ~KeyTester() override;
 
-    // A press as the window got it: native scan code, Qt key and text.
+    // A press by its native scan code, as the window gets it (0: none).
     void TestPress(std::uint32_t native_scan_code);
 
     KeyboardView& Keys() const { return *m_Keys; }
