@@ -174,6 +174,109 @@
     </message>
 </context>
 <context>
+    <name>KeyTester</name>
+    <message>
+        <source>Test Keys</source>
+        <translation>Test Keys</translation>
+    </message>
+    <message>
+        <source>Press the keyboard&apos;s keys. Each press lights the keys that should send its code under the map last written to the keyboard, and the line below names what arrived. Nothing is written to the keyboard. Press Esc twice to close.</source>
+        <translation>Press the keyboard&apos;s keys. Each press lights the keys that should send its code under the map last written to the keyboard, and the line below names what arrived. Nothing is written to the keyboard. Press Esc twice to close.</translation>
+    </message>
+    <message>
+        <source>A layer without a record of a write is checked against the factory map.</source>
+        <translation>A layer without a record of a write is checked against the factory map.</translation>
+    </message>
+    <message>
+        <source>Keys that send the last code</source>
+        <translation>Keys that send the last code</translation>
+    </message>
+    <message>
+        <source>No key pressed yet.</source>
+        <translation>No key pressed yet.</translation>
+    </message>
+    <message>
+        <source>What arrived</source>
+        <translation>What arrived</translation>
+    </message>
+    <message>
+        <source>Changed keys</source>
+        <translation>Changed keys</translation>
+    </message>
+    <message>
+        <source>%1 sends %2</source>
+        <translation>%1 sends %2</translation>
+    </message>
+    <message>
+        <source>While this window is open it holds the keyboard, so that the desktop&apos;s shortcuts reach it.</source>
+        <translation>While this window is open it holds the keyboard, so that the desktop&apos;s shortcuts reach it.</translation>
+    </message>
+    <message>
+        <source>Under Wayland this window cannot hold the keyboard: keys the desktop takes for its shortcuts do not reach it.</source>
+        <translation>Under Wayland this window cannot hold the keyboard: keys the desktop takes for its shortcuts do not reach it.</translation>
+    </message>
+    <message>
+        <source>The Fn key itself sends nothing. The desktop and the input method may take some keys first, only the focused window sees keys, and presses on any other keyboard count too. %1</source>
+        <translation>The Fn key itself sends nothing. The desktop and the input method may take some keys first, only the focused window sees keys, and presses on any other keyboard count too. %1</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Keypad %1</source>
+        <translation>Keypad %1</translation>
+    </message>
+    <message>
+        <source>Fn+%1</source>
+        <translation>Fn+%1</translation>
+    </message>
+    <message>
+        <source>The written map changes no key that sends a key code.</source>
+        <translation>The written map changes no key that sends a key code.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 changed keys seen</source>
+        <translation>%1 of %2 changed keys seen</translation>
+    </message>
+    <message>
+        <source>A key arrived without a key code; it cannot be checked.</source>
+        <translation>A key arrived without a key code; it cannot be checked.</translation>
+    </message>
+    <message>
+        <source>%1 (input code %2): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</source>
+        <translation>%1 (input code %2): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</translation>
+    </message>
+    <message>
+        <source>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</source>
+        <translation>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>%1: no key sends this in the written map; the keyboard may hold another map</source>
+        <translation>%1: no key sends this in the written map; the keyboard may hold another map</translation>
+    </message>
+    <message>
+        <source>%1: no key sends this in the factory map; the keyboard may hold another map</source>
+        <translation>%1: no key sends this in the factory map; the keyboard may hold another map</translation>
+    </message>
+    <message>
+        <source>%1: sent by %2 in the written map</source>
+        <translation>%1: sent by %2 in the written map</translation>
+    </message>
+    <message>
+        <source>%1: sent by %2 in the factory map</source>
+        <translation>%1: sent by %2 in the factory map</translation>
+    </message>
+    <message>
+        <source>No map is recorded as written, so no changed key is to be seen.</source>
+        <translation>No map is recorded as written, so no changed key is to be seen.</translation>
+    </message>
+</context>
+<context>
     <name>KeyboardStatus</name>
     <message>
         <source>键盘已连接，可以写入（%1）</source>
@@ -455,6 +558,14 @@ Check the printer, or print to a PDF file, and try again.</translation>
     <message>
         <source>Keyboard size</source>
         <translation>Keyboard size</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard</source>
+        <translation>&amp;Keyboard</translation>
+    </message>
+    <message>
+        <source>&amp;Test Keys...</source>
+        <translation>&amp;Test Keys...</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,7 @@
 #include "ui/access_fix_dialog.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
+#include "ui/key_tester.h"
 #include "ui/keyboard_status_line.h"
 #include "ui/keyboard_view.h"
 #include "ui/map_file_chooser.h"
@@ -108,6 +109,9 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // The shortcuts work wherever the focus is in the window, menu closed.
     addAction(undo);
     addAction(redo);
+    QMenu* keyboard = menu_bar->addMenu(tr("&Keyboard"));
+    QAction* test_keys = keyboard->addAction(tr("&Test Keys..."), this, &MainWindow::TestKeys);
+    test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QMenu* help = menu_bar->addMenu(tr("&Help"));
     help->addAction(tr("&About Quillo..."), this, &MainWindow::ShowAbout);
     auto* layout = new QVBoxLayout(this);
@@ -339,6 +343,14 @@ bool MainWindow::OpenLastWrittenMap() {
                                       : tr("已打开上次写入的布局：%1。%2").arg(layers, ignored_text));
     return true;
 }
+
+std::unique_ptr<KeyTester> MainWindow::MakeKeyTester() {
+    const auto [std_layer, fn_layer] = ReadLastWritten();
+    const QString source = ToQString(LastWrittenSummary(std_layer, fn_layer, CoreTranslator("DeviceMessages")));
+    return std::make_unique<KeyTester>(m_Shown, KeyTester::TablesOf(std_layer, fn_layer), source, this);
+}
+
+void MainWindow::TestKeys() { MakeKeyTester()->exec(); }
 
 void MainWindow::MarkMapFile(const std::string& path) {
     m_MapFiles[static_cast<std::size_t>(m_Shown)] =

@@ -15,6 +15,7 @@ class QRadioButton;
 class QUndoGroup;
 class QWidget;
 class HidPlatform;
+class KeyTester;
 class Prompter;
 class MapFileChooser;
 class KeyboardStatusLine;
@@ -70,6 +71,11 @@ public:
     bool PrintPicture();
     // The picture of the page shown, dated today.
     SheetContent ShownSheet() const;
+
+    // Keyboard menu: Test Keys, checked against the map last written
+    // (factory tables where there is no record), on the size shown.
+    void TestKeys();
+    std::unique_ptr<KeyTester> MakeKeyTester();
 
     // Edit menu: Undo and Redo act on the history of the page shown.
     QUndoGroup& UndoGroup() { return *m_UndoGroup; }

@@ -11,10 +11,11 @@
 set -eu
 
 cache=${1:?usage: fetch_kernel.sh CACHE_DIR}
-# The uhid set: the HID core (hidraw built in), its generic driver, uhid.
+# The uhid set: the HID core (hidraw built in), its generic driver, uhid, and
+# evdev for the key events of the keyboard's input device.
 # The USB set: a virtual host and device controller, the configfs gadget HID
 # function on the device side, and usbhid on the host side.
-uhid_modules="hid hid-generic uhid"
+uhid_modules="hid hid-generic uhid evdev"
 usb_modules="hid hid-generic dummy_hcd libcomposite usb_f_hid usbhid"
 module_sets="uhid: $uhid_modules; usb: $usb_modules"
 
@@ -49,12 +50,12 @@ trap 'rm -rf "$work"' EXIT
 download_package "$work" "$package"
 deb=$(ls "$work"/*.deb)
 
-# Only the kernel and the HID, USB and configfs module folders leave the
+# Only the kernel, the HID, USB and configfs module folders and evdev leave the
 # package; the rest is ~400 MB.
 tree="./lib/modules/$version/kernel"
 dpkg-deb --fsys-tarfile "$deb" |
   tar -x -C "$work" --wildcards "./boot/vmlinuz-$version" \
-    "$tree/drivers/hid/*" "$tree/drivers/usb/*" "$tree/fs/configfs/*" ||
+    "$tree/drivers/hid/*" "$tree/drivers/usb/*" "$tree/fs/configfs/*" "$tree/drivers/input/evdev.ko*" ||
   fail "$deb does not hold the kernel and the HID, USB and configfs modules where expected"
 rm -f "$deb"
 
@@ -70,7 +71,7 @@ module_file() {
 # busybox insmod wants plain ELF modules; newer kernels ship them compressed.
 take_module() {
   found=$(module_file "$1")
-  [ -n "$found" ] || fail "$package has no $1 module (among drivers/hid, drivers/usb, fs/configfs)"
+  [ -n "$found" ] || fail "$package has no $1 module (among drivers/hid, drivers/usb, drivers/input, fs/configfs)"
   target="$work/out/modules/$(plain_name "$1").ko"
   [ -f "$target" ] && return 0
   case "$found" in

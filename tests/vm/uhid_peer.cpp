@@ -3,11 +3,17 @@
 // keyboard does, and records each one (with a monotonic time stamp) so that the
 // test can check what really crossed the kernel's HID stack.
 //
-//   uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE]
+//   uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES]
 //
 // --refuse N   the N-th feature report (counting from 1) is answered with an error
 // --ready FILE created once every device was started by the kernel
+// --type USAGES  keyboard-page usages in hex ("04 05 e0") that SIGUSR2 has
+//              the first device press and release in turn, as input reports
+//              of the keyboard collection (the kernel's own keyboard handler
+//              opens the input device at once, so its opening says nothing
+//              about the reader)
 // SIGUSR1      every device vanishes (UHID_DESTROY); the peer stays until SIGTERM
+// SIGUSR2      types the --type usages
 // SIGTERM      the devices vanish and the peer ends
 //
 // m_Record lines: "dev=<i> t_us=<time> verdict=<ok|refused|bad:<why>> report=<hex>".
@@ -41,7 +47,25 @@ struct PeerOptions {
     std::string ReadyPath;
     int Devices = 1;
     int RefuseNumber = 0;  // 0: refuse none
+    std::vector<std::uint8_t> TypeUsages;
 };
+
+// The modifiers travel as bits of the report's first byte, every other key
+// in the key array.
+constexpr std::uint8_t FirstModifierUsage = 0xE0;
+constexpr std::uint8_t LastModifierUsage = 0xE7;
+
+std::vector<std::uint8_t> ParseUsages(const std::string& text) {
+    std::vector<std::uint8_t> usages;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t used = 0;
+        usages.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(at), &used, 16)));
+        at += used;
+        while (at < text.size() && text[at] == ' ') ++at;
+    }
+    return usages;
+}
 
 // The keyboard takes only feature reports with report number 0, and uhid
 // hands them over with that number still in front.
@@ -97,6 +121,8 @@ bool ParseOptions(int argc, char** argv, PeerOptions& options) {
             options.Devices = std::stoi(value);
         else if (name == "--refuse")
             options.RefuseNumber = std::stoi(value);
+        else if (name == "--type")
+            options.TypeUsages = ParseUsages(value);
         else
             return false;
     }
@@ -132,7 +158,27 @@ public:
 
     int StartedDevices() const { return m_Started; }
 
+    // Each usage pressed and released; the pause lets the reader empty its
+    // event buffer between keys.
+    void TypeUsages(int fd) const {
+        for (std::uint8_t usage : m_Options.TypeUsages) {
+            if (!SendInput(fd, usage) || !SendInput(fd, 0)) std::perror("uhid_peer: input report");
+            usleep(2000);
+        }
+    }
+
 private:
+    static bool SendInput(int fd, std::uint8_t usage) {
+        uhid_event event{};
+        event.type = UHID_INPUT2;
+        event.u.input2.size = KeyboardInputReportBytes;
+        if (usage >= FirstModifierUsage && usage <= LastModifierUsage)
+            event.u.input2.data[0] = static_cast<std::uint8_t>(1u << (usage - FirstModifierUsage));
+        else
+            event.u.input2.data[2] = usage;
+        return WriteEvent(fd, event);
+    }
+
     void AnswerSetReport(int index, int fd, const uhid_set_report_req& req) {
         ++m_Received;
         const bool refuse = m_Received == m_Options.RefuseNumber;
@@ -163,7 +209,8 @@ private:
 int main(int argc, char** argv) {
     PeerOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE]\n");
+        std::fprintf(stderr,
+                     "usage: uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES]\n");
         return 2;
     }
     std::FILE* record = std::fopen(options.RecordPath.c_str(), "w");
@@ -175,6 +222,7 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGUSR1);
+    sigaddset(&signals, SIGUSR2);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     const int signal_fd = signalfd(-1, &signals, SFD_CLOEXEC);
 
@@ -201,8 +249,12 @@ int main(int argc, char** argv) {
         if (polled[0].revents & POLLIN) {
             signalfd_siginfo info{};
             if (read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-                for (int& fd : fds) DestroyDevice(fd);
-                if (info.ssi_signo == SIGTERM) break;
+                if (info.ssi_signo == SIGUSR2) {
+                    if (fds[0] >= 0) peer.TypeUsages(fds[0]);
+                } else {
+                    for (int& fd : fds) DestroyDevice(fd);
+                    if (info.ssi_signo == SIGTERM) break;
+                }
             }
         }
         for (std::size_t i = 0; i < fds.size(); ++i) {

@@ -11,6 +11,7 @@
 
 #include "device/remap_report.h"
 #include "tests/vm/chunk_check.h"
+#include "tests/vm/key_code_check.h"
 #include "tests/vm/record_check.h"
 
 namespace {
@@ -218,6 +219,37 @@ TEST_F(RecordCheck, UnreadableLineIsAnError) {
     EXPECT_FALSE(ReadRecord(Path, reports, error));
     EXPECT_NE(error.find("unreadable line"), std::string::npos);
     EXPECT_FALSE(ReadRecord(Path + ".none", reports, error));
+}
+
+}  // namespace
+
+namespace {
+
+// The key-code judge: a run as the kernel gives it passes; a wrong code, a
+// wrong scan value, a lost press or an extra one fails.
+TEST(KeyCodeCheck, SaysNoToAnyPressThatDoesNotMapBack) {
+    const std::vector<std::uint8_t> sent{0x04, 0x31, 0x32, 0xE0};
+    // A, "\", Non-US # (both KEY_BACKSLASH), Left Ctrl.
+    const std::vector<KeyPressSeen> kernel{{30, 0x70004}, {43, 0x70031}, {43, 0x70032}, {29, 0x700E0}};
+    EXPECT_EQ(CheckKeyPresses(sent, kernel), "");
+    struct Case {
+        const char* What;
+        std::vector<KeyPressSeen> Presses;
+        const char* Problem;
+    };
+    const Case cases[] = {
+        {"wrong code",
+         {{30, 0x70004}, {43, 0x70031}, {43, 0x70032}, {97, 0x700E0}},
+         "usage 0xE0 arrived as input code 97, which Quillo's table does not map back to it"},
+        {"wrong scan",
+         {{30, 0x70005}, {43, 0x70031}, {43, 0x70032}, {29, 0x700E0}},
+         "usage 0x04: the kernel reported scan 458757"},
+        {"lost press", {{30, 0x70004}, {43, 0x70031}}, "only 2 of 4 presses arrived; the first missing is usage 0x32"},
+        {"extra press",
+         {{30, 0x70004}, {43, 0x70031}, {43, 0x70032}, {29, 0x700E0}, {30, 0x70004}},
+         "1 presses more than sent"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckKeyPresses(sent, c.Presses), c.Problem) << c.What;
 }
 
 }  // namespace

@@ -22,8 +22,18 @@
 //       follows the keyboard's status through the device watch, one line
 //       "status=<state> <path>" at the start and per change; exit 0 once
 //       CHANGES changes were seen, 1 when SECONDS passed first
+//   quillo_vm_client keyboard-usages
+//       prints every keyboard-page usage the keyboard's tables can send, in hex
+//   quillo_vm_client check-keys USAGES PEER_PID
+//       opens the uhid keyboard's input device, has the peer type USAGES
+//       (SIGUSR2) and checks each press's key code and MSC_SCAN value against
+//       Quillo's table of input codes
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/input.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +45,8 @@
 #include <thread>
 #include <vector>
 
+#include "model/key_usage.h"
+#include "tests/vm/key_code_check.h"
 #include "tests/vm/record_check.h"
 #include "tests/vm/vm_device_calls.h"
 
@@ -52,7 +64,9 @@ int Usage() {
                  "       quillo_vm_client check-record std|fn RECORD DEVICE uhid|usb\n"
                  "       quillo_vm_client quillo ARGUMENTS...\n"
                  "       quillo_vm_client hidapi-entries\n"
-                 "       quillo_vm_client watch CHANGES SECONDS\n");
+                 "       quillo_vm_client watch CHANGES SECONDS\n"
+                 "       quillo_vm_client keyboard-usages\n"
+                 "       quillo_vm_client check-keys USAGES PEER_PID\n");
     return 2;
 }
 
@@ -147,6 +161,87 @@ int CheckRecord(const std::vector<std::string>& args) {
     return problem.empty() ? 0 : 1;
 }
 
+// The input device of the uhid keyboard (named after the peer's "Quillo VM
+// keyboard 0"), opened for reading; -1 when none appeared within 5 s.
+int OpenKeyboardEvents() {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (DIR* folder = opendir("/dev/input")) {
+            while (const dirent* entry = readdir(folder)) {
+                const std::string name = entry->d_name;
+                if (name.rfind("event", 0) != 0) continue;
+                const int fd = open(("/dev/input/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) continue;
+                char device_name[128] = {};
+                // The HID layer may add the collection's kind ("... Keyboard").
+                if (ioctl(fd, EVIOCGNAME(sizeof device_name - 1), device_name) >= 0 &&
+                    std::string(device_name).rfind("Quillo VM keyboard 0", 0) == 0) {
+                    closedir(folder);
+                    return fd;
+                }
+                close(fd);
+            }
+            closedir(folder);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+int CheckKeys(const std::string& usage_text, pid_t peer) {
+    std::vector<std::uint8_t> sent;
+    for (std::size_t at = 0, used = 0; at < usage_text.size(); at += used) {
+        if (usage_text[at] == ' ') {
+            used = 1;
+            continue;
+        }
+        sent.push_back(static_cast<std::uint8_t>(std::stoul(usage_text.substr(at), &used, 16)));
+    }
+    const int fd = OpenKeyboardEvents();
+    if (fd < 0) {
+        std::string seen;
+        if (DIR* folder = opendir("/dev/input")) {
+            while (const dirent* entry = readdir(folder)) seen += std::string(" ") + entry->d_name;
+            closedir(folder);
+        }
+        std::printf("keys: no input device of the uhid keyboard; /dev/input holds:%s\n", seen.c_str());
+        return 1;
+    }
+    // Each press comes as MSC_SCAN, EV_KEY 1, SYN.
+    if (kill(peer, SIGUSR2) != 0) {
+        close(fd);
+        std::printf("keys: the peer cannot be told to type\n");
+        return 1;
+    }
+    std::vector<KeyPressSeen> presses;
+    std::uint32_t scan = 0;
+    std::string trouble;
+    for (;;) {
+        pollfd polled{fd, POLLIN, 0};
+        if (poll(&polled, 1, 10000) <= 0) break;  // quiet for 10 s: the peer is done
+        input_event events[64];
+        const ssize_t got = read(fd, events, sizeof events);
+        if (got <= 0) break;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof(input_event); ++i) {
+            const input_event& event = events[i];
+            if (event.type == EV_SYN && event.code == SYN_DROPPED) trouble = "the input device dropped events";
+            if (event.type == EV_MSC && event.code == MSC_SCAN) scan = static_cast<std::uint32_t>(event.value);
+            if (event.type == EV_KEY && event.value == 1) presses.push_back({event.code, scan});
+        }
+        if (presses.size() >= sent.size()) break;
+    }
+    close(fd);
+    if (trouble.empty()) trouble = CheckKeyPresses(sent, presses);
+    if (!trouble.empty()) {
+        std::printf("keys: FAIL: %s\n", trouble.c_str());
+        return 1;
+    }
+    std::printf(
+        "keys: PASS: %zu keyboard usages checked; each arrived as the input code Quillo's table maps back to "
+        "it\n",
+        sent.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +264,12 @@ int main(int argc, char** argv) {
             const int wanted = std::stoi(args[0]);
             return WatchStatus(wanted, std::stoi(args[1])) == wanted ? 0 : 1;
         }
+        if (command == "keyboard-usages" && args.empty()) {
+            for (std::uint8_t usage : UsagesTheKeyboardCanSend()) std::printf("%02x ", usage);
+            std::printf("\n");
+            return 0;
+        }
+        if (command == "check-keys" && args.size() == 2) return CheckKeys(args[0], std::stoi(args[1]));
         if (command == "first-serial" && args.empty()) {
             std::printf("%s\n", FirstListedSerial().c_str());
             return 0;

@@ -156,6 +156,21 @@ no_permission() {
   [ "$(count_lines . nobody)" -eq 0 ]
 }
 
+# Every keyboard-page usage the keyboard's tables can send, pressed on the
+# uhid keyboard: the input device's key code of each must map back to it in
+# Quillo's table (the key tester reads presses by that code).
+key_codes() {
+  local usages
+  usages=$(quillo_vm_client keyboard-usages) || return 1
+  say "  usages: $usages"
+  start_peer keys 1 --type "$usages" || return 1
+  local verdict status
+  verdict=$(quillo_vm_client check-keys "$usages" $peer)
+  status=$?
+  say "  $verdict"
+  return $status
+}
+
 # The status line's watch over the kernel's own uevents (no udevd here): the
 # keyboard appears, disappears and reappears, and the client sees each change.
 watch_lines_at_least() { test "$(grep -c "^status=" /tmp/watch.out)" -ge "$1"; }
@@ -298,6 +313,7 @@ scenario "missing keyboard is not found" missing_device
 scenario "two keyboards: only the first listed is written" two_devices
 scenario "no permission is told apart" no_permission
 scenario "hot-plug: the watch sees the keyboard come, go and come back" hot_plug
+scenario "key codes: each usage the keyboard can send maps back from its input code" key_codes
 
 say "set usb: the keyboard as a USB gadget, through usbhid"
 load_modules usb

@@ -1,0 +1,202 @@
+#include "model/key_usage.h"
+
+#include <algorithm>
+#include <array>
+
+#include "model/key_matrix.h"
+
+namespace {
+
+// Keyboard page 0x07, with the Linux input code of each usage (KEY_* of
+// linux/input-event-codes.h, as the kernel's HID layer maps the page).
+constexpr std::array<KeyUsage, 106> Usages{{
+    {0x04, 30, "A"},
+    {0x05, 48, "B"},
+    {0x06, 46, "C"},
+    {0x07, 32, "D"},
+    {0x08, 18, "E"},
+    {0x09, 33, "F"},
+    {0x0A, 34, "G"},
+    {0x0B, 35, "H"},
+    {0x0C, 23, "I"},
+    {0x0D, 36, "J"},
+    {0x0E, 37, "K"},
+    {0x0F, 38, "L"},
+    {0x10, 50, "M"},
+    {0x11, 49, "N"},
+    {0x12, 24, "O"},
+    {0x13, 25, "P"},
+    {0x14, 16, "Q"},
+    {0x15, 19, "R"},
+    {0x16, 31, "S"},
+    {0x17, 20, "T"},
+    {0x18, 22, "U"},
+    {0x19, 47, "V"},
+    {0x1A, 17, "W"},
+    {0x1B, 45, "X"},
+    {0x1C, 21, "Y"},
+    {0x1D, 44, "Z"},
+    {0x1E, 2, "1"},
+    {0x1F, 3, "2"},
+    {0x20, 4, "3"},
+    {0x21, 5, "4"},
+    {0x22, 6, "5"},
+    {0x23, 7, "6"},
+    {0x24, 8, "7"},
+    {0x25, 9, "8"},
+    {0x26, 10, "9"},
+    {0x27, 11, "0"},
+    {0x28, 28, "Enter"},
+    {0x29, 1, "Esc"},
+    {0x2A, 14, "Backspace"},
+    {0x2B, 15, "Tab"},
+    {0x2C, 57, "Space"},
+    {0x2D, 12, "-"},
+    {0x2E, 13, "="},
+    {0x2F, 26, "["},
+    {0x30, 27, "]"},
+    {0x31, 43, "\\"},
+    {0x32, 43, "Non-US #"},  // the kernel gives it the code of "\"
+    {0x33, 39, ";"},
+    {0x34, 40, "'"},
+    {0x35, 41, "`"},
+    {0x36, 51, ","},
+    {0x37, 52, "."},
+    {0x38, 53, "/"},
+    {0x39, 58, "Caps Lock"},
+    {0x3A, 59, "F1"},
+    {0x3B, 60, "F2"},
+    {0x3C, 61, "F3"},
+    {0x3D, 62, "F4"},
+    {0x3E, 63, "F5"},
+    {0x3F, 64, "F6"},
+    {0x40, 65, "F7"},
+    {0x41, 66, "F8"},
+    {0x42, 67, "F9"},
+    {0x43, 68, "F10"},
+    {0x44, 87, "F11"},
+    {0x45, 88, "F12"},
+    {0x46, 99, "Print Screen"},
+    {0x47, 70, "Scroll Lock"},
+    {0x48, 119, "Pause"},
+    {0x49, 110, "Insert"},
+    {0x4A, 102, "Home"},
+    {0x4B, 104, "Page Up"},
+    {0x4C, 111, "Delete"},
+    {0x4D, 107, "End"},
+    {0x4E, 109, "Page Down"},
+    {0x4F, 106, "Right"},
+    {0x50, 105, "Left"},
+    {0x51, 108, "Down"},
+    {0x52, 103, "Up"},
+    {0x53, 69, "Num Lock"},
+    {0x54, 98, "Keypad /"},
+    {0x55, 55, "Keypad *"},
+    {0x56, 74, "Keypad -"},
+    {0x57, 78, "Keypad +"},
+    {0x58, 96, "Keypad Enter"},
+    {0x59, 79, "Keypad 1"},
+    {0x5A, 80, "Keypad 2"},
+    {0x5B, 81, "Keypad 3"},
+    {0x5C, 75, "Keypad 4"},
+    {0x5D, 76, "Keypad 5"},
+    {0x5E, 77, "Keypad 6"},
+    {0x5F, 71, "Keypad 7"},
+    {0x60, 72, "Keypad 8"},
+    {0x61, 73, "Keypad 9"},
+    {0x62, 82, "Keypad 0"},
+    {0x63, 83, "Keypad ."},
+    {0x64, 86, "Non-US \\"},
+    {0x65, 127, "Menu"},  // "Application" in the usage tables
+    {0xE0, 29, "Left Ctrl"},
+    {0xE1, 42, "Left Shift"},
+    {0xE2, 56, "Left Alt"},
+    {0xE3, 125, "Left Win"},
+    {0xE4, 97, "Right Ctrl"},
+    {0xE5, 54, "Right Shift"},
+    {0xE6, 100, "Right Alt"},
+    {0xE7, 126, "Right Win"},
+}};
+
+// Consumer and system controls as the kernel names them.
+constexpr std::array<OtherInputCode, 26> Others{{
+    {113, "Mute"},          {114, "Volume Down"},    {115, "Volume Up"},   {116, "Power"},
+    {140, "Calculator"},    {142, "Sleep"},          {143, "Wake Up"},     {150, "Browser"},
+    {155, "Mail"},          {156, "Bookmarks"},      {157, "My Computer"}, {158, "Back"},
+    {159, "Forward"},       {163, "Next Track"},     {164, "Play/Pause"},  {165, "Previous Track"},
+    {166, "Stop"},          {171, "Media Player"},   {172, "Home Page"},   {173, "Refresh"},
+    {200, "Play"},          {201, "Pause Playback"}, {217, "Search"},      {224, "Brightness Down"},
+    {225, "Brightness Up"}, {226, "Media"},
+}};
+
+// The keyboard's own codes that differ from the usage they send: the
+// modifiers sit at 0xA0 to 0xA7 (0xE0 to 0xE7 on the wire), W, A, S and D
+// at 0xF8 to 0xFB (kept apart so that the keyboard can swap them with the
+// arrows), and the Fn key is 0xAF.
+constexpr std::uint8_t FirstModifierCode = 0xA0;
+constexpr std::uint8_t LastModifierCode = 0xA7;
+constexpr std::uint8_t FirstModifierUsage = 0xE0;
+constexpr std::uint8_t FnKeyCode = 0xAF;
+constexpr std::uint8_t FirstArrowLetterCode = 0xF8;
+constexpr std::array<std::uint8_t, 4> ArrowLetterUsages{0x1A, 0x04, 0x16, 0x07};  // W, A, S, D
+// Codes up to this one are usages of the keyboard page as they are.
+constexpr std::uint8_t LastPlainUsageCode = 0x65;
+
+}  // namespace
+
+std::span<const KeyUsage> KeyboardUsages() { return Usages; }
+
+const KeyUsage* FindUsage(std::uint8_t usage) {
+    const auto found = std::lower_bound(Usages.begin(), Usages.end(), usage,
+                                        [](const KeyUsage& entry, std::uint8_t value) { return entry.Usage < value; });
+    return found != Usages.end() && found->Usage == usage ? &*found : nullptr;
+}
+
+std::vector<const KeyUsage*> UsagesOfInputCode(int input_code) {
+    std::vector<const KeyUsage*> found;
+    for (const KeyUsage& entry : Usages) {
+        if (entry.InputCode == input_code) found.push_back(&entry);
+    }
+    return found;
+}
+
+std::span<const OtherInputCode> OtherInputCodes() { return Others; }
+
+const OtherInputCode* FindOtherInputCode(int input_code) {
+    for (const OtherInputCode& entry : Others) {
+        if (entry.InputCode == input_code) return &entry;
+    }
+    return nullptr;
+}
+
+std::optional<int> InputCodeOfNativeScanCode(std::uint32_t native_scan_code) {
+    // X11's key codes (and Wayland's, which follow them) are the kernel's plus 8.
+    constexpr std::uint32_t XkbOffset = 8;
+    if (native_scan_code < XkbOffset || native_scan_code > 0xFFFF) return std::nullopt;
+    return static_cast<int>(native_scan_code - XkbOffset);
+}
+
+DeviceCodeMeaning MeaningOfDeviceCode(std::uint8_t code) {
+    using Kind = DeviceCodeMeaning::Kind;
+    if (code == 0) return {Kind::Nothing, 0};
+    if (code >= 0x04 && code <= LastPlainUsageCode) return {Kind::Usage, code};
+    if (code >= FirstModifierCode && code <= LastModifierCode)
+        return {Kind::Usage, static_cast<std::uint8_t>(FirstModifierUsage + (code - FirstModifierCode))};
+    if (code == FnKeyCode) return {Kind::FnKey, 0};
+    if (code >= FirstArrowLetterCode && code < FirstArrowLetterCode + ArrowLetterUsages.size())
+        return {Kind::Usage, ArrowLetterUsages[static_cast<std::size_t>(code - FirstArrowLetterCode)]};
+    return {Kind::Function, 0};
+}
+
+std::vector<std::uint8_t> UsagesTheKeyboardCanSend() {
+    std::vector<std::uint8_t> usages;
+    for (const KeyCodeTable* table : {&FactoryStdTable, &FactoryFnTable}) {
+        for (std::uint8_t code : *table) {
+            const DeviceCodeMeaning meaning = MeaningOfDeviceCode(code);
+            if (meaning.What == DeviceCodeMeaning::Kind::Usage) usages.push_back(meaning.Usage);
+        }
+    }
+    std::sort(usages.begin(), usages.end());
+    usages.erase(std::unique(usages.begin(), usages.end()), usages.end());
+    return usages;
+}
