@@ -88,6 +88,17 @@ def is_checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
 
 
+def activate_new_map(app, where):
+    """Press "Activate New Map" of the page shown, then the message box's "OK"."""
+    import pyatspi
+    activate = find(app, "Activate New Map", role=pyatspi.ROLE_PUSH_BUTTON)
+    if activate is None:
+        fail('no push button named "Activate New Map" on ' + where)
+    press(activate)
+    ok = wait_for('the message box\'s "OK"', lambda: find(app, "OK", role=pyatspi.ROLE_PUSH_BUTTON))
+    press(ok)
+
+
 def read_tables(log_path):
     try:
         with open(log_path, encoding="ascii") as log:
@@ -140,12 +151,7 @@ def main():
         press(ctrl)
         wait_for('the lower "Ctrl" to be named "Ctrl, now Caps"', lambda: ctrl.name == "Ctrl, now Caps")
 
-        activate = find(app, "Activate New Map", role=pyatspi.ROLE_PUSH_BUTTON)
-        if activate is None:
-            fail('no push button named "Activate New Map"')
-        press(activate)
-        ok = wait_for('the message box\'s "OK"', lambda: find(app, "OK", role=pyatspi.ROLE_PUSH_BUTTON))
-        press(ok)
+        activate_new_map(app, "the first page")
 
         table = wait_for("a table in the simulated keyboard's log", lambda: read_table(log_path))
         if len(table) != TABLE_DIGITS:
@@ -167,12 +173,7 @@ def main():
                             lambda: find(app, "Fn Setup", role=pyatspi.ROLE_RADIO_BUTTON))
         act(fn_setup, "toggle")
         wait_for('"Fn Setup" to be checked', lambda: is_checked(fn_setup))
-        activate = find(app, "Activate New Map", role=pyatspi.ROLE_PUSH_BUTTON)
-        if activate is None:
-            fail('no push button named "Activate New Map" on the 87Key page')
-        press(activate)
-        ok = wait_for('the message box\'s "OK"', lambda: find(app, "OK", role=pyatspi.ROLE_PUSH_BUTTON))
-        press(ok)
+        activate_new_map(app, "the 87Key page")
         tables = wait_for("a second table in the log", lambda: read_tables(log_path)[1:])
         expected = factory_fn_table(quillo, scratch)
         if tables[0] != expected:

@@ -28,16 +28,6 @@ constexpr int F9Picture = 153;
 const QColor Red(255, 0, 0);
 
 
-QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString& text) {
-    for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
-        if (menu_action->text() != menu_title) continue;
-        for (QAction* action : menu_action->menu()->actions()) {
-            if (action->text() == text) return action;
-        }
-    }
-    return nullptr;
-}
-
 QColor TextColour(LayoutPage& page, int index) { return page.AfterKeys().TextColour(index); }
 
 TEST(KeyMapWindow, FileMenuComesBeforeEditAndHelpWithTheUsualShortcuts) {

@@ -143,12 +143,7 @@ TEST_F(KeyTesterTest, WithARecordKeysAreCheckedAgainstTheWrittenMapAndChangedKey
 
 TEST_F(KeyTesterTest, TheMenuItemOnCtrlTOpensItEveryKeyIsTestedAndEscapeTwiceCloses) {
     WindowFixture fixture;
-    QAction* test_keys = nullptr;
-    for (QAction* menu : fixture.Window->findChild<QMenuBar*>()->actions()) {
-        if (menu->text() != QStringLiteral("&Keyboard")) continue;
-        for (QAction* action : menu->menu()->actions())
-            if (action->text() == QStringLiteral("&Test Keys...")) test_keys = action;
-    }
+    QAction* test_keys = MenuAction(*fixture.Window, QStringLiteral("&Keyboard"), QStringLiteral("&Test Keys..."));
     ASSERT_NE(test_keys, nullptr);
     EXPECT_EQ(test_keys->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
 

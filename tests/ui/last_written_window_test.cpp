@@ -37,13 +37,7 @@ const std::string NotFound = "未找到设备!";
 int Key(const char* label) { return KeyMapIndexOfLabel(PageRemapKeys(), label); }
 
 QAction* FileAction(MainWindow& window, const QString& text) {
-    for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
-        if (menu_action->text() != QStringLiteral("&File")) continue;
-        for (QAction* action : menu_action->menu()->actions()) {
-            if (action->text() == text) return action;
-        }
-    }
-    return nullptr;
+    return MenuAction(window, QStringLiteral("&File"), text);
 }
 
 // Until the window has drawn itself and read its records.

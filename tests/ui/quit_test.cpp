@@ -26,15 +26,6 @@ namespace {
 
 constexpr int F9 = 9, Tab = 37, Caps = 51, A = 52, Ctrl = 76, Pause = 103;
 
-QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString& text) {
-    for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
-        if (menu_action->text() != menu_title) continue;
-        for (QAction* action : menu_action->menu()->actions()) {
-            if (action->text() == text) return action;
-        }
-    }
-    return nullptr;
-}
 
 // Keys go to the active window, as on a desktop.
 void Activate(WindowFixture& fixture) {

@@ -1,5 +1,9 @@
 #include "window_test_support.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 #include <QAbstractButton>
 #include <QPrinter>
 #include <QRadioButton>
@@ -54,4 +58,14 @@ bool PdfPrintSetup::Ask(QPrinter& printer, QWidget*) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(PdfPath));
     return true;
+}
+
+QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString& text) {
+    for (QAction* menu_action : window.findChild<QMenuBar*>()->actions()) {
+        if (menu_action->text() != menu_title) continue;
+        for (QAction* action : menu_action->menu()->actions()) {
+            if (action->text() == text) return action;
+        }
+    }
+    return nullptr;
 }

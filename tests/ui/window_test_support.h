@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 #include <deque>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ui/sheet/print_setup.h"
 
 class KeyboardView;
+class QAction;
 
 // What the user would have seen in message boxes, and the answers a test
 // queued for the questions; a question with none left is cancelled, as by
@@ -108,4 +110,7 @@ void DragTo(LayoutPage& page, int before_index, QPoint global_drop);
 void Drag(LayoutPage& page, int before_index, int after_index);
 // A left click at the centre of a widget, of a key of a keyboard view.
 void Click(QWidget* widget);
+
+// The item of the window's menu with that title ("&File") and text, nullptr for none.
+QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString& text);
 void ClickKey(KeyboardView& view, int index, Qt::KeyboardModifiers modifiers = {});
