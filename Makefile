@@ -18,7 +18,7 @@ PACKAGES := cmake ninja-build g++ pkg-config git \
             qt6-l10n-tools qt6-tools-dev qt6-translations-l10n \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \
-            xvfb xauth fonts-dejavu-core fonts-noto-core poppler-utils \
+            xvfb xauth xdotool fonts-dejavu-core fonts-noto-core poppler-utils \
             dbus at-spi2-core python3-pyatspi \
             qemu-system-x86 busybox-static libkmod2 libcap2 \
             desktop-file-utils appstream groff-base man-db \

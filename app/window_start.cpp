@@ -1,6 +1,7 @@
 #include "app/window_start.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,8 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
     int exit = ExitSuccess;
     {
         MainWindow window(keyboards.Keyboards());
+        // Decided before the first frame, so that it is the final one.
+        if (const QScreen* screen = window.screen()) window.ZoomToFitScreen(screen->availableGeometry());
         window.show();
         exit = QApplication::exec();
     }

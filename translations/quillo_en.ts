@@ -567,6 +567,26 @@ Correct the file or choose another one.</translation>
         <source>&amp;Test Keys...</source>
         <translation>&amp;Test Keys...</translation>
     </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Zoom &amp;In</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Zoom &amp;Out</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Actual Size</translation>
+    </message>
+    <message>
+        <source>The zoom could not be kept for the next start: the settings file cannot be written. Check that your configuration folder is writable.</source>
+        <translation>The zoom could not be kept for the next start: the settings file cannot be written. Check that your configuration folder is writable.</translation>
+    </message>
 </context>
 <context>
     <name>MapFileChooser</name>

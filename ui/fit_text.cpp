@@ -46,6 +46,13 @@ int ButtonCaptionWidth(const QPushButton* button) {
 
 }  // namespace
 
+bool CaptionFits(const QWidget& control) {
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        return QFontMetricsF(button->font()).horizontalAdvance(button->text()) <= ButtonCaptionWidth(button);
+    }
+    return control.sizeHint().width() <= control.width();
+}
+
 void FitCaptionsToWidth(std::span<QWidget* const> controls) {
     if (controls.empty() || AllFit(controls)) return;
     double size = controls.front()->font().pointSizeF();

@@ -21,6 +21,11 @@ void FitCaptionsToWidth(std::span<QWidget* const> controls);
 // button's size hint does not tell (styles widen dialog buttons to a minimum).
 void FitButtonCaptionsToWidth(std::span<QPushButton* const> buttons);
 
+// Whether a caption is whole in its control's width: the text beside a radio's
+// or check box's indicator, a label's text, or a push button's caption inside
+// the room the style leaves it.
+bool CaptionFits(const QWidget& control);
+
 // The font at the largest size, from its own down to 6 points in half-point
 // steps, at which text fits on one line in width pixels; nothing when even 6
 // points do not.

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ui/key_focus.h"
+#include "ui/zoom.h"
 
 namespace {
 
@@ -129,8 +130,9 @@ KeyboardView::KeyboardView(QWidget* parent) : QWidget(parent), m_Colours(KeyColo
     std::call_once(factory, [] { QAccessible::installFactory(MakeViewAccessible); });
     QFont key_font = QApplication::font();
     key_font.setPointSize(KeyFontPointSize);
-    // A page of keys already passes this font down.
-    if (font() != key_font) setFont(key_font);
+    // Its own, not the page's: a zoomed page scales its font, while the keys
+    // are drawn at actual size through a scaled painter.
+    setFont(key_font);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -148,7 +150,8 @@ void KeyboardView::SetKeys(const std::vector<KeyPlace>& keys) {
     m_Keys.resize(keys.size());
     m_Accessible.assign(keys.size(), 0);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        m_Keys[i].Rect = keys[i].Rect;
+        m_Keys[i].BaseRect = keys[i].Rect;
+        m_Keys[i].Rect = ZoomRect(keys[i].Rect, m_Zoom);
         m_Keys[i].Caption = keys[i].Caption;
         m_Keys[i].Shown = keys[i].Shown;
         m_Keys[i].TextColour = m_Colours.Text;
@@ -171,7 +174,15 @@ const KeyboardView::Key& KeyboardView::At(int index) const {
     return m_Keys[static_cast<std::size_t>(index)];
 }
 
-void KeyboardView::UpdateKey(int index) { update(At(index).Rect); }
+// A scaled painter may reach a pixel past the rounded rectangle.
+void KeyboardView::UpdateKey(int index) { update(At(index).Rect.adjusted(-1, -1, 1, 1)); }
+
+void KeyboardView::SetZoom(double zoom) {
+    if (zoom == m_Zoom) return;
+    m_Zoom = zoom;
+    for (Key& key : m_Keys) key.Rect = ZoomRect(key.BaseRect, zoom);
+    update();
+}
 
 QRect KeyboardView::KeyRect(int index) const { return At(index).Rect; }
 
@@ -231,7 +242,7 @@ void KeyboardView::SetTextColour(int index, QColor colour) {
 
 QFont KeyboardView::CaptionFont(int index) const {
     const Key& key = At(index);
-    return KeyCaptionFont(*this, key.Caption, font(), key.Rect.width());
+    return KeyCaptionFont(*this, key.Caption, font(), key.BaseRect.width());
 }
 
 bool KeyboardView::IsShown(int index) const { return At(index).Shown; }
@@ -385,9 +396,13 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
     const bool focused = hasFocus();
     const bool disabled = !isEnabled();
     const QFont& key_font = font();
+    if (m_Zoom != 1.0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(m_Zoom, m_Zoom);
+    }
     for (int i = 0; i < KeyCount(); ++i) {
         const Key& key = m_Keys[static_cast<std::size_t>(i)];
-        if (!key.Shown || !event->rect().intersects(key.Rect)) continue;
+        if (!key.Shown || !event->rect().intersects(key.Rect.adjusted(-1, -1, 1, 1))) continue;
         KeyFace face;
         face.Caption = key.Caption;
         face.Picture = key.Picture;
@@ -395,7 +410,7 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
         face.Pressed = IsDown(i) || key.Picked;
         face.Focused = focused && i == m_Focus;
         face.Disabled = disabled;
-        DrawKeyFace(painter, *this, key.Rect, face, key_font, m_Colours);
+        DrawKeyFace(painter, *this, key.BaseRect, face, key_font, m_Colours);
     }
 }
 

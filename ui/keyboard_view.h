@@ -59,7 +59,13 @@ public:
     void SetKeys(const std::vector<KeyPlace>& keys);
     int KeyCount() const { return static_cast<int>(m_Keys.size()); }
 
-    QRect KeyRect(int index) const;  // in the view
+    QRect KeyRect(int index) const;  // in the view, at the view's zoom
+
+    // Keys are given at actual size (zoom 1). At another zoom the keys'
+    // rectangles scale, edge by edge, and each key is drawn at actual size
+    // through a painter scaled by the zoom, so every proportion holds.
+    double Zoom() const { return m_Zoom; }
+    void SetZoom(double zoom);
     QString Caption(int index) const;
     void SetCaption(int index, const QString& caption);
 
@@ -149,7 +155,8 @@ protected:
 
 private:
     struct Key {
-        QRect Rect;
+        QRect Rect;      // at the view's zoom
+        QRect BaseRect;  // at actual size
         QString Caption;
         bool Shown = true;
         int PictureId = -1;
@@ -171,6 +178,7 @@ private:
     int ChildOf(int index) const;  // the key's place among the shown keys, -1 if hidden
 
     std::vector<Key> m_Keys;
+    double m_Zoom = 1.0;
     KeyColours m_Colours;  // of the system palette, read once
     int m_Focus = -1;
     int m_MouseKey = -1;  // pressed by the mouse, until the release

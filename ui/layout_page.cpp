@@ -28,6 +28,7 @@
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
 #include "ui/shown_children_accessible.h"
+#include "ui/zoom.h"
 #include "ui/translations.h"
 
 namespace {
@@ -171,7 +172,10 @@ LayoutPage::~LayoutPage() = default;
 void LayoutPage::EnsureBuilt() {
     if (m_Built) return;
     m_Built = true;
+    // Built at actual size, then zoomed as a whole.
+    if (m_Zoom != 1.0) ZoomWidgets(*this, 1.0);
     m_Widgets = PageBuilder::Build(*this, m_Size, m_IdleText);
+    if (m_Zoom != 1.0) ZoomWidgets(*this, m_Zoom);
     ConnectCommands();
     for (QPushButton* inert : m_Widgets.InertButtons) {
         connect(inert, &QAbstractButton::clicked, this,
@@ -183,6 +187,11 @@ void LayoutPage::EnsureBuilt() {
         });
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
     UpdateKeyNames();
+}
+
+void LayoutPage::SetZoom(double zoom) {
+    m_Zoom = zoom;
+    if (m_Built) ZoomWidgets(*this, zoom);
 }
 
 void LayoutPage::EnsureHiddenControls() {

@@ -112,6 +112,10 @@ public:
     bool IsBuilt() const { return m_Built; }
     void EnsureHiddenControls();
 
+    // The page drawn at a zoom (ui/zoom.h); a page built later is built at
+    // that zoom.
+    void SetZoom(double zoom);
+
     // The two keyboards (the page is built first).
     KeyboardView& BeforeKeys();
     KeyboardView& AfterKeys();
@@ -176,6 +180,7 @@ private:
     LastWrittenStore* m_Records = nullptr;
     QUndoStack* m_UndoStack;
     bool m_Built = false;
+    double m_Zoom = 1.0;
 
     HidPlatform& m_Platform;
     std::unique_ptr<Prompter> m_OwnPrompter;

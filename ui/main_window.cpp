@@ -38,6 +38,7 @@
 #include "ui/sheet/sheet_tools.h"
 #include "ui/shown_children_accessible.h"
 #include "ui/translations.h"
+#include "ui/zoom.h"
 
 namespace {
 
@@ -109,6 +110,16 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // The shortcuts work wherever the focus is in the window, menu closed.
     addAction(undo);
     addAction(redo);
+    // The pages larger or smaller as a whole; the choice is kept.
+    QMenu* view = menu_bar->addMenu(tr("&View"));
+    QAction* zoom_in = view->addAction(tr("Zoom &In"), this, [this] { ChooseZoom(ZoomedIn(m_Zoom)); });
+    // Ctrl++ is Ctrl+Shift+= on most layouts; Ctrl+= works too.
+    zoom_in->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoom_out = view->addAction(tr("Zoom &Out"), this, [this] { ChooseZoom(ZoomedOut(m_Zoom)); });
+    zoom_out->setShortcut(QKeySequence::ZoomOut);
+    QAction* actual = view->addAction(tr("&Actual Size"), this, [this] { ChooseZoom(1.0); });
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    addActions({zoom_in, zoom_out, actual});
     QMenu* keyboard = menu_bar->addMenu(tr("&Keyboard"));
     QAction* test_keys = keyboard->addAction(tr("&Test Keys..."), this, &MainWindow::TestKeys);
     test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -174,6 +185,37 @@ MainWindow::~MainWindow() = default;
 LayoutPage& MainWindow::Page(LayoutSize size) { return *m_Pages[static_cast<std::size_t>(size)]; }
 
 QRadioButton* MainWindow::SizeRadio(LayoutSize size) const { return m_SizeRadios[static_cast<std::size_t>(size)]; }
+
+void MainWindow::SetZoom(double zoom) {
+    zoom = std::clamp(zoom, SmallestZoom, LargestZoom);
+    if (zoom == m_Zoom) return;
+    m_Zoom = zoom;
+    const MainWindowTemplate& frame = MainWindowLayout();
+    // The pages are placed by the window and zoom what is inside them.
+    for (LayoutPage* page : m_Pages) page->setProperty(ZoomsItself, true);
+    ZoomWidgets(*m_Client, zoom);
+    for (LayoutPage* page : m_Pages) page->SetZoom(zoom);
+    m_Client->setMinimumSize(ZoomRect(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}), zoom).size());
+    if (isVisible()) adjustSize();
+}
+
+void MainWindow::ChooseZoom(double zoom) {
+    SetZoom(zoom);
+    if (!SaveZoom(m_Zoom)) {
+        Page(m_Shown).ShowNotice(tr("The zoom could not be kept for the next start: the settings file cannot be "
+                                    "written. Check that your configuration folder is writable."));
+    }
+}
+
+void MainWindow::ZoomToFitScreen(const QRect& available) {
+    // What does not zoom: the menu bar, the status line, and room for the
+    // desktop's window frame, which is not known before the window is shown.
+    static constexpr QSize FrameAllowance(16, 48);
+    const MainWindowTemplate& frame = MainWindowLayout();
+    const QSize pages = DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size();
+    const QSize chrome = FrameAllowance + layout()->totalMinimumSize() - ZoomRect(QRect(QPoint(), pages), m_Zoom).size();
+    SetZoom(ZoomToFit(pages, chrome, available.size(), SavedZoom()));
+}
 
 void MainWindow::ShowSize(LayoutSize size) {
     for (const SizeInfo& info : SizesInDisplayOrder()) Page(info.Size).setVisible(info.Size == size);

@@ -80,6 +80,15 @@ public:
     // Edit menu: Undo and Redo act on the history of the page shown.
     QUndoGroup& UndoGroup() { return *m_UndoGroup; }
 
+    // View menu: the pages drawn at a zoom (ui/zoom.h). Zoom In, Zoom Out and
+    // Actual Size keep what they chose in the settings (SaveZoom).
+    double Zoom() const { return m_Zoom; }
+    void SetZoom(double zoom);
+    void ChooseZoom(double zoom);  // SetZoom, and kept for the next start
+    // Before the window is first shown: the zoom last chosen, or less where
+    // the window would not fit in available (a screen's available area).
+    void ZoomToFitScreen(const QRect& available);
+
 public slots:
     // Every way of quitting ends here (File > Quit, Ctrl+Q, Escape, closing
     // the window). While a page holds edits that were neither written into
@@ -125,4 +134,5 @@ private:
     KeyboardStatusLine* m_StatusLine = nullptr;
     std::unique_ptr<LastWrittenStore> m_Records;
     bool m_LastWrittenShown = false;
+    double m_Zoom = 1.0;
 };

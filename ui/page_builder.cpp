@@ -19,6 +19,7 @@
 #include "ui/layout_page.h"
 #include "ui/qt_text.h"
 #include "ui/translations.h"
+#include "ui/zoom.h"
 
 namespace {
 
@@ -228,6 +229,7 @@ protected:
 void PageBuilder::MakeHintLine(const QString& idle_text) {
     auto* line = new HintLabel(idle_text, &m_Page);
     line->setTextFormat(Qt::PlainText);
+    line->setProperty(FitsItsOwnText, true);
     // Read as its text; what it is for goes in the description.
     line->setAccessibleDescription(LayoutPage::tr("Editing hint"));
     // Once the window has read what was last written, that is the line's

@@ -11,7 +11,11 @@
 #include <QWidget>
 #include <qdrawutil.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/picture_registry.h"
+#include "ui/zoom.h"
 
 QCursor DragCursor() {
     // The 48-pixel drawing is for screens that scale by one and a half or more.
@@ -67,9 +71,27 @@ public:
         const auto* box = qobject_cast<const QGroupBox*>(widget);
         int top = GroupBoxTopMargin;
         if (box == nullptr || box->isCheckable() || !box->title().isEmpty()) {
-            top += qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
+            top += qMax(pixelMetric(PM_ExclusiveIndicatorHeight, nullptr, nullptr), option->fontMetrics.height());
         }
         qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), frame_picture);
+    }
+
+    // A zoomed page's radios and check boxes (ui/zoom.h) have indicators of
+    // its zoom, so that their captions keep their room.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_RadioButtonLabelSpacing:
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_CheckBoxLabelSpacing: break;
+        default: return value;
+        }
+        const double zoom = widget != nullptr ? widget->property(ZoomOfWidget).toDouble() : 0.0;
+        if (zoom <= 0.0 || zoom == 1.0) return value;
+        return std::max(1, static_cast<int>(std::lround(value * zoom)));
     }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {

@@ -34,8 +34,8 @@ TEST(KeyMapWindow, FileMenuComesBeforeEditAndHelpWithTheUsualShortcuts) {
     WindowFixture fixture;
     QStringList titles;
     for (QAction* action : fixture.Window->findChild<QMenuBar*>()->actions()) titles << action->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Keyboard"),
-                                   QStringLiteral("&Help")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                   QStringLiteral("&Keyboard"), QStringLiteral("&Help")}));
     QAction* open = MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Open Map..."));
     QAction* save = MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Save Map..."));
     ASSERT_TRUE(open && save);

@@ -1,0 +1,91 @@
+#!/bin/sh
+# Starts the program on small virtual screens and checks that the whole window
+# lands inside each: 1366 x 768 at 100 %, and 1920 x 1080 at 150 % (a
+# laptop's 1280 x 720 logical pixels). Without a window manager the window's
+# frame is the window itself.
+#   run_screen_fit_test.sh QUILLO SCRATCH_FOLDER
+set -eu
+
+quillo=$1
+scratch=$2
+
+missing=""
+command -v Xvfb >/dev/null 2>&1 || missing="$missing xvfb (Xvfb)"
+command -v xdotool >/dev/null 2>&1 || missing="$missing xdotool"
+if [ -n "$missing" ]; then
+    echo "screen-fit test: missing:$missing. Install them with 'make deps' (Debian packages)." >&2
+    exit 1
+fi
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+export HOME="$scratch"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+export XDG_STATE_HOME="$scratch/state"
+export XDG_CONFIG_HOME="$scratch/config"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset XAUTHORITY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || :
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || :
+}
+trap cleanup EXIT
+
+failed=0
+# screen width, height, Qt scale factor, a saved zoom (empty: none)
+check() {
+    width=$1 height=$2 scale=$3 saved=$4
+    case_name="${width}x${height} at scale $scale${saved:+, zoom $saved kept}"
+    rm -rf "$XDG_CONFIG_HOME"
+    if [ -n "$saved" ]; then
+        mkdir -p "$XDG_CONFIG_HOME/quillo"
+        printf '[View]\nZoom=%s\n' "$saved" >"$XDG_CONFIG_HOME/quillo/quillo.conf"
+    fi
+    : >"$scratch/display"
+    Xvfb -displayfd 3 -noreset -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+    xvfb_pid=$!
+    waited=0
+    until grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; do
+        if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 300 ]; then
+            echo "screen-fit test: the virtual X server did not start; it said:" >&2
+            cat "$scratch/xvfb.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    export DISPLAY=":$(cat "$scratch/display")"
+    QT_SCALE_FACTOR=$scale "$quillo" --simulate="$scratch/keyboard.log" </dev/null >"$scratch/app.log" 2>&1 &
+    app_pid=$!
+    if ! window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillo$' | head -n 1) || [ -z "$window" ]; then
+        echo "screen-fit test ($case_name): no window appeared; the program said:" >&2
+        cat "$scratch/app.log" >&2
+        exit 1
+    fi
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    right=$((X + WIDTH))
+    bottom=$((Y + HEIGHT))
+    if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ "$right" -gt "$width" ] || [ "$bottom" -gt "$height" ]; then
+        echo "screen-fit test ($case_name): the window (${WIDTH}x${HEIGHT} at $X,$Y) leaves the screen" >&2
+        failed=1
+    else
+        echo "screen-fit test ($case_name): ${WIDTH}x${HEIGHT} at $X,$Y, inside"
+    fi
+    kill "$app_pid" 2>/dev/null || :
+    wait "$app_pid" 2>/dev/null || :
+    app_pid=""
+    kill "$xvfb_pid" 2>/dev/null || :
+    wait "$xvfb_pid" 2>/dev/null || :
+    xvfb_pid=""
+}
+
+check 1366 768 1 ""
+check 1920 1080 1.5 ""
+# A zoom kept from a larger screen gives way to the screen's size.
+check 1366 768 1 1.5
+exit "$failed"
