@@ -2,11 +2,14 @@
 // README and for checking the look against the layout tables, and Test Keys
 // (quillo-key-tester.png: "120Key", a written map that puts Left Ctrl on
 // Caps, Left Ctrl pressed); in the language the environment chooses, as the
-// program does (LANGUAGE=en).
-//   window_shots OUTPUT_FOLDER
+// program does (LANGUAGE=en). With --dark, under Fusion with a dark palette,
+// as on a dark desktop, with an Fn-layer edit shown.
+//   window_shots OUTPUT_FOLDER [--dark]
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QAbstractButton>
+#include <QPalette>
 #include <QPixmap>
 
 #include "commands/last_written.h"
@@ -22,6 +25,23 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const bool dark = argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--dark");
+    if (dark) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QPalette palette(QColor(53, 53, 53));  // the button colour; light, mid and dark follow from it
+        palette.setColor(QPalette::Window, QColor(53, 53, 53));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Base, QColor(35, 35, 35));
+        palette.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::ToolTipBase, QColor(35, 35, 35));
+        palette.setColor(QPalette::ToolTipText, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        palette.setColor(QPalette::HighlightedText, Qt::black);
+        palette.setColor(QPalette::Link, QColor(90, 160, 255));
+        QApplication::setPalette(palette);
+    }
     const WindowTranslations translations(ProcessLanguage());
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
@@ -37,8 +57,24 @@ int main(int argc, char* argv[]) {
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         window.ShowSize(info.Size);
         QApplication::processEvents();
-        const QString name = folder + QStringLiteral("/quillo-%1.png").arg(ToQString(info.Caption));
+        const QString name =
+            folder + QStringLiteral("/quillo-%1%2.png").arg(ToQString(info.Caption), dark ? "-dark" : "");
         if (!window.grab().save(name)) return 1;
+    }
+
+    if (dark) {
+        // Edits in both layers: red captions, then Fn pictures on the lower keys.
+        constexpr int Caps = 51, Ctrl = 76, F9 = 9, F5 = 5, Tab = 37, Q = 38;
+        window.ShowSize(LayoutSize::Key120);
+        LayoutPage& page = window.Page(LayoutSize::Key120);
+        page.DropKey(Caps, {Ctrl}, false);
+        if (!window.grab().save(folder + QStringLiteral("/quillo-120Key-dark-std.png"))) return 1;
+        page.Button(PageControl::FnLayer)->click();
+        page.DropKey(F9, {Tab}, false);
+        page.DropKey(F5, {Q}, false);
+        QApplication::processEvents();
+        if (!window.grab().save(folder + QStringLiteral("/quillo-120Key-dark-fn.png"))) return 1;
+        return 0;
     }
 
     RemapEditor editor(PageRemapKeys());
