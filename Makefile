@@ -12,14 +12,16 @@ JOBS       ?= 2
 # Every Debian package the build, the tests and the benchmarks need; the only list.
 # (libkmod2 and libcap2: what Debian's udevadm loads in the VM test beyond libc.)
 # (qt6-l10n-tools: lupdate and lrelease; qt6-tools-dev: their CMake package on
-# Debian 12; qt6-translations-l10n: Qt's own texts in the window's languages.)
+# Debian 12; qt6-translations-l10n: Qt's own texts in the window's languages;
+# qt6-wayland: the window as a Wayland client; sway and wayvnc: the headless
+# compositor and the pointer of the Wayland test.)
 PACKAGES := cmake ninja-build g++ pkg-config git \
-            qt6-base-dev qt6-svg-dev libgl-dev libhidapi-dev libudev-dev \
+            qt6-base-dev qt6-svg-dev qt6-wayland libgl-dev libhidapi-dev libudev-dev \
             qt6-l10n-tools qt6-tools-dev qt6-translations-l10n \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \
             xvfb xauth xdotool fonts-dejavu-core fonts-noto-core poppler-utils \
-            dbus at-spi2-core python3-pyatspi \
+            dbus at-spi2-core python3-pyatspi sway wayvnc \
             qemu-system-x86 busybox-static libkmod2 libcap2 \
             desktop-file-utils appstream groff-base man-db \
             dpkg-dev debootstrap

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/held_stderr.h"
 #include "commands/exit_code.h"
 #include "commands/keyboard_source.h"
 #include "device/simulated_keyboard.h"
@@ -23,7 +25,8 @@
 namespace {
 
 constexpr const char* HowToStart =
-    "Start Quillo from a desktop session, or under a virtual X server:\n"
+    "Start Quillo from a desktop session (X11 or Wayland: DISPLAY or WAYLAND_DISPLAY set),\n"
+    "or under a virtual X server:\n"
     "  xvfb-run -a quillo\n"
     "The commands work without a display: quillo --help lists them.\n";
 
@@ -41,12 +44,18 @@ std::string DisplaySettings() {
 
 // Qt's messages while the application object is made. Qt ends with qFatal
 // when no platform plugin starts; its text blames the installation, so the
-// handler says what is wrong instead and leaves before Qt aborts.
+// handler says what is wrong instead and leaves before Qt aborts. What the
+// libraries below Qt write straight to stderr meanwhile (libwayland's
+// "error: XDG_RUNTIME_DIR ...") follows that message instead of preceding it.
 class DisplayOpening {
 public:
-    DisplayOpening() { m_Previous = qInstallMessageHandler(&DisplayOpening::Handle); }
+    DisplayOpening() {
+        m_Stderr.emplace();
+        m_Previous = qInstallMessageHandler(&DisplayOpening::Handle);
+    }
     ~DisplayOpening() {
         qInstallMessageHandler(m_Previous);
+        m_Stderr.reset();
         // The messages of a start that went well go where they always do.
         for (const Message& message : m_Messages) {
             const QMessageLogContext context(nullptr, 0, nullptr, message.Category.c_str());
@@ -69,8 +78,10 @@ private:
             m_Messages.push_back({type, context.category != nullptr ? context.category : "", text});
             return;
         }
+        const std::string held = m_Stderr ? m_Stderr->Release() : std::string();
         std::string said = "quillo: the display could not be opened (" + DisplaySettings() + ").\n";
         said += HowToStart;
+        said += held;
         for (const Message& message : m_Messages) {
             said += "Qt said: ";
             if (!message.Category.empty() && message.Category != "default") said += message.Category + ": ";
@@ -83,6 +94,7 @@ private:
 
     QtMessageHandler m_Previous = nullptr;
     static inline std::vector<Message> m_Messages;
+    static inline std::optional<HeldStderr> m_Stderr;
 };
 
 }  // namespace

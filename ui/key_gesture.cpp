@@ -93,20 +93,24 @@ void KeyGesture::StartDrag(int index) {
     }
 }
 
-void KeyGesture::Release(QPoint global_point, Qt::KeyboardModifiers modifiers) {
+void KeyGesture::Release(QPoint upper_point, Qt::KeyboardModifiers modifiers) {
     const std::optional<int> source = m_DragSource;
     EndDrag();
     if (!source) return;
-    std::vector<int> hits = AfterKeysAt(global_point);
+    std::vector<int> hits = AfterKeysAt(upper_point);
     if (!hits.empty()) m_Drop(*source, std::move(hits), modifiers.testFlag(Qt::ShiftModifier));
 }
 
-std::vector<int> KeyGesture::AfterKeysAt(QPoint global_point) const {
+std::vector<int> KeyGesture::AfterKeysAt(QPoint upper_point) const {
     // Only a shown key takes a drop: the places of hidden keys are blank
     // space. A point on a key's edge hits nothing, so a release between two
     // keys never edits both.
+    const KeyboardView& upper = *m_Widgets.BeforeKeys;
     const KeyboardView& lower = *m_Widgets.AfterKeys;
-    std::vector<int> hits = lower.KeysAt(lower.mapFromGlobal(global_point));
+    // Through the window the two share, not the screen: under Wayland a
+    // window does not know where it is, so global positions are guesses.
+    const QWidget* window = upper.window();
+    std::vector<int> hits = lower.KeysAt(lower.mapFrom(window, upper.mapTo(window, upper_point)));
     std::erase_if(hits, [&lower](int index) { return !lower.IsShown(index); });
     return hits;
 }
@@ -136,7 +140,8 @@ bool KeyGesture::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) Release(mouse->globalPosition().toPoint(), mouse->modifiers());
+        // The position in the upper keyboard, which holds the mouse.
+        if (mouse->button() == Qt::LeftButton) Release(mouse->position().toPoint(), mouse->modifiers());
         break;
     }
     case QEvent::UngrabMouse:

@@ -45,8 +45,9 @@ protected:
 private:
     void StartDrag(int index);
     void EndDrag();
-    void Release(QPoint global_point, Qt::KeyboardModifiers modifiers);
-    std::vector<int> AfterKeysAt(QPoint global_point) const;
+    // upper_point: in the upper keyboard's own coordinates.
+    void Release(QPoint upper_point, Qt::KeyboardModifiers modifiers);
+    std::vector<int> AfterKeysAt(QPoint upper_point) const;
     void SetPicked(int index);
     void EndDragCursor();
 

@@ -92,6 +92,10 @@ TEST(LostOutput, AUsageErrorIntoAGonePipeExitsWithTwo) {
     }
 }
 
+// Where the window can open, in the message of every display failure.
+constexpr const char* DesktopSessionLine =
+    "Start Quillo from a desktop session (X11 or Wayland: DISPLAY or WAYLAND_DISPLAY set),\n";
+
 struct DisplayCase {
     const char* Name;
     std::vector<std::pair<std::string, std::string>> Environment;
@@ -113,9 +117,19 @@ TEST_P(UnreachableDisplay, EndsWithExitCodeOneAndAPlainMessageBeforeAnyLog) {
     ASSERT_FALSE(run.Crashed) << run.Err;
     EXPECT_EQ(run.Exit, ExitNoDisplay);
     EXPECT_EQ(Lines(run.Err).at(0), "quillo: the display could not be opened (" + GetParam().Named + ").") << run.Err;
+    EXPECT_NE(run.Err.find(DesktopSessionLine), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("  xvfb-run -a quillo\n"), std::string::npos) << run.Err;
     EXPECT_EQ(run.Err.find("Reinstalling"), std::string::npos) << run.Err;
     EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+TEST(NoDisplay, NamesBothVariablesAndEndsWithExitCodeOne) {
+    const ProgramRun run =
+        RunProgram({"--simulate"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+    ASSERT_FALSE(run.Crashed) << run.Err;
+    EXPECT_EQ(run.Exit, ExitNoDisplay);
+    EXPECT_EQ(Lines(run.Err).at(0), "quillo: no display found (DISPLAY and WAYLAND_DISPLAY are not set).") << run.Err;
+    EXPECT_NE(run.Err.find(DesktopSessionLine), std::string::npos) << run.Err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing listens on display 97 of this machine.
         DisplayCase{"DeadX", {{"DISPLAY", ":97"}}, "DISPLAY=:97"},
         DisplayCase{"DeadWayland", {{"WAYLAND_DISPLAY", "quillo-test-nowhere"}}, "WAYLAND_DISPLAY=quillo-test-nowhere"},
+        // With Qt's Wayland platform installed, libwayland writes its own
+        // complaint straight to stderr: it must not come first.
+        DisplayCase{"DeadWaylandWithoutRuntimeFolder",
+                    {{"WAYLAND_DISPLAY", "quillo-test-nowhere"}, {"XDG_RUNTIME_DIR", ""}},
+                    "WAYLAND_DISPLAY=quillo-test-nowhere"},
+        DisplayCase{"DeadWaylandAndDeadX",
+                    {{"WAYLAND_DISPLAY", "quillo-test-nowhere"}, {"DISPLAY", ":97"}, {"XDG_RUNTIME_DIR", "/tmp"}},
+                    "WAYLAND_DISPLAY=quillo-test-nowhere, DISPLAY=:97"},
         DisplayCase{"UnknownPlatform", {{"QT_QPA_PLATFORM", "nosuch"}}, "QT_QPA_PLATFORM=nosuch"},
         DisplayCase{"UnknownPlatformOverX",
                     {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "nosuch"}},

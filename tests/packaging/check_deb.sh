@@ -55,6 +55,11 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libstdc++6 li
     printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$lib" \
         || fail "Depends does not name $lib: $depends"
 done
+recommends=$(field Recommends)
+for package in udev qt6-wayland; do
+    printf '%s\n' "$recommends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$package" \
+        || fail "Recommends does not name $package: $recommends"
+done
 for script in postinst postrm; do
     grep -Eq "^ +[0-9]+ bytes, +[0-9]+ lines +\* +$script " "$work/info" \
         || fail "the package has no executable $script"

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
@@ -160,6 +161,28 @@ TEST(RemapGestureWindow, PressedKeyStaysDownWhileDraggedAndLiftsAtRelease) {
     EXPECT_FALSE(source.IsDown(Caps));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
+}
+
+// Under Wayland a window does not know where it is on the screen: the drop
+// is found from the release's position in the window, whatever global
+// position the event carries.
+TEST(RemapGestureWindow, ReleaseIsPlacedByItsWindowPositionNotItsGlobalOne) {
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Shown();
+    KeyboardView& source = page.BeforeKeys();
+    QTest::mousePress(&source, Qt::LeftButton, {}, source.KeyRect(Caps).center());
+    const KeyboardView& lower = page.AfterKeys();
+    const QPoint over_ctrl =
+        source.mapFrom(source.window(), lower.mapTo(source.window(), lower.KeyRect(Ctrl).center()));
+    // Where the screen would say the pointer is, were the window elsewhere:
+    // over the upper "Q", were it taken for the truth.
+    const QPoint wrong_global = source.mapToGlobal(source.KeyRect(Q).center());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(over_ctrl), QPointF(over_ctrl), QPointF(wrong_global),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&source, &release);
+    EXPECT_FALSE(page.IsDragActive());
+    EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
+    EXPECT_EQ(page.Editor().StdTable(), WithChanges(FactoryStdTable, {{5, 0x39}}));
 }
 
 TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
