@@ -29,27 +29,10 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 export XDG_STATE_HOME="$scratch/state"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# Xvfb picks a display number whose sockets are all free and writes it once it
-# accepts connections (-displayfd); a guessed number (xvfb-run -a looks only at
-# lock files) can meet another server's abstract socket. -noreset: the AT-SPI
-# bus launcher connects to the display and leaves again, and the reset that
-# follows the last client's leaving refuses connections for a moment, which the
-# program, starting just then, met as "could not connect to display".
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || :' EXIT
-waited=0
-until grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 300 ]; then
-        echo "screen-reader test: the virtual X server did not start; it said:" >&2
-        cat "$scratch/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-done
-export DISPLAY=":$(cat "$scratch/display")"
-unset XAUTHORITY
+. "$(dirname "$0")/../start_xvfb.sh"
+xvfb_pid=""
+trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || :' EXIT
+start_xvfb "screen-reader test" 1280x1024x24 "$scratch"
 status=0
 dbus-run-session -- /usr/bin/python3 "$client" "$quillo" "$scratch" || status=$?
 if [ "$status" -ne 0 ]; then

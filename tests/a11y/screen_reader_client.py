@@ -7,65 +7,13 @@ Run by run_screen_reader_test.sh inside Xvfb and a D-Bus session:
 import os
 import subprocess
 import sys
-import time
 
-CTRL_SLOT = 5        # the left Ctrl's matrix position
-CAPS_CODE = 57       # factory standard-layer code of Caps
-TABLE_PREFIX = "table: "
-TABLE_DIGITS = 336   # 168 bytes, two hex digits each
-WAIT_SECONDS = 30
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import desktop_client  # noqa: E402
+from desktop_client import (CAPS_CODE, CTRL_SLOT, TABLE_DIGITS, fail, find, read_table,  # noqa: E402
+                            read_tables, start_bus, wait_for)
 
-
-def fail(message):
-    print("screen-reader test: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(what, probe, seconds=WAIT_SECONDS):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            fail("gave up waiting for " + what)
-        time.sleep(0.1)
-
-
-def start_bus():
-    """The AT-SPI bus is started on demand by the session bus; say clearly when it cannot be."""
-    result = subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=30)
-    if result.returncode != 0 or "unix:" not in result.stdout:
-        fail("the AT-SPI bus could not start (org.a11y.Bus.GetAddress: %s). Is at-spi2-core installed "
-             "('make deps')?" % (result.stderr.strip() or result.stdout.strip()))
-
-
-def walk(node):
-    """Every accessible under node, depth first, in the order the program made them."""
-    try:
-        count = node.childCount
-    except Exception:  # a dialog that closed while we looked
-        return
-    for i in range(count):
-        child = node.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from walk(child)
-
-
-def find(root, name, description_start=None, role=None):
-    for node in walk(root):
-        if node.name != name:
-            continue
-        if description_start is not None and not (node.description or "").startswith(description_start):
-            continue
-        if role is not None and node.getRole() != role:
-            continue
-        return node
-    return None
+desktop_client.test_name = "screen-reader test"
 
 
 def act(node, name):
@@ -97,19 +45,6 @@ def activate_new_map(app, where):
     press(activate)
     ok = wait_for('the message box\'s "OK"', lambda: find(app, "OK", role=pyatspi.ROLE_PUSH_BUTTON))
     press(ok)
-
-
-def read_tables(log_path):
-    try:
-        with open(log_path, encoding="ascii") as log:
-            return [line[len(TABLE_PREFIX):].strip() for line in log if line.startswith(TABLE_PREFIX)]
-    except FileNotFoundError:
-        return []
-
-
-def read_table(log_path):
-    tables = read_tables(log_path)
-    return tables[0] if tables else None
 
 
 def factory_fn_table(quillo, scratch):

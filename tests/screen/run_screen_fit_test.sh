@@ -25,7 +25,8 @@ export XDG_STATE_HOME="$scratch/state"
 export XDG_CONFIG_HOME="$scratch/config"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-unset XAUTHORITY WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+. "$(dirname "$0")/../start_xvfb.sh"
 
 xvfb_pid=""
 app_pid=""
@@ -45,20 +46,7 @@ check() {
         mkdir -p "$XDG_CONFIG_HOME/quillo"
         printf '[View]\nZoom=%s\n' "$saved" >"$XDG_CONFIG_HOME/quillo/quillo.conf"
     fi
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -noreset -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    waited=0
-    until grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; do
-        if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 300 ]; then
-            echo "screen-fit test: the virtual X server did not start; it said:" >&2
-            cat "$scratch/xvfb.log" >&2
-            exit 1
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    export DISPLAY=":$(cat "$scratch/display")"
+    start_xvfb "screen-fit test" "${width}x${height}x24" "$scratch"
     QT_SCALE_FACTOR=$scale "$quillo" --simulate="$scratch/keyboard.log" </dev/null >"$scratch/app.log" 2>&1 &
     app_pid=$!
     if ! window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillo$' | head -n 1) || [ -z "$window" ]; then

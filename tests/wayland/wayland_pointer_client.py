@@ -24,11 +24,12 @@ import subprocess
 import sys
 import time
 
-CTRL_SLOT = 5        # the left Ctrl's matrix position
-CAPS_CODE = 0x39     # factory standard-layer code of Caps
-TABLE_PREFIX = "table: "
-TABLE_DIGITS = 336   # 168 bytes, two hex digits each
-WAIT_SECONDS = 30
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import desktop_client  # noqa: E402
+from desktop_client import (CAPS_CODE, CTRL_SLOT, TABLE_DIGITS, fail, find, read_table,  # noqa: E402
+                            start_bus, wait_for)
+
+desktop_client.test_name = "wayland test"
 STEP_SECONDS = 0.05  # between pointer events, as a hand would move
 
 # RFB (VNC) protocol, version 3.8 (RFC 6143).
@@ -36,22 +37,6 @@ RFB_VERSION = b"RFB 003.008\n"
 RFB_SECURITY_NONE = 1
 RFB_POINTER_EVENT = 5
 RFB_LEFT_BUTTON = 1
-
-
-def fail(message):
-    print("wayland test: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(what, probe, seconds=WAIT_SECONDS):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            fail("gave up waiting for " + what)
-        time.sleep(0.1)
 
 
 class VncPointer:
@@ -140,32 +125,6 @@ def window_origin(view):
     return view["rect"]["x"] + view["window_rect"]["x"], view["rect"]["y"] + view["window_rect"]["y"]
 
 
-def walk(node):
-    """Every accessible under node, depth first."""
-    try:
-        count = node.childCount
-    except Exception:  # a dialog that closed while we looked
-        return
-    for i in range(count):
-        child = node.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from walk(child)
-
-
-def find(root, name, description_start=None, role=None):
-    for node in walk(root):
-        if node.name != name:
-            continue
-        if description_start is not None and not (node.description or "").startswith(description_start):
-            continue
-        if role is not None and node.getRole() != role:
-            continue
-        return node
-    return None
-
-
 def centre_on_screen(node, view):
     """The centre of an accessible, from its extents in its window and where sway put that window."""
     import pyatspi
@@ -184,25 +143,6 @@ def check_window_size(frame, view, what):
     if (extents.width, extents.height) != (shown["width"], shown["height"]):
         fail("%s is %dx%d by AT-SPI but %dx%d in sway: the points would be off" %
              (what, extents.width, extents.height, shown["width"], shown["height"]))
-
-
-def start_bus():
-    """The AT-SPI bus is started on demand by the session bus; say clearly when it cannot be."""
-    result = subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=30)
-    if result.returncode != 0 or "unix:" not in result.stdout:
-        fail("the AT-SPI bus could not start (org.a11y.Bus.GetAddress: %s). Is at-spi2-core installed "
-             "('make deps')?" % (result.stderr.strip() or result.stdout.strip()))
-
-
-def read_table(log_path):
-    try:
-        with open(log_path, encoding="ascii") as log:
-            tables = [line[len(TABLE_PREFIX):].strip() for line in log if line.startswith(TABLE_PREFIX)]
-    except FileNotFoundError:
-        return None
-    return tables[0] if tables else None
 
 
 def main():
