@@ -390,6 +390,13 @@ QImage DragCursorImage(int size) {
     arrow.lineTo(7, 12.5);
     arrow.lineTo(12.5, 12.5);
     arrow.closeSubpath();
+    if (size > 48) {
+        // Drawn with thicker lines, the tip's corner is cut off short of the
+        // hot spot's pixel unless the outline comes to a point.
+        QPen outline = painter.pen();
+        outline.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(outline);
+    }
     painter.setBrush(Qt::white);
     painter.drawPath(arrow);
     return image;
