@@ -104,10 +104,15 @@ const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, const QString&
         cache->FontName = font.key();
     }
     const QString& font_name = cache->FontName;
+    const qreal ratio = device.devicePixelRatioF();
     const QString name = text + QChar(0x1F) + font_name + QChar(0x1F) + QString::number(device.logicalDpiY()) +
-                         QChar(0x1F) + QString::number(key_width) + QChar('x') + QString::number(area.width());
+                         QChar(0x1F) + QString::number(ratio) + QChar(0x1F) + QString::number(key_width) + QChar('x') +
+                         QString::number(area.width());
     if (auto found = layouts.constFind(name); found != layouts.constEnd()) return *found;
-    const int room = key_width - 2 * KeyBorderWidth;
+    // On a scaled screen the glyphs are not hinted onto whole pixels: the
+    // edges of a caption as wide as the room spread into the border's
+    // pixels. Half a pixel each side keeps them off it.
+    const int room = key_width - 2 * KeyBorderWidth - (qFuzzyCompare(ratio, 1.0) ? 0 : 1);
     CaptionLayout layout = LayOutCaption(device, text, font, area);
     // Most captions fit on one line at the key's own size, as their lines
     // tell. Another steps down; one that no size down to 6 points keeps on
