@@ -84,9 +84,10 @@ struct CaptionCache {
 };
 
 // Both keyboards show the same captions on keys of a few sizes: each caption
-// is fitted and laid out once per font, key width and area, not on every paint.
-const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, const QString& text, const QFont& font, int key_width,
-                                      const QRect& area) {
+// is fitted and laid out once per font, key width and area, and ratio of
+// device pixels to key pixels where it is drawn, not on every paint.
+const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, qreal ratio, const QString& text, const QFont& font,
+                                      int key_width, const QRect& area) {
     // The laid-out lines hold font engines: they go with the application,
     // while its fonts are still there.
     static CaptionCache* cache = nullptr;
@@ -104,7 +105,6 @@ const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, const QString&
         cache->FontName = font.key();
     }
     const QString& font_name = cache->FontName;
-    const qreal ratio = device.devicePixelRatioF();
     const QString name = text + QChar(0x1F) + font_name + QChar(0x1F) + QString::number(device.logicalDpiY()) +
                          QChar(0x1F) + QString::number(ratio) + QChar(0x1F) + QString::number(key_width) + QChar('x') +
                          QString::number(area.width());
@@ -345,7 +345,8 @@ const KeyLegend& KeyLegendOfResource(int resource_id) {
 }
 
 QFont KeyCaptionFont(const QPaintDevice& device, const QString& caption, const QFont& font, int key_width) {
-    return CaptionLayoutFor(device, caption, font, key_width, QRect(0, 0, key_width, 1)).Font;
+    return CaptionLayoutFor(device, device.devicePixelRatioF(), caption, font, key_width, QRect(0, 0, key_width, 1))
+        .Font;
 }
 
 void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key, const KeyFace& face,
@@ -373,8 +374,8 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
     }
     if (!face.Caption.isEmpty()) {
         // Measured where it is drawn, the same for every key at any place.
-        const CaptionLayout& layout =
-            CaptionLayoutFor(device, face.Caption, font, key.width(), c.translated(-key.topLeft()));
+        const CaptionLayout& layout = CaptionLayoutFor(device, EffectiveRatio(painter), face.Caption, font, key.width(),
+                                                       c.translated(-key.topLeft()));
         DrawCaption(painter, c, layout, face, colours);
     }
     if (face.Focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), colours.Face);

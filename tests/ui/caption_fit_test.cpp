@@ -3,8 +3,8 @@
 // at the screen scales laptops run at: ui_tests runs these at a scale of 1,
 // and ctest runs them again under QT_SCALE_FACTOR 1.25, 1.5, 1.75 and 2
 // (ui_tests_scale_*), where the keys are also checked pixel by pixel as the
-// screen shows them and the window's pictures are written to the tests'
-// output folder.
+// screen shows them (and as a zoomed view draws them) and the window's
+// pictures are written to the tests' output folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -122,10 +123,24 @@ struct Shot {
     }
 };
 
-Shot Grab(KeyboardView& view) {
+// The view as the screen shows it, or as a view zoomed by that factor draws
+// it: through a painter scaled by zoom.
+Shot Grab(KeyboardView& view, qreal zoom) {
     QApplication::processEvents();
-    const QPixmap pixmap = view.grab();
-    return {pixmap.toImage().convertToFormat(QImage::Format_RGB32), pixmap.devicePixelRatio()};
+    if (zoom == 1) {
+        const QPixmap pixmap = view.grab();
+        return {pixmap.toImage().convertToFormat(QImage::Format_RGB32), pixmap.devicePixelRatio()};
+    }
+    const qreal ratio = view.devicePixelRatioF();
+    QImage image((QSizeF(view.size()) * ratio * zoom).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(zoom, zoom);
+    view.render(&painter);
+    painter.end();
+    image.setDevicePixelRatio(1);
+    return {image, ratio * zoom};
 }
 
 // The device pixels that differ between two shots of the same view.
@@ -152,10 +167,11 @@ QRect Box(const std::vector<QPoint>& pixels, const std::function<bool(QPoint)>& 
 // top and bottom at its size in window pixels, and a caption over a picture
 // keeps to its strip above it. The caption's ink is what changes with the caption's colour, the
 // picture what changes when a blank one of its size takes its place.
-void ExpectKeysFit(KeyboardView& view) {
+void ExpectKeysFit(KeyboardView& view, qreal zoom = 1) {
     view.clearFocus();  // no focus frame over the border
-    const Shot shown = Grab(view);
+    const Shot shown = Grab(view, zoom);
     ASSERT_EQ(shown.Pixels.size(), (QSizeF(view.size()) * shown.Scale).toSize());
+    ASSERT_DOUBLE_EQ(shown.Scale, view.devicePixelRatioF() * zoom);
     ASSERT_FALSE(shown.Pixels.isNull());
     const std::vector<int> keys = view.ShownKeys();
 
@@ -164,7 +180,7 @@ void ExpectKeysFit(KeyboardView& view) {
         colours.push_back(view.TextColour(i));
         view.SetTextColour(i, QColor(0, 160, 255));
     }
-    const std::vector<QPoint> ink = Changed(shown, Grab(view));
+    const std::vector<QPoint> ink = Changed(shown, Grab(view, zoom));
     for (std::size_t k = 0; k < keys.size(); ++k) view.SetTextColour(keys[k], colours[k]);
 
     std::vector<int> pictured;
@@ -175,9 +191,9 @@ void ExpectKeysFit(KeyboardView& view) {
         blank.fill(view.palette().color(QPalette::Active, QPalette::Button));
         view.SetPicture(i, blank);
     }
-    const std::vector<QPoint> pictures = Changed(shown, Grab(view));
+    const std::vector<QPoint> pictures = Changed(shown, Grab(view, zoom));
     for (const int i : pictured) view.SetPictureById(i, view.PictureId(i));
-    ASSERT_EQ(Grab(view).Pixels, shown.Pixels) << "the keys are back as they were";
+    ASSERT_EQ(Grab(view, zoom).Pixels, shown.Pixels) << "the keys are back as they were";
 
     const auto inner = [&view](int i) {
         const int border = KeyboardView::BorderWidth;
@@ -281,7 +297,11 @@ TEST(WindowAtScreenScale, EveryShownCaptionAndPictureFitsItsKey) {
         LayoutPage& page = fixture.Show(info.Size);
         for (KeyboardView* view : {&page.BeforeKeys(), &page.AfterKeys()}) {
             ASSERT_DOUBLE_EQ(view->devicePixelRatioF(), scale);
-            ExpectKeysFit(*view);
+            // As the screen shows it, and zoomed out and in as a view can be.
+            for (const qreal zoom : {1.0, 0.8, 1.5}) {
+                SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+                ExpectKeysFit(*view, zoom);
+            }
         }
     }
 }
