@@ -21,6 +21,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
@@ -295,6 +296,18 @@ TEST(WindowAtScreenScale, EveryShownCaptionAndPictureFitsItsKey) {
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         SCOPED_TRACE(std::string(info.Caption));
         LayoutPage& page = fixture.Show(info.Size);
+        // Each pictured key's function given in the Fn layer to the lower
+        // key of the same place: the lower keys then show a picture under
+        // their captions.
+        Click(page.Button(PageControl::FnLayer));
+        int given = 0;
+        for (const int i : page.BeforeKeys().ShownKeys()) {
+            if (!page.BeforeKeys().HasPicture(i)) continue;
+            Drag(page, i, i);
+            ASSERT_EQ(page.AfterKeys().PictureId(i), page.BeforeKeys().PictureId(i));
+            ++given;
+        }
+        EXPECT_GT(given, 0);
         for (KeyboardView* view : {&page.BeforeKeys(), &page.AfterKeys()}) {
             ASSERT_DOUBLE_EQ(view->devicePixelRatioF(), scale);
             // As the screen shows it, and zoomed out and in as a view can be.
@@ -307,21 +320,40 @@ TEST(WindowAtScreenScale, EveryShownCaptionAndPictureFitsItsKey) {
 }
 
 // The window on every size at this run's scale, as PNG files under the tests'
-// output folder (output/scale-<scale>/quillo-<size>.png in the build's tests
-// folder), for a look by eye.
+// output folder (output/scale-<scale>/ in the build's tests folder), for a
+// look by eye: quillo-<size>.png as the window starts, quillo-<size>-fn.png
+// with the Fn layer shown after "5" (the widest picture) and "F9" were
+// dropped onto the lower "Q" and "Caps".
 TEST(WindowAtScreenScale, PicturesOfTheWindowAtEverySize) {
     const qreal scale = AskedScale();
     const QString folder = QStringLiteral(QUILLO_TEST_OUTPUT_DIR "/scale-%1").arg(scale);
     ASSERT_TRUE(QDir().mkpath(folder));
     WindowFixture fixture;
-    for (const SizeInfo& info : SizesInDisplayOrder()) {
-        fixture.Show(info.Size);
+    const auto save = [&](const QString& name) {
         QApplication::processEvents();
         const QPixmap shot = fixture.Window->grab();
         EXPECT_DOUBLE_EQ(shot.devicePixelRatio(), scale);
         EXPECT_EQ(shot.size(), (QSizeF(fixture.Window->size()) * scale).toSize());
-        const QString name = folder + QStringLiteral("/quillo-%1.png").arg(ToQString(info.Caption));
-        EXPECT_TRUE(shot.save(name)) << name.toStdString();
+        EXPECT_TRUE(shot.save(folder + name)) << name.toStdString();
+    };
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        LayoutPage& page = fixture.Show(info.Size);
+        save(QStringLiteral("/quillo-%1.png").arg(ToQString(info.Caption)));
+        Click(page.Button(PageControl::FnLayer));
+        const auto index = [&page](const char* caption) {
+            for (const int i : page.BeforeKeys().ShownKeys()) {
+                if (page.BeforeKeys().Caption(i) == QLatin1String(caption)) return i;
+            }
+            return -1;
+        };
+        for (const auto& [from, to] : {std::pair{"5", "Q"}, std::pair{"F9", "Caps"}}) {
+            const int source = index(from);
+            const int target = index(to);
+            if (source < 0 || target < 0) continue;  // not on this size
+            Drag(page, source, target);
+            EXPECT_TRUE(page.AfterKeys().HasPicture(target)) << to;
+        }
+        save(QStringLiteral("/quillo-%1-fn.png").arg(ToQString(info.Caption)));
     }
 }
 
