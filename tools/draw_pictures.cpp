@@ -338,7 +338,7 @@ constexpr int LegendScales[] = {1, 2, 3};
 
 QString LegendFileName(int resource_id, int scale) {
     return scale == 1 ? QStringLiteral("pictures/%1.png").arg(resource_id)
-                      : QStringLiteral("pictures/%1@%2x.png").arg(resource_id).arg(scale);
+                      : QStringLiteral("pictures/%1x/%2.png").arg(scale).arg(resource_id);
 }
 
 bool DrawLegendPictures(const QDir& folder) {
@@ -460,7 +460,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("pictures")) || !folder.mkpath(QStringLiteral("cursor"))) return 1;
+    for (const char* sub : {"pictures", "pictures/2x", "pictures/3x", "cursor"}) {
+        if (!folder.mkpath(QString::fromLatin1(sub))) return 1;
+    }
     if (!DrawLegendPictures(folder) || !DrawCursorAndIcons(folder)) return 1;
     return 0;
 }

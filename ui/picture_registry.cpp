@@ -14,7 +14,7 @@ QString PictureResourcePath(int resource_id, int scale) {
     if (resource_id < FirstPictureResource || resource_id > LastPictureResource) return {};
     if (scale < 1 || scale > LargestPictureScale) return {};
     if (scale == 1) return QStringLiteral(":/pictures/%1.px").arg(resource_id);
-    return QStringLiteral(":/pictures/%1@%2x.px").arg(resource_id).arg(scale);
+    return QStringLiteral(":/pictures/%1x/%2.px").arg(scale).arg(resource_id);
 }
 
 QImage LoadPictureResource(int resource_id, int scale) {

@@ -11,7 +11,9 @@ inline constexpr int FirstPictureResource = 139;
 inline constexpr int LastPictureResource = 182;
 
 // Each picture is also drawn at two and three times its size, for screens
-// that put more than one pixel on a pixel of the window (:/pictures/<number>@2x.px).
+// that put more than one pixel on a pixel of the window (:/pictures/2x/<number>.px,
+// from resources/pictures/2x/<number>.png). They sit in folders of their own so
+// that the resource data keeps the pictures read at start together.
 inline constexpr int LargestPictureScale = 3;
 
 // Where the picture of a number would be, at scale 1 to LargestPictureScale;

@@ -57,7 +57,7 @@ TEST(PictureResources, EveryTablePictureExistsAtItsSize) {
             EXPECT_EQ(image.size(), QSize(picture.Width, picture.Height) * scale);
             EXPECT_FALSE(image.hasAlphaChannel());
             const QString name = scale == 1 ? QStringLiteral("pictures/%1.png").arg(picture.ResourceId)
-                                            : QStringLiteral("pictures/%1@%2x.png").arg(picture.ResourceId).arg(scale);
+                                            : QStringLiteral("pictures/%1x/%2.png").arg(scale).arg(picture.ResourceId);
             const PngHeader header = ReadPngHeader(DrawnFile(name));
             EXPECT_EQ(header.BitDepth, 8);
             EXPECT_EQ(header.ColourType, PngTrueColour) << "24-bit colour";
@@ -65,7 +65,12 @@ TEST(PictureResources, EveryTablePictureExistsAtItsSize) {
     }
     EXPECT_EQ(ids.size(), 37u);
     // Nothing else is shipped under the pictures.
-    EXPECT_EQ(QDir(QStringLiteral(":/pictures")).entryList(QDir::Files).size(), 37 * LargestPictureScale);
+    EXPECT_EQ(QDir(QStringLiteral(":/pictures")).entryList(QDir::Files).size(), 37);
+    EXPECT_EQ(QDir(QStringLiteral(":/pictures")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("2x"), QStringLiteral("3x")}));
+    for (const char* folder : {":/pictures/2x", ":/pictures/3x"}) {
+        EXPECT_EQ(QDir(QString::fromLatin1(folder)).entryList(QDir::Files).size(), 37) << folder;
+    }
 }
 
 // The colour farthest from b in any channel.
@@ -151,8 +156,8 @@ struct PathCase {
 TEST(PictureResources, NumbersMapOntoPaths) {
     const PathCase cases[] = {{139, 1, ":/pictures/139.px"},
                               {182, 1, ":/pictures/182.px"},
-                              {139, 2, ":/pictures/139@2x.px"},
-                              {182, 3, ":/pictures/182@3x.px"},
+                              {139, 2, ":/pictures/2x/139.px"},
+                              {182, 3, ":/pictures/3x/182.px"},
                               {138, 1, ""},
                               {183, 1, ""},
                               {-1, 1, ""},
