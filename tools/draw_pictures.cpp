@@ -6,12 +6,15 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -153,6 +156,191 @@ bool DrawPixelText(QImage& image, std::string_view text) {
     return true;
 }
 
+// The text at two or three times the pixel font's size, where an outline
+// font has the pixels to show its shapes: DejaVu Sans (Debian's
+// fonts-dejavu-core, which the build's packages bring), its capitals as tall
+// as the pixel font's times the scale, the baseline on a whole pixel,
+// centred on its ink as the pixel text is, and narrowed where it would be
+// wider than the picture.
+bool DrawOutlineText(QImage& image, std::string_view text, int scale) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    if (QFontInfo(font).family() != font.family()) {
+        std::fprintf(stderr, "DejaVu Sans is not installed\n");
+        return false;
+    }
+    constexpr int PixelCapitalRows = 7;
+    font.setPixelSize(100);
+    const qreal size = 100.0 * PixelCapitalRows * scale / QFontMetricsF(font).capHeight();
+    font.setPixelSize(qRound(size));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QString string = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    QPainterPath path;
+    path.addText(0, 0, font, string);
+    const QRectF ink = path.boundingRect();
+    const qreal narrow = std::min<qreal>(1.0, image.width() / ink.width());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal baseline = std::round((image.height() - ink.height()) / 2 - ink.top());
+    painter.translate((image.width() - ink.width() * narrow) / 2 - ink.left() * narrow, baseline);
+    painter.scale(narrow, 1);
+    painter.fillPath(path, Qt::black);
+    return true;
+}
+
+// The symbols whose slopes and curves a finer grid can show, drawn as shapes
+// in the pixels of the design (a unit is one pixel of the picture at its own
+// size; a pixel's square runs from x to x + 1). The finer drawings are made
+// from these; the symbols drawn with straight edges alone (a screen, a box, a
+// square, an angle, a bar) are pixel art at any size and are drawn
+// enlarged, every pixel a square of pixels.
+void Fill(QPainter& painter, const QRectF& rect, const QColor& colour = Qt::black) { painter.fillRect(rect, colour); }
+
+void Shape(QPainter& painter, std::initializer_list<QPointF> points, const QColor& colour = Qt::black) {
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
+    path.closeSubpath();
+    painter.fillPath(path, colour);
+}
+
+void Oval(QPainter& painter, const QRectF& rect, const QColor& colour = Qt::black) {
+    QPainterPath path;
+    path.addEllipse(rect);
+    painter.fillPath(path, colour);
+}
+
+void Stroke(QPainter& painter, const QPainterPath& path, qreal width) {
+    painter.strokePath(path, QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+}
+
+void Stroke(QPainter& painter, QPointF from, QPointF to, qreal width) {
+    QPainterPath path(from);
+    path.lineTo(to);
+    Stroke(painter, path, width);
+}
+
+// A loudspeaker: the box and its cone.
+void Loudspeaker(QPainter& painter) { Shape(painter, {{1, 3}, {6, 3}, {8, 1}, {8, 9}, {6, 7}, {1, 7}}); }
+
+using SymbolDrawing = void (*)(QPainter&);
+
+const std::map<int, SymbolDrawing>& SymbolDrawings() {
+    static const std::map<int, SymbolDrawing> drawings{
+        // clang-format off
+        {139, [](QPainter& p) {  // previous track
+            Fill(p, {2, 1, 2, 7});
+            Shape(p, {{9, 1}, {9, 8}, {5, 4.5}});
+            Shape(p, {{13, 1}, {13, 8}, {9, 4.5}});
+        }},
+        {140, [](QPainter& p) {  // next track
+            Shape(p, {{3, 1}, {3, 8}, {7, 4.5}});
+            Shape(p, {{7, 1}, {7, 8}, {11, 4.5}});
+            Fill(p, {12, 1, 2, 7});
+        }},
+        {142, [](QPainter& p) {  // play and pause
+            Shape(p, {{3, 1}, {4.5, 1}, {8, 4.5}, {4.5, 8}, {3, 8}});
+            Fill(p, {9, 1, 2, 7});
+            Fill(p, {12, 1, 2, 7});
+        }},
+        {153, [](QPainter& p) {  // loudspeaker with a cross
+            Loudspeaker(p);
+            Stroke(p, {9.3, 2.3}, {14.7, 7.7}, 1.2);
+            Stroke(p, {14.7, 2.3}, {9.3, 7.7}, 1.2);
+        }},
+        {154, [](QPainter& p) {  // loudspeaker with a minus sign
+            Loudspeaker(p);
+            Fill(p, {9, 4, 6, 2});
+        }},
+        {155, [](QPainter& p) {  // loudspeaker with a plus sign
+            Loudspeaker(p);
+            Fill(p, {9, 4, 6, 2});
+            Fill(p, {11, 2, 2, 6});
+        }},
+        {151, [](QPainter& p) {  // a musical note: two heads on a beam
+            Fill(p, {5, 0, 9, 2});
+            Fill(p, {5, 2, 1, 6});
+            Fill(p, {13, 2, 1, 6});
+            Oval(p, {1, 6, 5, 4});
+            Oval(p, {9, 6, 5, 4});
+        }},
+        {152, [](QPainter& p) {  // a globe with a magnifier
+            Oval(p, {0, 1, 8, 7});
+            Oval(p, {1, 2, 6, 5}, ArtColour('b'));
+            Fill(p, {3, 1.5, 2, 6});
+            Fill(p, {0.5, 4, 7, 1});
+            Oval(p, {9, 1, 5, 5});
+            Oval(p, {10, 2, 3, 3}, ArtColour('w'));
+            Stroke(p, {12.6, 5.1}, {15.8, 7.9}, 1.3);
+        }},
+        {179, [](QPainter& p) {  // less-than sign
+            Shape(p, {{14, 1}, {18, 1}, {12, 4}, {12, 6}, {18, 9}, {14, 9}, {8, 6}, {8, 4}});
+        }},
+        {163, [](QPainter& p) {  // greater-than sign
+            Shape(p, {{3, 1}, {7, 1}, {13, 4}, {13, 5}, {7, 8}, {3, 8}, {9, 5}, {9, 4}});
+        }},
+        {182, [](QPainter& p) {  // arrow up
+            Shape(p, {{5, 0}, {7, 0}, {10, 3}, {10, 4}, {2, 4}, {2, 3}});
+            Fill(p, {5, 4, 2, 3});
+        }},
+        {162, [](QPainter& p) {  // arrow left
+            Shape(p, {{5, 0}, {5, 8}, {1, 5}, {1, 3}});
+            Fill(p, {5, 3, 9, 2});
+        }},
+        {175, [](QPainter& p) {  // arrow down
+            Fill(p, {5, 0, 3, 3});
+            Shape(p, {{2, 3}, {11, 3}, {11, 3.6}, {7, 8}, {6, 8}, {2, 3.6}});
+        }},
+        {164, [](QPainter& p) {  // arrow right
+            Fill(p, {1, 3, 7, 2});
+            Shape(p, {{8, 0}, {8, 8}, {12, 5}, {12, 3}});
+        }},
+        {178, [](QPainter& p) {  // a padlock
+            Fill(p, {3, 3, 9, 6});
+            Fill(p, {7, 5, 1, 2}, ArtColour('.'));
+            QPainterPath shackle(QPointF(4.5, 3.5));
+            shackle.lineTo(4.5, 2.5);
+            shackle.arcTo(QRectF(4.5, 0.5, 6, 4), 180, -180);
+            shackle.lineTo(10.5, 3.5);
+            Stroke(p, shackle, 1.1);
+        }},
+        // clang-format on
+    };
+    return drawings;
+}
+
+// The picture at scale, made from what it shows: the text in an outline
+// font, a symbol from its shapes, else its pixels enlarged.
+bool DrawScaled(const KeyPicture& picture, const QImage& design, int scale, QImage& scaled) {
+    constexpr std::string_view TextPrefix = "the text ";
+    if (scale == 1) {
+        scaled = design;
+        return true;
+    }
+    scaled = QImage(design.size() * scale, design.format());
+    scaled.fill(FaceColour);
+    if (picture.Shows.starts_with(TextPrefix)) {
+        return DrawOutlineText(scaled, picture.Shows.substr(TextPrefix.size()), scale);
+    }
+    if (auto drawing = SymbolDrawings().find(picture.ResourceId); drawing != SymbolDrawings().end()) {
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        drawing->second(painter);
+        return true;
+    }
+    scaled = design.scaled(design.size() * scale);  // every pixel a square
+    return true;
+}
+
+// The scales each legend picture is drawn at: 1 is the design itself, 2 and 3
+// are for screens that draw more pixels per point; the program picks the
+// nearest one at or above the screen's ratio.
+constexpr int LegendScales[] = {1, 2, 3};
+
+QString LegendFileName(int resource_id, int scale) {
+    return scale == 1 ? QStringLiteral("pictures/%1.png").arg(resource_id)
+                      : QStringLiteral("pictures/%1x/%2.png").arg(scale).arg(resource_id);
+}
+
 bool DrawLegendPictures(const QDir& folder) {
     constexpr std::string_view TextPrefix = "the text ";
     for (const KeyPicture& picture : BeforeKeyPictures()) {
@@ -165,10 +353,13 @@ bool DrawLegendPictures(const QDir& folder) {
         } else if (auto art = SymbolArt().find(picture.ResourceId); art != SymbolArt().end()) {
             drawn = DrawArt(image, art->second);
         }
-        const QString path = folder.filePath(QStringLiteral("pictures/%1.png").arg(picture.ResourceId));
-        if (!drawn || !image.save(path)) {
-            std::fprintf(stderr, "picture %d not drawn\n", picture.ResourceId);
-            return false;
+        for (int scale : LegendScales) {
+            const QString path = folder.filePath(LegendFileName(picture.ResourceId, scale));
+            QImage scaled;
+            if (!drawn || !DrawScaled(picture, image, scale, scaled) || !scaled.save(path)) {
+                std::fprintf(stderr, "picture %d not drawn at %dx\n", picture.ResourceId, scale);
+                return false;
+            }
         }
     }
     return true;
@@ -199,6 +390,13 @@ QImage DragCursorImage(int size) {
     arrow.lineTo(7, 12.5);
     arrow.lineTo(12.5, 12.5);
     arrow.closeSubpath();
+    if (size > 48) {
+        // Drawn with thicker lines, the tip's corner is cut off short of the
+        // hot spot's pixel unless the outline comes to a point.
+        QPen outline = painter.pen();
+        outline.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(outline);
+    }
     painter.setBrush(Qt::white);
     painter.drawPath(arrow);
     return image;
@@ -237,7 +435,8 @@ QImage IconImage(int size) {
 }
 
 bool DrawCursorAndIcons(const QDir& folder) {
-    for (int size : {32, 48}) {
+    // 32 pixels at a ratio of 1, then 1.5, 2 and 3 times that.
+    for (int size : {32, 48, 64, 96}) {
         if (!DragCursorImage(size).save(folder.filePath(QStringLiteral("cursor/drag_%1.png").arg(size)))) {
             return false;
         }
@@ -261,7 +460,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("pictures")) || !folder.mkpath(QStringLiteral("cursor"))) return 1;
+    for (const char* sub : {"pictures", "pictures/2x", "pictures/3x", "cursor"}) {
+        if (!folder.mkpath(QString::fromLatin1(sub))) return 1;
+    }
     if (!DrawLegendPictures(folder) || !DrawCursorAndIcons(folder)) return 1;
     return 0;
 }

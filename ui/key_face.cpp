@@ -8,6 +8,9 @@
 #include <QtMath>
 
 #include <QVector>
+
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "ui/fit_text.h"
@@ -81,9 +84,10 @@ struct CaptionCache {
 };
 
 // Both keyboards show the same captions on keys of a few sizes: each caption
-// is fitted and laid out once per font, key width and area, not on every paint.
-const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, const QString& text, const QFont& font, int key_width,
-                                      const QRect& area) {
+// is fitted and laid out once per font, key width and area, and ratio of
+// device pixels to key pixels where it is drawn, not on every paint.
+const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, qreal ratio, const QString& text, const QFont& font,
+                                      int key_width, const QRect& area) {
     // The laid-out lines hold font engines: they go with the application,
     // while its fonts are still there.
     static CaptionCache* cache = nullptr;
@@ -102,9 +106,13 @@ const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, const QString&
     }
     const QString& font_name = cache->FontName;
     const QString name = text + QChar(0x1F) + font_name + QChar(0x1F) + QString::number(device.logicalDpiY()) +
-                         QChar(0x1F) + QString::number(key_width) + QChar('x') + QString::number(area.width());
+                         QChar(0x1F) + QString::number(ratio) + QChar(0x1F) + QString::number(key_width) + QChar('x') +
+                         QString::number(area.width());
     if (auto found = layouts.constFind(name); found != layouts.constEnd()) return *found;
-    const int room = key_width - 2 * KeyBorderWidth;
+    // On a scaled screen the glyphs are not hinted onto whole pixels: the
+    // edges of a caption as wide as the room spread into the border's
+    // pixels. Half a pixel each side keeps them off it.
+    const int room = key_width - 2 * KeyBorderWidth - (qFuzzyCompare(ratio, 1.0) ? 0 : 1);
     CaptionLayout layout = LayOutCaption(device, text, font, area);
     // Most captions fit on one line at the key's own size, as their lines
     // tell. Another steps down; one that no size down to 6 points keeps on
@@ -150,20 +158,37 @@ void DrawBorder(QPainter& painter, const QRect& r, bool pressed, const KeyColour
     Run(painter, right - 2, top + 1, 1, bottom - top - 2, colours.Shadow);
 }
 
+// How far a transform stretches a pixel, along its longer side.
+qreal StretchOf(const QTransform& t) { return std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())); }
+
+// Device pixels on one pixel of the key: the device's ratio (the screen's
+// scale) times the painter's own scale (a zoomed view draws through a scaled
+// painter). Qt's device transform holds both, and also a widget drawn into a
+// picture of another ratio than its screen's.
+qreal EffectiveRatio(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    const qreal device_ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
+    return std::max(StretchOf(painter.deviceTransform()), device_ratio * StretchOf(painter.worldTransform()));
+}
+
 void DrawPicture(QPainter& painter, const QRect& key, const KeyLegend& picture, QPoint at, bool disabled,
                  const KeyColours& colours) {
     painter.save();
     painter.setClipRect(key);
+    const qreal ratio = EffectiveRatio(painter);
+    // A drawing that lands one to one needs no filtering; any other is
+    // scaled down (or, past the largest drawing, up) smoothly.
+    if (!qFuzzyCompare(ratio, picture.ScaleFor(ratio))) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (disabled) {
         // Embossed: the dark parts of the picture in the light edge colour,
         // then one pixel up-left in the shadow colour.
         painter.setPen(colours.Highlight);
-        const QBitmap& silhouette = picture.Silhouette();
+        const QBitmap& silhouette = picture.SilhouetteFor(ratio);
         painter.drawPixmap(at + QPoint(1, 1), silhouette);
         painter.setPen(colours.Shadow);
         painter.drawPixmap(at, silhouette);
     } else {
-        painter.drawPixmap(at, picture.Pixmap());
+        painter.drawPixmap(at, picture.PixmapFor(ratio));
     }
     painter.restore();
 }
@@ -213,58 +238,115 @@ KeyColours KeyColours::FromPalette(const QPalette& palette) {
             colour(QPalette::Midlight), colour(QPalette::Shadow),     colour(QPalette::Dark)};
 }
 
-KeyLegend::KeyLegend(const QImage& picture, QColor transparent) : m_Transparent(transparent) {
-    if (picture.isNull()) return;
-    if (picture.width() <= 0 || picture.height() <= 0) {
-        m_Result = Result::SizeUnreadable;
-        return;
-    }
+static_assert(KeyLegend::LargestScale == LargestPictureScale, "a legend holds every drawing the resources have");
+
+namespace {
+
+// A drawing made ready to paint: its transparent pixels blackened under a
+// mask, as a key draws it. Made once here, not on each paint. False when no
+// mask can be made.
+bool PrepareDrawing(const QImage& picture, QRgb key, int scale, QPixmap& drawn, QImage& source) {
     QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb key = transparent.rgb();
-    // Made once here, not on each paint. In a Qt bitmap the set (black)
-    // pixels are the drawn ones; MaskInColor gives exactly that.
+    // In a Qt bitmap the set (black) pixels are the drawn ones; MaskInColor gives exactly that.
     const QBitmap mask = QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor));
-    if (mask.isNull()) {
-        m_Result = Result::MaskFailed;
-        return;
-    }
-    m_Source = image;  // for the disabled look, made when first needed
+    if (mask.isNull()) return false;
+    source = image;  // for the disabled look, made when first needed
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             if (line[x] == key) line[x] = qRgb(0, 0, 0);
         }
     }
-    m_Picture = QPixmap::fromImage(image);
-    m_Picture.setMask(mask);
+    drawn = QPixmap::fromImage(image);
+    drawn.setMask(mask);
+    drawn.setDevicePixelRatio(scale);
+    return true;
 }
 
-const QBitmap& KeyLegend::Silhouette() const {
-    if (m_Silhouette.isNull() && !m_Source.isNull()) {
+}  // namespace
+
+KeyLegend::KeyLegend(const QImage& picture, QColor transparent) : m_Transparent(transparent) {
+    if (picture.isNull()) return;
+    if (picture.width() <= 0 || picture.height() <= 0) {
+        m_Result = Result::SizeUnreadable;
+        return;
+    }
+    Drawing& drawing = m_Drawings[0];
+    if (!PrepareDrawing(picture, transparent.rgb(), 1, drawing.Picture, drawing.Source)) {
+        m_Result = Result::MaskFailed;
+    }
+}
+
+KeyLegend KeyLegend::OfResource(int resource_id) {
+    KeyLegend legend(LoadPictureResource(resource_id));
+    legend.m_ResourceId = resource_id;
+    return legend;
+}
+
+bool KeyLegend::Has(int scale) const {
+    Drawing& drawing = m_Drawings[scale - 1];
+    if (!m_Looked[scale - 1]) {
+        m_Looked[scale - 1] = true;
+        // Only a drawing of exactly that many times the size lines up with the first.
+        const QImage picture = m_ResourceId >= 0 && !IsNull() ? LoadPictureResource(m_ResourceId, scale) : QImage();
+        if (!picture.isNull() && picture.size() == Size() * scale) {
+            PrepareDrawing(picture, m_Transparent.rgb(), scale, drawing.Picture, drawing.Source);
+        }
+    }
+    return !drawing.Picture.isNull();
+}
+
+int KeyLegend::ScaleFor(qreal ratio) const {
+    // A ratio a rounding error above a whole number is that number.
+    constexpr qreal Slack = 1e-3;
+    int wanted = 1;
+    if (ratio >= LargestScale) {
+        wanted = LargestScale;
+    } else if (ratio > 1 + Slack) {
+        wanted = static_cast<int>(std::ceil(ratio - Slack));
+    }
+    for (int scale = wanted; scale <= LargestScale; ++scale) {
+        if (Has(scale)) return scale;
+    }
+    for (int scale = wanted - 1; scale > 1; --scale) {
+        if (Has(scale)) return scale;
+    }
+    return 1;
+}
+
+const QPixmap& KeyLegend::PixmapFor(qreal ratio) const { return m_Drawings[ScaleFor(ratio) - 1].Picture; }
+
+const QBitmap& KeyLegend::SilhouetteFor(qreal ratio) const {
+    const int scale = ScaleFor(ratio);
+    Drawing& drawing = m_Drawings[scale - 1];
+    if (drawing.Silhouette.isNull() && !drawing.Source.isNull()) {
+        const QImage& source = drawing.Source;
         const QRgb key = m_Transparent.rgb();
-        QImage silhouette(m_Source.size(), QImage::Format_Mono);
+        QImage silhouette(source.size(), QImage::Format_Mono);
         silhouette.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // 1 = set
         silhouette.fill(0);
-        for (int y = 0; y < m_Source.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(m_Source.constScanLine(y));
-            for (int x = 0; x < m_Source.width(); ++x) {
+        for (int y = 0; y < source.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
                 if (line[x] != key && qGray(line[x]) < 128) silhouette.setPixel(x, y, 1);
             }
         }
-        m_Silhouette = QBitmap::fromImage(silhouette);
+        drawing.Silhouette = QBitmap::fromImage(silhouette);
+        drawing.Silhouette.setDevicePixelRatio(scale);
     }
-    return m_Silhouette;
+    return drawing.Silhouette;
 }
 
 const KeyLegend& KeyLegendOfResource(int resource_id) {
     static QHash<int, KeyLegend> pictures;
     auto found = pictures.constFind(resource_id);
     if (found != pictures.constEnd()) return *found;
-    return *pictures.insert(resource_id, KeyLegend(LoadPictureResource(resource_id)));
+    return *pictures.insert(resource_id, KeyLegend::OfResource(resource_id));
 }
 
 QFont KeyCaptionFont(const QPaintDevice& device, const QString& caption, const QFont& font, int key_width) {
-    return CaptionLayoutFor(device, caption, font, key_width, QRect(0, 0, key_width, 1)).Font;
+    return CaptionLayoutFor(device, device.devicePixelRatioF(), caption, font, key_width, QRect(0, 0, key_width, 1))
+        .Font;
 }
 
 void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key, const KeyFace& face,
@@ -292,8 +374,8 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
     }
     if (!face.Caption.isEmpty()) {
         // Measured where it is drawn, the same for every key at any place.
-        const CaptionLayout& layout =
-            CaptionLayoutFor(device, face.Caption, font, key.width(), c.translated(-key.topLeft()));
+        const CaptionLayout& layout = CaptionLayoutFor(device, EffectiveRatio(painter), face.Caption, font, key.width(),
+                                                       c.translated(-key.topLeft()));
         DrawCaption(painter, c, layout, face, colours);
     }
     if (face.Focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), colours.Face);

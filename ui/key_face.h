@@ -37,28 +37,52 @@ struct KeyColours {
 
 // A legend picture made ready once: its pixels with the transparent colour
 // masked out, and (when first needed) its dark pixels for the disabled look.
+// A legend of a picture resource also has finer drawings at two and three
+// times its size, read when a painter first needs one; every drawing covers
+// the same Size() on the key.
 class KeyLegend {
 public:
     // Colour of a picture's pixels that let the key show through.
     static constexpr QRgb TransparentColour = 0xFFFF00FF;
     enum class Result { Set, SizeUnreadable, MaskFailed };
+    static constexpr int LargestScale = 3;
 
     KeyLegend() = default;
-    // A null image gives no picture.
+    // A null image gives no picture. A picture set this way has one drawing.
     explicit KeyLegend(const QImage& picture, QColor transparent = QColor::fromRgb(TransparentColour));
+    // The picture resource of that number, its finer drawings read on demand.
+    static KeyLegend OfResource(int resource_id);
 
     Result State() const { return m_Result; }
-    bool IsNull() const { return m_Picture.isNull(); }
-    QSize Size() const { return m_Picture.size(); }
-    const QPixmap& Pixmap() const { return m_Picture; }
-    const QBitmap& Silhouette() const;
+    bool IsNull() const { return m_Drawings[0].Picture.isNull(); }
+    QSize Size() const { return m_Drawings[0].Picture.size(); }
+    // The drawing at its own size, one pixel per pixel of the key.
+    const QPixmap& Pixmap() const { return m_Drawings[0].Picture; }
+    const QBitmap& Silhouette() const { return SilhouetteFor(1); }
+
+    // The scale of the drawing for a painter that puts ratio device pixels on
+    // one pixel of the key: the nearest at or above ratio that the legend
+    // has, else its largest.
+    int ScaleFor(qreal ratio) const;
+    // That drawing, its device pixel ratio set to its scale so that it is
+    // drawn at Size().
+    const QPixmap& PixmapFor(qreal ratio) const;
+    const QBitmap& SilhouetteFor(qreal ratio) const;
 
 private:
+    struct Drawing {
+        QPixmap Picture;     // transparent pixels blackened, mask attached
+        QImage Source;       // as set (RGB32), transparent pixels kept
+        QBitmap Silhouette;  // made on first use
+    };
+    // Reads the drawing at that scale once; false when there is none.
+    bool Has(int scale) const;
+
     Result m_Result = Result::Set;
-    QPixmap m_Picture;  // transparent pixels blackened, mask attached
-    QImage m_Source;    // as set (RGB32), transparent pixels kept
     QColor m_Transparent = QColor::fromRgb(TransparentColour);
-    mutable QBitmap m_Silhouette;  // made on first use
+    int m_ResourceId = -1;  // where finer drawings come from; -1: none
+    mutable Drawing m_Drawings[LargestScale];
+    mutable bool m_Looked[LargestScale] = {true, false, false};  // scale 1 + index was read
 };
 
 // The picture resource of that number, made ready once per process; a null

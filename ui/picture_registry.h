@@ -10,11 +10,18 @@
 inline constexpr int FirstPictureResource = 139;
 inline constexpr int LastPictureResource = 182;
 
-// Where the picture of a number would be; empty outside 139 to 182.
-QString PictureResourcePath(int resource_id);
+// Each picture is also drawn at two and three times its size, for screens
+// that put more than one pixel on a pixel of the window (:/pictures/2x/<number>.px,
+// from resources/pictures/2x/<number>.png). They sit in folders of their own so
+// that the resource data keeps the pictures read at start together.
+inline constexpr int LargestPictureScale = 3;
 
-// The picture of a number, or a null image when that number has none.
-QImage LoadPictureResource(int resource_id);
+// Where the picture of a number would be, at scale 1 to LargestPictureScale;
+// empty outside 139 to 182 or those scales.
+QString PictureResourcePath(int resource_id, int scale = 1);
+
+// The picture of a number at that scale, or a null image when there is none.
+QImage LoadPictureResource(int resource_id, int scale = 1);
 
 // A packed picture from the resource system (key pictures, cursor, icon);
 // null when it is missing or damaged.

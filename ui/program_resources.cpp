@@ -17,21 +17,40 @@
 #include "ui/picture_registry.h"
 #include "ui/zoom.h"
 
-QCursor DragCursor() {
-    // The 48-pixel drawing is for screens that scale by one and a half or more.
-    const bool large = qApp != nullptr && qApp->devicePixelRatio() >= 1.5;
-    QPixmap picture = QPixmap::fromImage(
-        ReadPictureResource(large ? QStringLiteral(":/cursor/drag_48.px") : QStringLiteral(":/cursor/drag_32.px")));
-    if (large) picture.setDevicePixelRatio(1.5);
+namespace {
+
+// The screens' largest ratio of device pixels to window pixels.
+qreal ScreenRatio() { return qApp != nullptr ? qApp->devicePixelRatio() : 1.0; }
+
+}  // namespace
+
+QCursor DragCursor() { return DragCursor(ScreenRatio()); }
+
+QCursor DragCursor(qreal ratio) {
+    // Drawn 32 pixels wide for a ratio of 1 and at 1.5, 2 and 3 times that:
+    // the nearest drawing at or above the ratio, read only when asked for.
+    constexpr int Base = 32;
+    int size = 96;
+    for (int drawn : {32, 48, 64}) {
+        if (ratio <= qreal(drawn) / Base + 1e-3) {
+            size = drawn;
+            break;
+        }
+    }
+    QPixmap picture = QPixmap::fromImage(ReadPictureResource(QStringLiteral(":/cursor/drag_%1.px").arg(size)));
+    picture.setDevicePixelRatio(qreal(size) / Base);
     return QCursor(picture, 0, 0);
 }
 
 QIcon ProgramIcon() {
-    // The icon is made once, and only of the sizes a window shows; the large
-    // ones are for the desktop's icon theme.
+    // The icon is made once, of the sizes a window shows at the screen's
+    // ratio: 16 to 64 pixels, and on a scaled screen the larger drawings that
+    // 64 pixels take there. Those are not read where they are not needed.
     static const QIcon icon = [] {
+        const qreal ratio = ScreenRatio();
         QIcon sizes;
-        for (int size : {16, 24, 32, 48, 64}) {
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            if (size > 64 && size / 2 >= 64 * ratio) break;
             sizes.addPixmap(
                 QPixmap::fromImage(ReadPictureResource(QStringLiteral(":/icons/%1x%1/quillo.px").arg(size))));
         }

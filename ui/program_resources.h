@@ -4,10 +4,12 @@
 #include <QIcon>
 
 // The cursor shown while a key is dragged: an arrow carrying a small key,
-// hot spot at the top-left corner.
+// hot spot at the top-left corner; drawn for the screens' ratio of device
+// pixels to window pixels, or for the ratio given.
 QCursor DragCursor();
+QCursor DragCursor(qreal ratio);
 
-// The program's icon in all its sizes, for the windows and the desktop.
+// The program's icon in the sizes the windows show at the screens' ratio.
 QIcon ProgramIcon();
 
 // Sets the application style: the desktop's own style, except that the menu

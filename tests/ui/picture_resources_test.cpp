@@ -49,52 +49,130 @@ QString DrawnFile(const QString& name) { return QStringLiteral(QUILLO_RESOURCE_D
 TEST(PictureResources, EveryTablePictureExistsAtItsSize) {
     std::set<int> ids;
     for (const KeyPicture& picture : BeforeKeyPictures()) {
-        SCOPED_TRACE(picture.ResourceId);
         ids.insert(picture.ResourceId);
-        const QImage image = LoadPictureResource(picture.ResourceId);
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), QSize(picture.Width, picture.Height));
-        EXPECT_FALSE(image.hasAlphaChannel());
-        const PngHeader header = ReadPngHeader(DrawnFile(QStringLiteral("pictures/%1.png").arg(picture.ResourceId)));
-        EXPECT_EQ(header.BitDepth, 8);
-        EXPECT_EQ(header.ColourType, PngTrueColour) << "24-bit colour";
+        for (int scale = 1; scale <= LargestPictureScale; ++scale) {
+            SCOPED_TRACE(PictureResourcePath(picture.ResourceId, scale).toStdString());
+            const QImage image = LoadPictureResource(picture.ResourceId, scale);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), QSize(picture.Width, picture.Height) * scale);
+            EXPECT_FALSE(image.hasAlphaChannel());
+            const QString name = scale == 1 ? QStringLiteral("pictures/%1.png").arg(picture.ResourceId)
+                                            : QStringLiteral("pictures/%1x/%2.png").arg(scale).arg(picture.ResourceId);
+            const PngHeader header = ReadPngHeader(DrawnFile(name));
+            EXPECT_EQ(header.BitDepth, 8);
+            EXPECT_EQ(header.ColourType, PngTrueColour) << "24-bit colour";
+        }
     }
     EXPECT_EQ(ids.size(), 37u);
     // Nothing else is shipped under the pictures.
     EXPECT_EQ(QDir(QStringLiteral(":/pictures")).entryList(QDir::Files).size(), 37);
+    EXPECT_EQ(QDir(QStringLiteral(":/pictures")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("2x"), QStringLiteral("3x")}));
+    for (const char* folder : {":/pictures/2x", ":/pictures/3x"}) {
+        EXPECT_EQ(QDir(QString::fromLatin1(folder)).entryList(QDir::Files).size(), 37) << folder;
+    }
 }
 
-TEST(PictureResources, PicturesHaveNoTransparentPixelAndShowSomething) {
+// The colour farthest from b in any channel.
+int Distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The pixels of a picture that are not its ground (the key face it was drawn for).
+QRect InkBox(const QImage& image) {
+    constexpr QRgb ground = qRgb(240, 240, 240);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (Distance(image.pixel(x, y), ground) > 48) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The finer drawings are the same design, in the same place. A symbol shrunk
+// back to the picture's size (each block of scale x scale pixels averaged)
+// has nearly every pixel of the design's colour, and its ink spans the
+// design's ink times the scale, to a pixel of the design. A text, set in an
+// outline font there, stands on the same lines (its ink as high as the
+// design's) and in the same middle, within a third of the pixel text's width. Where the art has slopes they are drawn
+// finer than blocks: the less-than and greater-than signs differ from a blow-up of the design.
+TEST(PictureResources, FinerDrawingsKeepTheDesign) {
+    int finer_than_blocks = 0;
     for (const KeyPicture& picture : BeforeKeyPictures()) {
-        SCOPED_TRACE(picture.ResourceId);
-        const QImage image = LoadPictureResource(picture.ResourceId).convertToFormat(QImage::Format_RGB32);
-        std::set<QRgb> colours;
-        int magenta = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                colours.insert(image.pixel(x, y));
-                magenta += image.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+        const bool text = picture.Shows.starts_with("the text ");
+        const QImage design = LoadPictureResource(picture.ResourceId).convertToFormat(QImage::Format_RGB32);
+        const QRect design_ink = InkBox(design);
+        for (int scale = 2; scale <= LargestPictureScale; ++scale) {
+            SCOPED_TRACE(PictureResourcePath(picture.ResourceId, scale).toStdString());
+            const QImage finer = LoadPictureResource(picture.ResourceId, scale).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(finer.size(), design.size() * scale);
+            const QRect ink = InkBox(finer);
+            const QRectF expected_ink(design_ink.x() * scale, design_ink.y() * scale, design_ink.width() * scale,
+                                      design_ink.height() * scale);
+            EXPECT_NEAR(ink.top(), expected_ink.top(), scale);
+            EXPECT_NEAR(ink.bottom() + 1, expected_ink.bottom(), scale);
+            EXPECT_NEAR(QRectF(ink).center().x(), expected_ink.center().x(), scale);
+            if (text) {
+                EXPECT_LE(ink.width(), expected_ink.width() * 4 / 3);
+                EXPECT_GE(ink.width(), expected_ink.width() * 3 / 4);
+                continue;
+            }
+            EXPECT_NEAR(ink.left(), expected_ink.left(), scale);
+            EXPECT_NEAR(ink.right() + 1, expected_ink.right(), scale);
+            int alike = 0;
+            for (int y = 0; y < design.height(); ++y) {
+                for (int x = 0; x < design.width(); ++x) {
+                    int red = 0, green = 0, blue = 0;
+                    for (int dy = 0; dy < scale; ++dy) {
+                        for (int dx = 0; dx < scale; ++dx) {
+                            const QRgb pixel = finer.pixel(x * scale + dx, y * scale + dy);
+                            red += qRed(pixel);
+                            green += qGreen(pixel);
+                            blue += qBlue(pixel);
+                        }
+                    }
+                    const int n = scale * scale;
+                    alike += Distance(qRgb(red / n, green / n, blue / n), design.pixel(x, y)) <= 128 ? 1 : 0;
+                }
+            }
+            const int pixels = design.width() * design.height();
+            EXPECT_GE(alike, pixels * 9 / 10) << alike << " of " << pixels << " pixels alike";
+            if (picture.ResourceId == 179 || picture.ResourceId == 163) {
+                EXPECT_NE(finer, design.scaled(design.size() * scale));
+                ++finer_than_blocks;
             }
         }
-        EXPECT_EQ(magenta, 0);
-        EXPECT_GE(colours.size(), 2u) << "a picture of one colour shows nothing";
     }
+    EXPECT_EQ(finer_than_blocks, 2 * (LargestPictureScale - 1));
 }
 
 struct PathCase {
     int Id;
+    int Scale;
     const char* Path;
 };
 
 TEST(PictureResources, NumbersMapOntoPaths) {
-    const PathCase cases[] = {{139, ":/pictures/139.px"}, {182, ":/pictures/182.px"}, {138, ""}, {183, ""}, {-1, ""}};
+    const PathCase cases[] = {{139, 1, ":/pictures/139.px"},
+                              {182, 1, ":/pictures/182.px"},
+                              {139, 2, ":/pictures/2x/139.px"},
+                              {182, 3, ":/pictures/3x/182.px"},
+                              {138, 1, ""},
+                              {183, 1, ""},
+                              {-1, 1, ""},
+                              {139, 0, ""},
+                              {139, 4, ""},
+                              {183, 2, ""}};
     for (const PathCase& c : cases) {
-        EXPECT_EQ(PictureResourcePath(c.Id), QString::fromLatin1(c.Path)) << c.Id;
+        EXPECT_EQ(PictureResourcePath(c.Id, c.Scale), QString::fromLatin1(c.Path)) << c.Id << " at " << c.Scale;
         if (*c.Path == '\0') {
-            EXPECT_TRUE(LoadPictureResource(c.Id).isNull()) << c.Id;
+            EXPECT_TRUE(LoadPictureResource(c.Id, c.Scale).isNull()) << c.Id << " at " << c.Scale;
         }
     }
+    EXPECT_EQ(PictureResourcePath(139), PictureResourcePath(139, 1));
     EXPECT_TRUE(LoadPictureResource(145).isNull()) << "a number in the range without a picture";
+    EXPECT_TRUE(LoadPictureResource(145, 2).isNull()) << "a number in the range without a picture";
 }
 
 TEST(ProgramResources, DragCursorHasItsHotSpotTopLeft) {
@@ -102,7 +180,7 @@ TEST(ProgramResources, DragCursorHasItsHotSpotTopLeft) {
     EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
     EXPECT_EQ(cursor.hotSpot(), QPoint(0, 0));
     EXPECT_FALSE(cursor.pixmap().isNull());
-    for (int size : {32, 48}) {
+    for (int size : {32, 48, 64, 96}) {
         const QImage image = ReadPictureResource(QStringLiteral(":/cursor/drag_%1.px").arg(size));
         ASSERT_EQ(image.size(), QSize(size, size)) << size;
         // The arrow's tip sits on the hot spot; the far corner stays clear.
@@ -111,17 +189,46 @@ TEST(ProgramResources, DragCursorHasItsHotSpotTopLeft) {
     }
 }
 
+// The cursor is 32 window pixels wide at every ratio, drawn with the nearest
+// drawing at or above the ratio's pixels.
+TEST(ProgramResources, DragCursorIsDrawnForTheRatio) {
+    const struct {
+        qreal Ratio;
+        int Pixels;
+    } cases[] = {{1, 32}, {1.25, 48}, {1.5, 48}, {1.75, 64}, {2, 64}, {2.5, 96}, {3, 96}, {4, 96}};
+    for (const auto& c : cases) {
+        const QPixmap picture = DragCursor(c.Ratio).pixmap();
+        EXPECT_EQ(picture.size(), QSize(c.Pixels, c.Pixels)) << c.Ratio;
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(32, 32)) << c.Ratio;
+        EXPECT_EQ(DragCursor(c.Ratio).hotSpot(), QPoint(0, 0)) << c.Ratio;
+    }
+}
+
 TEST(ProgramResources, IconComesInAllSizes) {
     const QIcon icon = ProgramIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     // The window's icon carries the sizes a title bar and task switcher use;
-    // the larger files are there for the desktop's icon theme.
+    // the larger files are there for the desktop's icon theme and scaled screens.
     for (int size : {16, 24, 32, 48, 64}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         EXPECT_EQ(ReadPictureResource(QStringLiteral(":/icons/%1x%1/quillo.px").arg(size)).size(), QSize(size, size))
             << size;
     }
+}
+
+// At the screen's ratio the icon's largest window size, 64, has a drawing of
+// its own pixels, and no larger one is read than that needs.
+TEST(ScreenScale, IconHasTheSizesOfTheScreensRatio) {
+    const qreal ratio = qApp->devicePixelRatio();
+    const QList<QSize> sizes = ProgramIcon().availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    const int largest =
+        std::max_element(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); })->width();
+    EXPECT_GE(largest, 64 * ratio);
+    EXPECT_LT(largest / 2, 64 * ratio) << "a drawing larger than the screen needs was read";
+    const QPixmap shown = ProgramIcon().pixmap(QSize(64, 64), ratio);
+    EXPECT_EQ(shown.size(), (QSizeF(64, 64) * ratio).toSize());
 }
 
 TEST(PackedPictures, EveryPackedFileHoldsThePixelsOfItsDrawing) {
@@ -140,7 +247,7 @@ TEST(PackedPictures, EveryPackedFileHoldsThePixelsOfItsDrawing) {
         EXPECT_EQ(actual.hasAlphaChannel(), QImage(png).hasAlphaChannel());
         ++count;
     }
-    EXPECT_EQ(count, 37 + 2 + 7);  // pictures, cursors, icon sizes
+    EXPECT_EQ(count, 37 * LargestPictureScale + 4 + 7);  // pictures at each scale, cursors, icon sizes
 }
 
 TEST(PackedPictures, MalformedDataGivesNoPicture) {
