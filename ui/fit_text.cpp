@@ -86,10 +86,10 @@ void FitButtonCaptionsToWidth(std::span<QPushButton* const> buttons) {
     }
 }
 
-std::optional<QFont> FontFittingWidth(const QFont& font, const QString& text, int width) {
+std::optional<QFont> FontFittingWidth(const QFont& font, const QString& text, int width, double smallest) {
     if (QFontMetricsF(font).horizontalAdvance(text) <= width) return font;
     QFont smaller = font;
-    for (double size = std::floor(font.pointSizeF() / Step) * Step; size >= SmallestPointSize; size -= Step) {
+    for (double size = std::floor(font.pointSizeF() / Step) * Step; size >= smallest; size -= Step) {
         if (size >= font.pointSizeF()) continue;
         smaller.setPointSizeF(size);
         if (QFontMetricsF(smaller).horizontalAdvance(text) <= width) return smaller;

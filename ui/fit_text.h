@@ -26,7 +26,7 @@ void FitButtonCaptionsToWidth(std::span<QPushButton* const> buttons);
 // the room the style leaves it.
 bool CaptionFits(const QWidget& control);
 
-// The font at the largest size, from its own down to 6 points in half-point
-// steps, at which text fits on one line in width pixels; nothing when even 6
-// points do not.
-std::optional<QFont> FontFittingWidth(const QFont& font, const QString& text, int width);
+// The font at the largest size, from its own down to smallest (6 points
+// unless said) in half-point steps, at which text fits on one line in width
+// pixels; nothing when even the smallest does not.
+std::optional<QFont> FontFittingWidth(const QFont& font, const QString& text, int width, double smallest = 6.0);

@@ -216,9 +216,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QRect place = contentsRect();
+        // 6 points at actual size; on a zoomed page (ui/zoom.h) its share.
+        const double smallest_points = font().pointSizeF() * 6 / 8;
         QFont smallest = font();
-        smallest.setPointSize(6);
-        painter.setFont(FontFittingWidth(font(), text(), place.width()).value_or(smallest));
+        smallest.setPointSizeF(smallest_points);
+        painter.setFont(FontFittingWidth(font(), text(), place.width(), smallest_points).value_or(smallest));
         style()->drawItemText(&painter, place, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
                               isEnabled(), text(), foregroundRole());
     }

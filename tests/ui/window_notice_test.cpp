@@ -26,6 +26,7 @@
 #include "ui/key_names.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
+#include "ui/zoom.h"
 #include "window_test_support.h"
 
 namespace {
@@ -213,7 +214,8 @@ TEST(HintLine, IsOneLineUnderTheButtonsAndNothingCoversIt) {
 }
 
 // A text longer than the line (a pick of the key with the longest name) is
-// drawn whole, in the largest font at which it fits.
+// drawn whole, in the largest font at which it fits, at actual size and on
+// the smallest zoom (where 6 points would be larger than the page's font).
 TEST(HintLine, DrawsALongTextWholeInASmallerFont) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
@@ -221,21 +223,30 @@ TEST(HintLine, DrawsALongTextWholeInASmallerFont) {
     for (const int index : page.BeforeKeys().ShownKeys()) {
         if (PositionName(index).size() > PositionName(longest).size()) longest = index;
     }
-    ClickKey(page.BeforeKeys(), longest);
-    QLabel* line = page.HintLine();
-    const QString text = line->text();
-    const int width = line->contentsRect().width();
-    ASSERT_GT(line->fontMetrics().horizontalAdvance(text), width) << text.toStdString();
-    const std::optional<QFont> fitting = FontFittingWidth(line->font(), text, width);
-    ASSERT_TRUE(fitting.has_value());
+    for (const double zoom : {1.0, SmallestZoom}) {
+        SCOPED_TRACE(zoom);
+        fixture.Window->SetZoom(zoom);
+        page.CancelPick();
+        ClickKey(page.BeforeKeys(), longest);
+        QLabel* line = page.HintLine();
+        const int width = line->contentsRect().width();
+        // Longer by a tenth than the line at the page's font, whatever the zoom.
+        QString text = line->text();
+        while (line->fontMetrics().horizontalAdvance(text) <= width * 11 / 10) text += QLatin1Char('.');
+        line->setText(text);
+        const std::optional<QFont> fitting =
+            FontFittingWidth(line->font(), text, width, line->font().pointSizeF() * 6 / 8);
+        ASSERT_TRUE(fitting.has_value());
+        ASSERT_LE(QFontMetrics(*fitting).horizontalAdvance(text), width);
 
-    QLabel reference(text);
-    reference.setTextFormat(Qt::PlainText);
-    reference.setFont(*fitting);
-    reference.setPalette(line->palette());
-    reference.resize(line->size());
-    EXPECT_EQ(line->grab().toImage().convertToFormat(QImage::Format_RGB32),
-              reference.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QLabel reference(text);
+        reference.setTextFormat(Qt::PlainText);
+        reference.setFont(*fitting);
+        reference.setPalette(line->palette());
+        reference.resize(line->size());
+        EXPECT_EQ(line->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  reference.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 }  // namespace
