@@ -362,15 +362,28 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
     QRect c = key;
     const bool pictured = face.Picture != nullptr && !face.Picture->IsNull();
     if (pictured) {
-        const QSize size = face.Picture->Size();
+        const double zoom = face.Zoom;
+        const auto zoomed = [zoom](int pixels) { return static_cast<int>(std::lround(pixels * zoom)); };
+        const QSize size(zoomed(face.Picture->Size().width()), zoomed(face.Picture->Size().height()));
         QPoint at(key.left() + (key.width() - size.width()) / 2, key.top() + (key.height() - size.height()) / 2);
         if (!face.Caption.isEmpty()) {
-            at.setY(key.top() + PictureTopUnderCaption);
-            c = QRect(QPoint(key.left(), key.top() + CaptionStripTop),
-                      QPoint(key.right(), key.top() + CaptionStripBottom - 1));
+            at.setY(key.top() + zoomed(PictureTopUnderCaption));
+            c = QRect(QPoint(key.left(), key.top() + zoomed(CaptionStripTop)),
+                      QPoint(key.right(), key.top() + zoomed(CaptionStripBottom) - 1));
         }
         if (face.Pressed) at += QPoint(1, 1);
-        DrawPicture(painter, key, *face.Picture, at, face.Disabled, colours);
+        if (zoom == 1.0) {
+            DrawPicture(painter, key, *face.Picture, at, face.Disabled, colours);
+        } else {
+            // The picture alone through a scaled painter, which also picks
+            // the drawing for the ratio it lands at.
+            painter.save();
+            painter.translate(at);
+            painter.scale(zoom, zoom);
+            const QRectF clip = painter.worldTransform().inverted().mapRect(QRectF(key));
+            DrawPicture(painter, clip.toAlignedRect(), *face.Picture, QPoint(), face.Disabled, colours);
+            painter.restore();
+        }
     }
     if (!face.Caption.isEmpty()) {
         // Measured where it is drawn, the same for every key at any place.

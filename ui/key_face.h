@@ -97,6 +97,10 @@ struct KeyFace {
     bool Pressed = false;  // pushed, or picked for a drop
     bool Focused = false;  // has the keyboard focus
     bool Disabled = false;
+    // A zoomed keyboard (ui/zoom.h): the key's rectangle and the font are
+    // already zoomed; the picture and its place under the caption scale by
+    // this, while the border stays as thick as a push button's.
+    double Zoom = 1.0;
 };
 
 // Pixels of the raised border on each side; the caption stays inside it.

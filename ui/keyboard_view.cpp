@@ -130,8 +130,8 @@ KeyboardView::KeyboardView(QWidget* parent) : QWidget(parent), m_Colours(KeyColo
     std::call_once(factory, [] { QAccessible::installFactory(MakeViewAccessible); });
     QFont key_font = QApplication::font();
     key_font.setPointSize(KeyFontPointSize);
-    // Its own, not the page's: a zoomed page scales its font, while the keys
-    // are drawn at actual size through a scaled painter.
+    // Its own, not the page's: a zoomed page scales its font, and the view
+    // zooms its keys' font itself (SetZoom).
     setFont(key_font);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -174,8 +174,7 @@ const KeyboardView::Key& KeyboardView::At(int index) const {
     return m_Keys[static_cast<std::size_t>(index)];
 }
 
-// A scaled painter may reach a pixel past the rounded rectangle.
-void KeyboardView::UpdateKey(int index) { update(At(index).Rect.adjusted(-1, -1, 1, 1)); }
+void KeyboardView::UpdateKey(int index) { update(At(index).Rect); }
 
 void KeyboardView::SetZoom(double zoom) {
     if (zoom == m_Zoom) return;
@@ -242,7 +241,9 @@ void KeyboardView::SetTextColour(int index, QColor colour) {
 
 QFont KeyboardView::CaptionFont(int index) const {
     const Key& key = At(index);
-    return KeyCaptionFont(*this, key.Caption, font(), key.BaseRect.width());
+    QFont zoomed = font();
+    if (m_Zoom != 1.0) zoomed.setPointSizeF(zoomed.pointSizeF() * m_Zoom);
+    return KeyCaptionFont(*this, key.Caption, zoomed, key.Rect.width());
 }
 
 bool KeyboardView::IsShown(int index) const { return At(index).Shown; }
@@ -395,14 +396,13 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
     painter.setBackgroundMode(Qt::TransparentMode);
     const bool focused = hasFocus();
     const bool disabled = !isEnabled();
-    const QFont& key_font = font();
-    if (m_Zoom != 1.0) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.scale(m_Zoom, m_Zoom);
-    }
+    // A zoomed view draws its keys at their zoomed rectangles in a zoomed
+    // font, so that captions are hinted as any widget's text is.
+    QFont key_font = font();
+    if (m_Zoom != 1.0) key_font.setPointSizeF(key_font.pointSizeF() * m_Zoom);
     for (int i = 0; i < KeyCount(); ++i) {
         const Key& key = m_Keys[static_cast<std::size_t>(i)];
-        if (!key.Shown || !event->rect().intersects(key.Rect.adjusted(-1, -1, 1, 1))) continue;
+        if (!key.Shown || !event->rect().intersects(key.Rect)) continue;
         KeyFace face;
         face.Caption = key.Caption;
         face.Picture = key.Picture;
@@ -410,7 +410,8 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
         face.Pressed = IsDown(i) || key.Picked;
         face.Focused = focused && i == m_Focus;
         face.Disabled = disabled;
-        DrawKeyFace(painter, *this, key.BaseRect, face, key_font, m_Colours);
+        face.Zoom = m_Zoom;
+        DrawKeyFace(painter, *this, key.Rect, face, key_font, m_Colours);
     }
 }
 

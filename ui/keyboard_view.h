@@ -62,8 +62,8 @@ public:
     QRect KeyRect(int index) const;  // in the view, at the view's zoom
 
     // Keys are given at actual size (zoom 1). At another zoom the keys'
-    // rectangles scale, edge by edge, and each key is drawn at actual size
-    // through a painter scaled by the zoom, so every proportion holds.
+    // rectangles scale, edge by edge, and each key is drawn at its zoomed
+    // rectangle in the zoomed font, its picture scaled (ui/key_face.h).
     double Zoom() const { return m_Zoom; }
     void SetZoom(double zoom);
     QString Caption(int index) const;

@@ -59,7 +59,7 @@ void ZoomWidget(QWidget& widget, double zoom) {
     widget.setProperty(ZoomOfWidget, zoom);
     widget.setGeometry(ZoomRect(widget.property(BaseGeometry).toRect(), zoom));
     if (auto* view = qobject_cast<KeyboardView*>(&widget)) {
-        // It draws its keys at actual size through a scaled painter.
+        // It zooms its keys and their font itself.
         view->SetZoom(zoom);
         return;
     }

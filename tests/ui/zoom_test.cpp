@@ -77,9 +77,12 @@ TEST(ZoomSetting, IsKeptAndAnythingElseThanAZoomReadsAsActualSize) {
     EXPECT_DOUBLE_EQ(SavedZoom(), 1.0);  // no settings yet
     ASSERT_TRUE(SaveZoom(0.8));
     EXPECT_DOUBLE_EQ(SavedZoom(), 0.8);
+    // Each in a folder of its own: Qt keeps a settings file it read until its
+    // size or time changes, and a rewrite within the same moment may keep both.
     for (const char* value : {"big", "0.1", "7", "nan", "-1", ""}) {
         SCOPED_TRACE(value);
-        config.WriteZoom(value);
+        const ConfigFolder other;
+        other.WriteZoom(value);
         EXPECT_DOUBLE_EQ(SavedZoom(), 1.0);
     }
 }

@@ -101,6 +101,17 @@ class VncPointer:
         self.release()
 
 
+def settled(what, probe):
+    """probe's value once three readings a tenth of a second apart agree."""
+    readings = []
+
+    def reading():
+        readings.append(probe())
+        return readings[-1] if len(readings) >= 3 and readings[-1] and readings[-1] == readings[-2] == readings[-3] \
+            else None
+    return wait_for(what, reading)
+
+
 def sway_windows(pid):
     """The windows (views) of the process in sway's tree, in the order sway made them."""
     result = subprocess.run(["swaymsg", "-s", os.environ["QUILLO_TEST_SWAYSOCK"], "-t", "get_tree", "-r"],
@@ -181,7 +192,9 @@ def main():
         ctrl = wait_for('the lower key "Ctrl"', lambda: find(app, "Ctrl", "Key After Remap"))
         activate = wait_for('"Activate New Map"',
                             lambda: find(app, "Activate New Map", role=pyatspi.ROLE_PUSH_BUTTON))
-        main_view = wait_for("Quillo's window in sway's tree", lambda: running() and sway_windows(program.pid))[0]
+        wait_for("Quillo's window in sway's tree", lambda: running() and sway_windows(program.pid))
+        settled("where sway placed Quillo's window", lambda: running() and window_origin(sway_windows(program.pid)[0]))
+        main_view = sway_windows(program.pid)[0]
         check_window_size(frame, main_view, "the main window")
 
         pointer = VncPointer(os.environ["QUILLO_TEST_VNC_SOCKET"])
@@ -206,10 +219,25 @@ def main():
             views = [view for view in sway_windows(program.pid) if view["id"] != main_view["id"]]
             return views[0] if views else None
 
-        box_view = wait_for("the message box's window in sway", message_box)
+        wait_for("the message box's window in sway", message_box)
         ok = wait_for('the message box\'s "OK"', lambda: find(app, "OK", role=pyatspi.ROLE_PUSH_BUTTON))
         table = wait_for("a table in the simulated keyboard's log", lambda: read_table(log_path))
-        pointer.click(centre_on_screen(ok, box_view))
+
+        def ok_on_screen():
+            box_view = message_box()
+            return centre_on_screen(ok, box_view) if box_view else None
+
+        # sway places a new floating window after its first frame and the box
+        # lays itself out when shown: on a busy machine the first reading can
+        # still move. Click where OK stays put; click again only while the box
+        # is still there.
+        for _ in range(3):
+            pointer.click(settled("where the message box's OK is", ok_on_screen))
+            deadline = time.monotonic() + 5
+            while message_box() and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if not message_box():
+                break
         wait_for("the message box to close", lambda: running() and not message_box())
 
         if len(table) != TABLE_DIGITS:
