@@ -68,6 +68,16 @@ def find(root, name, description_start=None, role=None):
     return None
 
 
+def stop(program):
+    """Ends the program the test started, by force if it does not end."""
+    program.terminate()
+    try:
+        program.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+
+
 def read_tables(log_path):
     try:
         with open(log_path, encoding="ascii") as log:

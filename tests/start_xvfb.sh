@@ -1,4 +1,18 @@
 # Sourced by the tests that run the window under a virtual X server.
+#   scratch_environment SCRATCH_FOLDER
+# Empties the folder and keeps the program's home, runtime, state and
+# settings folders in it, away from the user's own.
+scratch_environment() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    export HOME="$1"
+    export XDG_RUNTIME_DIR="$1/runtime"
+    export XDG_STATE_HOME="$1/state"
+    export XDG_CONFIG_HOME="$1/config"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
 #   start_xvfb TEST_NAME SCREEN SCRATCH_FOLDER   (SCREEN: 1280x1024x24)
 # Starts Xvfb, sets xvfb_pid and exports DISPLAY once the server accepts
 # connections. Xvfb picks a display number whose sockets are all free and

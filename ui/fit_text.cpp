@@ -30,8 +30,7 @@ double FittingPointSize(const QWidget* control) {
 }
 
 bool AllFit(std::span<QWidget* const> controls) {
-    return std::all_of(controls.begin(), controls.end(),
-                       [](const QWidget* control) { return control->sizeHint().width() <= control->width(); });
+    return std::all_of(controls.begin(), controls.end(), [](const QWidget* control) { return CaptionFits(*control); });
 }
 
 // The part of a push button the style draws its caption in.

@@ -150,8 +150,7 @@ void KeyboardView::SetKeys(const std::vector<KeyPlace>& keys) {
     m_Keys.resize(keys.size());
     m_Accessible.assign(keys.size(), 0);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        m_Keys[i].BaseRect = keys[i].Rect;
-        m_Keys[i].Rect = ZoomRect(keys[i].Rect, m_Zoom);
+        m_Keys[i].Rect = keys[i].Rect;
         m_Keys[i].Caption = keys[i].Caption;
         m_Keys[i].Shown = keys[i].Shown;
         m_Keys[i].TextColour = m_Colours.Text;
@@ -174,16 +173,17 @@ const KeyboardView::Key& KeyboardView::At(int index) const {
     return m_Keys[static_cast<std::size_t>(index)];
 }
 
-void KeyboardView::UpdateKey(int index) { update(At(index).Rect); }
+void KeyboardView::UpdateKey(int index) { update(KeyRect(index)); }
 
 void KeyboardView::SetZoom(double zoom) {
     if (zoom == m_Zoom) return;
     m_Zoom = zoom;
-    for (Key& key : m_Keys) key.Rect = ZoomRect(key.BaseRect, zoom);
     update();
 }
 
-QRect KeyboardView::KeyRect(int index) const { return At(index).Rect; }
+QRect KeyboardView::KeyRect(int index) const { return Place(At(index)); }
+
+QRect KeyboardView::Place(const Key& key) const { return ZoomRect(key.Rect, m_Zoom); }
 
 QString KeyboardView::Caption(int index) const { return At(index).Caption; }
 
@@ -243,7 +243,7 @@ QFont KeyboardView::CaptionFont(int index) const {
     const Key& key = At(index);
     QFont zoomed = font();
     if (m_Zoom != 1.0) zoomed.setPointSizeF(zoomed.pointSizeF() * m_Zoom);
-    return KeyCaptionFont(*this, key.Caption, zoomed, key.Rect.width());
+    return KeyCaptionFont(*this, key.Caption, zoomed, Place(key).width());
 }
 
 bool KeyboardView::IsShown(int index) const { return At(index).Shown; }
@@ -337,7 +337,7 @@ bool KeyboardView::HasKeyFocus(int index) const { return At(index).Shown && inde
 std::vector<int> KeyboardView::KeysAt(QPoint point) const {
     std::vector<int> hits;
     for (int i = 0; i < KeyCount(); ++i) {
-        const QRect& r = m_Keys[static_cast<std::size_t>(i)].Rect;
+        const QRect r = Place(m_Keys[static_cast<std::size_t>(i)]);
         const int right = r.left() + r.width();
         const int bottom = r.top() + r.height();
         if (r.left() < point.x() && point.x() < right && r.top() < point.y() && point.y() < bottom) hits.push_back(i);
@@ -348,7 +348,7 @@ std::vector<int> KeyboardView::KeysAt(QPoint point) const {
 std::optional<int> KeyboardView::ShownKeyAt(QPoint point) const {
     for (int i = 0; i < KeyCount(); ++i) {
         const Key& key = m_Keys[static_cast<std::size_t>(i)];
-        if (key.Shown && key.Rect.contains(point)) return i;
+        if (key.Shown && Place(key).contains(point)) return i;
     }
     return std::nullopt;
 }
@@ -402,7 +402,8 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
     if (m_Zoom != 1.0) key_font.setPointSizeF(key_font.pointSizeF() * m_Zoom);
     for (int i = 0; i < KeyCount(); ++i) {
         const Key& key = m_Keys[static_cast<std::size_t>(i)];
-        if (!key.Shown || !event->rect().intersects(key.Rect)) continue;
+        const QRect place = Place(key);
+        if (!key.Shown || !event->rect().intersects(place)) continue;
         KeyFace face;
         face.Caption = key.Caption;
         face.Picture = key.Picture;
@@ -411,7 +412,7 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
         face.Focused = focused && i == m_Focus;
         face.Disabled = disabled;
         face.Zoom = m_Zoom;
-        DrawKeyFace(painter, *this, key.Rect, face, key_font, m_Colours);
+        DrawKeyFace(painter, *this, place, face, key_font, m_Colours);
     }
 }
 

@@ -155,8 +155,7 @@ protected:
 
 private:
     struct Key {
-        QRect Rect;      // at the view's zoom
-        QRect BaseRect;  // at actual size
+        QRect Rect;  // at actual size; Place() gives it at the view's zoom
         QString Caption;
         bool Shown = true;
         int PictureId = -1;
@@ -170,6 +169,7 @@ private:
     };
 
     Key& At(int index);
+    QRect Place(const Key& key) const;
     const Key& At(int index) const;
     void UpdateKey(int index);
     void MoveFocus(Qt::Key key);

@@ -191,9 +191,7 @@ void MainWindow::SetZoom(double zoom) {
     if (zoom == m_Zoom) return;
     m_Zoom = zoom;
     const MainWindowTemplate& frame = MainWindowLayout();
-    // The pages are placed by the window and zoom what is inside them.
-    for (LayoutPage* page : m_Pages) page->setProperty(ZoomsItself, true);
-    ZoomWidgets(*m_Client, zoom);
+    ZoomWidgets(*m_Client, zoom);  // places the pages, which zoom their insides
     for (LayoutPage* page : m_Pages) page->SetZoom(zoom);
     m_Client->setMinimumSize(ZoomRect(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}), zoom).size());
     if (isVisible()) adjustSize();

@@ -20,16 +20,10 @@ if [ -n "$missing" ]; then
     exit 1
 fi
 
-rm -rf "$scratch"
-mkdir -p "$scratch"
-# The bus launcher and Qt read these; a fresh home keeps the user's settings out.
-export HOME="$scratch"
-export XDG_RUNTIME_DIR="$scratch/runtime"
-# The record of what the window writes stays in the scratch folder too.
-export XDG_STATE_HOME="$scratch/state"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 . "$(dirname "$0")/../start_xvfb.sh"
+# The bus launcher and Qt read these; the record of what the window writes
+# stays in the scratch folder too.
+scratch_environment "$scratch"
 xvfb_pid=""
 trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || :' EXIT
 start_xvfb "screen-reader test" 1280x1024x24 "$scratch"

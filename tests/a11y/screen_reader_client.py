@@ -11,7 +11,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import desktop_client  # noqa: E402
 from desktop_client import (CAPS_CODE, CTRL_SLOT, TABLE_DIGITS, fail, find, read_table,  # noqa: E402
-                            read_tables, start_bus, wait_for)
+                            read_tables, start_bus, stop, wait_for)
 
 desktop_client.test_name = "screen-reader test"
 
@@ -116,11 +116,7 @@ def main():
                  % (tables[0], expected))
         print("screen-reader test: 87Key and Fn Setup by Toggle; Activate wrote the Fn table")
     finally:
-        program.terminate()
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            program.kill()
+        stop(program)
 
 
 if __name__ == "__main__":

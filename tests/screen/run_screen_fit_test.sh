@@ -17,16 +17,9 @@ if [ -n "$missing" ]; then
     exit 1
 fi
 
-rm -rf "$scratch"
-mkdir -p "$scratch"
-export HOME="$scratch"
-export XDG_RUNTIME_DIR="$scratch/runtime"
-export XDG_STATE_HOME="$scratch/state"
-export XDG_CONFIG_HOME="$scratch/config"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 . "$(dirname "$0")/../start_xvfb.sh"
+scratch_environment "$scratch"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 xvfb_pid=""
 app_pid=""

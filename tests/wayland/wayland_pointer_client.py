@@ -27,7 +27,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import desktop_client  # noqa: E402
 from desktop_client import (CAPS_CODE, CTRL_SLOT, TABLE_DIGITS, fail, find, read_table,  # noqa: E402
-                            start_bus, wait_for)
+                            start_bus, stop, wait_for)
 
 desktop_client.test_name = "wayland test"
 STEP_SECONDS = 0.05  # between pointer events, as a hand would move
@@ -248,12 +248,7 @@ def main():
         print("wayland test: Caps dragged onto Ctrl with the compositor's pointer; slot %d written as 0x%02x"
               % (CTRL_SLOT, code))
     finally:
-        program.terminate()
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        stop(program)
 
 
 if __name__ == "__main__":
