@@ -16,7 +16,7 @@ JOBS       ?= 2
 # qt6-wayland: the window as a Wayland client; sway and wayvnc: the headless
 # compositor and the pointer of the Wayland test.)
 PACKAGES := cmake ninja-build g++ pkg-config git \
-            qt6-base-dev qt6-svg-dev qt6-wayland libgl-dev libhidapi-dev libudev-dev \
+            qt6-base-dev qt6-svg-dev qt6-wayland libgl-dev libhidapi-dev libudev-dev libfontconfig-dev \
             qt6-l10n-tools qt6-tools-dev qt6-translations-l10n \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/font_warm_up.h"
 #include "app/held_stderr.h"
 #include "commands/exit_code.h"
 #include "commands/keyboard_source.h"
@@ -105,6 +106,8 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         std::fputs(HowToStart, stderr);
         return ExitNoDisplay;
     }
+    // The fonts' configuration loads beside the display's opening.
+    const FontWarmUp font_warm_up;
     std::unique_ptr<QApplication> app;
     {
         const DisplayOpening opening;

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRegion>
 #include <QStyleOption>
 #include <QWidget>
 #include <qdrawutil.h>
@@ -61,18 +62,20 @@ QIcon ProgramIcon() {
 
 namespace {
 
-// Fusion's margin above a group box frame, beside the title's height.
+// Fusion's margin above a group box frame, beside the title's height, and
+// the width of the frame's edges in its picture.
 constexpr int GroupBoxTopMargin = 3;
+const QMargins GroupBoxFrameMargins(6, 6, 6, 6);
 
 // The picture Fusion draws group box frames from, read as the PNG it is.
 // Fusion itself loads it by file name alone, and Qt then guesses the format
 // by loading every image-format plugin with its libraries (SVG, JPEG, GIF,
 // ...), milliseconds before the window's first frame.
-const QPixmap& GroupBoxFramePicture() {
-    static const QPixmap picture = [] {
+const FramePicture& GroupBoxFramePicture() {
+    static const FramePicture picture = [] {
         QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "png");
         reader.setAutoDetectImageFormat(false);
-        return QPixmap::fromImage(reader.read());
+        return FramePicture(reader.read(), GroupBoxFrameMargins);
     }();
     return picture;
 }
@@ -82,8 +85,8 @@ public:
     // Fusion's group box frame, drawn the same way from the same picture.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
-        const QPixmap& frame_picture = GroupBoxFramePicture();
-        if (element != PE_FrameGroupBox || frame_picture.isNull() || baseStyle()->name() != QLatin1String("fusion")) {
+        if (element != PE_FrameGroupBox || GroupBoxFramePicture().Picture.isNull() ||
+            baseStyle()->name() != QLatin1String("fusion")) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
@@ -92,7 +95,7 @@ public:
         if (box == nullptr || box->isCheckable() || !box->title().isEmpty()) {
             top += qMax(pixelMetric(PM_ExclusiveIndicatorHeight, nullptr, nullptr), option->fontMetrics.height());
         }
-        qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), frame_picture);
+        DrawFramePicture(*painter, option->rect.adjusted(0, top, 0, 0), GroupBoxFramePicture());
     }
 
     // A zoomed page's radios and check boxes (ui/zoom.h) have indicators of
@@ -148,5 +151,35 @@ private:
 };
 
 }  // namespace
+
+FramePicture::FramePicture(const QImage& picture, const QMargins& margins)
+    : Picture(QPixmap::fromImage(picture)), Margins(margins) {
+    const QRect centre = picture.rect().marginsRemoved(margins);
+    if (picture.isNull() || centre.isEmpty()) return;
+    const QRgb first = picture.pixel(centre.topLeft());
+    for (int y = centre.top(); y <= centre.bottom(); ++y) {
+        for (int x = centre.left(); x <= centre.right(); ++x) {
+            if (picture.pixel(x, y) != first) return;
+        }
+    }
+    Centre = QColor::fromRgba(first);
+}
+
+void DrawFramePicture(QPainter& painter, const QRect& rect, const FramePicture& frame) {
+    const QRect centre = rect.marginsRemoved(frame.Margins);
+    if (!frame.Centre || centre.isEmpty()) {
+        qDrawBorderPixmap(&painter, rect, frame.Margins, frame.Picture);
+        return;
+    }
+    // Stretching the picture's middle over a keyboard's box blends every
+    // pixel through a scaled drawing, a millisecond each time; a middle of
+    // one colour is the same pixels filled. The edges and corners are drawn
+    // as before, with the middle clipped off.
+    painter.save();
+    painter.setClipRegion(QRegion(rect).subtracted(QRegion(centre)), Qt::IntersectClip);
+    qDrawBorderPixmap(&painter, rect, frame.Margins, frame.Picture);
+    painter.restore();
+    painter.fillRect(centre, *frame.Centre);
+}
 
 void InstallProgramStyle() { QApplication::setStyle(new ProgramStyle); }

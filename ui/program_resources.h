@@ -1,7 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
+#include <QMargins>
+#include <QPixmap>
+
+#include <optional>
+
+class QPainter;
+class QRect;
 
 // The cursor shown while a key is dragged: an arrow carrying a small key,
 // hot spot at the top-left corner; drawn for the screens' ratio of device
@@ -20,3 +29,16 @@ QIcon ProgramIcon();
 // window's first frame. Call it once the QApplication exists and before any
 // window is made.
 void InstallProgramStyle();
+
+// A frame drawn from a picture, as qDrawBorderPixmap draws one: corners as
+// they are, edges and middle stretched. Centre is the middle's colour when
+// the picture's middle is all one colour.
+struct FramePicture {
+    FramePicture(const QImage& picture, const QMargins& margins);
+    QPixmap Picture;
+    QMargins Margins;
+    std::optional<QColor> Centre;
+};
+
+// Draws the frame over rect, pixel for pixel as qDrawBorderPixmap would.
+void DrawFramePicture(QPainter& painter, const QRect& rect, const FramePicture& frame);

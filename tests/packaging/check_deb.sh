@@ -51,7 +51,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$debname" = "quillo_$(field Version)_$(field Architecture).deb" ] \
     || fail "$debname is not named quillo_<version>_<arch>.deb after its control fields"
 depends=$(field Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libstdc++6 libc6; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libfontconfig1 libstdc++6 libc6; do
     printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$lib" \
         || fail "Depends does not name $lib: $depends"
 done

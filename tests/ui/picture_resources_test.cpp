@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QPainter>
+#include <qdrawutil.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProxyStyle>
@@ -311,6 +313,7 @@ TEST(ProgramResources, ProgramStyleDrawsTheMenuBarOverflowArrowBothWays) {
 namespace {
 
 // A titled and an untitled group box, as the pages and the window have them,
+// small and as large as a keyboard's, on a clear and on the window's ground,
 // drawn by the program's style and by plain Fusion: the same pixels.
 TEST(ProgramResources, ProgramStyleDrawsGroupBoxFramesAsFusionDoes) {
     InstallProgramStyle();
@@ -320,21 +323,60 @@ TEST(ProgramResources, ProgramStyleDrawsGroupBoxFramesAsFusionDoes) {
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     ASSERT_NE(fusion, nullptr);
     for (const QString& title : {QStringLiteral("Key Before Remap"), QString()}) {
-        SCOPED_TRACE(title.toStdString());
-        const auto draw = [&title](QStyle* style) {
-            QGroupBox box(title);
-            if (style != nullptr) box.setStyle(style);
-            box.resize(120, 60);
-            QImage image(box.size(), QImage::Format_ARGB32);
-            image.fill(Qt::transparent);
-            box.render(&image);
-            return image;
-        };
-        const QImage ours = draw(nullptr);
-        const QImage theirs = draw(fusion.get());
-        EXPECT_EQ(ours, theirs);
-        // And a frame was drawn at all: the bottom edge is not empty.
-        EXPECT_NE(ours.pixel(60, 58), QColor(Qt::transparent).rgba());
+        for (const QSize size : {QSize(120, 60), QSize(1043, 261)}) {
+            for (const QColor ground : {QColor(Qt::transparent), QApplication::palette().color(QPalette::Window)}) {
+                SCOPED_TRACE(title.toStdString() + " " + std::to_string(size.width()) + " " +
+                             ground.name(QColor::HexArgb).toStdString());
+                const auto draw = [&](QStyle* style) {
+                    QGroupBox box(title);
+                    if (style != nullptr) box.setStyle(style);
+                    box.resize(size);
+                    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+                    image.fill(ground);
+                    box.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                    return image;
+                };
+                const QImage ours = draw(nullptr);
+                const QImage theirs = draw(fusion.get());
+                EXPECT_EQ(ours, theirs);
+                // And a frame was drawn at all: the bottom edge is not the ground.
+                EXPECT_NE(ours.pixel(size.width() / 2, size.height() - 2), ground.rgba());
+            }
+        }
+    }
+}
+
+// A frame picture whose middle is not of one colour is drawn stretched, as
+// qDrawBorderPixmap draws it; one of one colour the same as well.
+TEST(ProgramResources, FramePictureDrawsAsTheStretchedPicture) {
+    QImage picture(20, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x * 12, y * 15, 90, 40 + x * 5));
+    }
+    QImage plain = picture;
+    for (int y = 4; y < 12; ++y) {
+        for (int x = 4; x < 16; ++x) plain.setPixel(x, y, qRgba(10, 20, 30, 7));
+    }
+    const QMargins margins(4, 4, 4, 4);
+    const FramePicture varied(picture, margins);
+    const FramePicture even(plain, margins);
+    EXPECT_FALSE(varied.Centre.has_value());
+    ASSERT_TRUE(even.Centre.has_value());
+    for (const FramePicture* frame : {&varied, &even}) {
+        for (const QRect rect : {QRect(3, 5, 200, 90), QRect(0, 0, 9, 9), QRect(2, 2, 31, 17)}) {
+            const auto draw = [&](bool ours) {
+                QImage image(210, 100, QImage::Format_ARGB32_Premultiplied);
+                image.fill(QColor(239, 239, 239));
+                QPainter painter(&image);
+                if (ours) {
+                    DrawFramePicture(painter, rect, *frame);
+                } else {
+                    qDrawBorderPixmap(&painter, rect, frame->Margins, frame->Picture);
+                }
+                return image;
+            };
+            EXPECT_EQ(draw(true), draw(false)) << rect.width() << "x" << rect.height();
+        }
     }
 }
 
