@@ -106,13 +106,15 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         std::fputs(HowToStart, stderr);
         return ExitNoDisplay;
     }
-    // The fonts' configuration loads beside the display's opening.
-    const FontWarmUp font_warm_up;
+    // The fonts are got ready beside the display's opening and the window's
+    // making.
+    FontWarmUp font_warm_up;
     std::unique_ptr<QApplication> app;
     {
         const DisplayOpening opening;
         app = std::make_unique<QApplication>(argc, argv);
     }
+    font_warm_up.ApplicationMade();
     QApplication::setApplicationName(QStringLiteral("quillo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillo"));
     QApplication::setApplicationVersion(ToQString(ProgramVersion));
