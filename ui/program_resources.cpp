@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -67,16 +66,14 @@ namespace {
 constexpr int GroupBoxTopMargin = 3;
 const QMargins GroupBoxFrameMargins(6, 6, 6, 6);
 
-// The picture Fusion draws group box frames from, read as the PNG it is.
-// Fusion itself loads it by file name alone, and Qt then guesses the format
-// by loading every image-format plugin with its libraries (SVG, JPEG, GIF,
-// ...), milliseconds before the window's first frame.
+// The picture Fusion draws group box frames from, packed at build time from
+// Qt's own. Fusion itself loads it by file name alone, and Qt then guesses
+// the format by loading every image-format plugin with its libraries (SVG,
+// JPEG, GIF, ...), milliseconds before the window's first frame; even read
+// as the PNG it is, every plugin's description is read first.
 const FramePicture& GroupBoxFramePicture() {
-    static const FramePicture picture = [] {
-        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "png");
-        reader.setAutoDetectImageFormat(false);
-        return FramePicture(reader.read(), GroupBoxFrameMargins);
-    }();
+    static const FramePicture picture(ReadPictureResource(QStringLiteral(":/style/fusion_groupbox.px")),
+                                      GroupBoxFrameMargins);
     return picture;
 }
 
