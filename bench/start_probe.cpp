@@ -6,13 +6,18 @@
 
 #include "shown_stamp.h"
 
+#include "app/font_warm_up.h"
+
 #include "device/simulated_keyboard.h"
 #include "ui/main_window.h"
 #include "ui/program_resources.h"
 #include "ui/translations.h"
 
 int main(int argc, char* argv[]) {
+    // As the program starts its window: the fonts got ready beside it.
+    FontWarmUp font_warm_up;
     QApplication app(argc, argv);
+    font_warm_up.ApplicationMade();
     ReportPhase("application");
     // The language the environment chooses, as the program loads it
     // (LANGUAGE=en or LANG=zh_CN.UTF-8 to measure either).
