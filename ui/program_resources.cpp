@@ -154,6 +154,13 @@ FramePicture::FramePicture(const QImage& picture, const QMargins& margins)
     const QRect centre = picture.rect().marginsRemoved(margins);
     if (picture.isNull() || centre.isEmpty()) return;
     const QRgb first = picture.pixel(centre.topLeft());
+    // Only a colour whose premultiplied form is exact (black, as Fusion's
+    // middle is, opaque or clear) is filled: it comes out the same whichever
+    // way it is drawn. Qt's fills and scaled drawings round translucent
+    // colours each their own way (the stretched edges of Fusion's picture
+    // show it), so other colours keep the stretched drawing.
+    const bool exact = qAlpha(first) == 0 || qAlpha(first) == 255 || (first & 0x00ffffffU) == 0;
+    if (!exact) return;
     for (int y = centre.top(); y <= centre.bottom(); ++y) {
         for (int x = centre.left(); x <= centre.right(); ++x) {
             if (picture.pixel(x, y) != first) return;

@@ -33,7 +33,8 @@ void InstallProgramStyle();
 
 // A frame drawn from a picture, as qDrawBorderPixmap draws one: corners as
 // they are, edges and middle stretched. Centre is the middle's colour when
-// the picture's middle is all one colour.
+// the picture's middle is all one colour that a fill draws exactly as the
+// stretched picture (black, as Fusion's group box middle is, or opaque).
 struct FramePicture {
     FramePicture(const QImage& picture, const QMargins& margins);
     QPixmap Picture;

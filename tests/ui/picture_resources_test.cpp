@@ -347,35 +347,46 @@ TEST(ProgramResources, ProgramStyleDrawsGroupBoxFramesAsFusionDoes) {
 }
 
 // A frame picture whose middle is not of one colour is drawn stretched, as
-// qDrawBorderPixmap draws it; one of one colour the same as well.
+// qDrawBorderPixmap draws it; one of one colour the same as well: filled
+// where the colour's premultiplied form is exact (translucent black, as
+// Fusion's, or opaque), stretched otherwise (translucent grey).
 TEST(ProgramResources, FramePictureDrawsAsTheStretchedPicture) {
     QImage picture(20, 16, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x * 12, y * 15, 90, 40 + x * 5));
     }
-    QImage plain = picture;
-    for (int y = 4; y < 12; ++y) {
-        for (int x = 4; x < 16; ++x) plain.setPixel(x, y, qRgba(10, 20, 30, 7));
-    }
+    const auto with_middle = [&picture](QRgb colour) {
+        QImage plain = picture;
+        for (int y = 4; y < 12; ++y) {
+            for (int x = 4; x < 16; ++x) plain.setPixel(x, y, colour);
+        }
+        return plain;
+    };
     const QMargins margins(4, 4, 4, 4);
     const FramePicture varied(picture, margins);
-    const FramePicture even(plain, margins);
+    const FramePicture black(with_middle(qRgba(0, 0, 0, 3)), margins);
+    const FramePicture opaque(with_middle(qRgba(93, 120, 7, 255)), margins);
+    const FramePicture grey(with_middle(qRgba(117, 117, 117, 50)), margins);
     EXPECT_FALSE(varied.Centre.has_value());
-    ASSERT_TRUE(even.Centre.has_value());
-    for (const FramePicture* frame : {&varied, &even}) {
+    EXPECT_TRUE(black.Centre.has_value());
+    EXPECT_TRUE(opaque.Centre.has_value());
+    EXPECT_FALSE(grey.Centre.has_value());
+    for (const FramePicture* frame : {&varied, &black, &opaque, &grey}) {
         for (const QRect rect : {QRect(3, 5, 200, 90), QRect(0, 0, 9, 9), QRect(2, 2, 31, 17)}) {
-            const auto draw = [&](bool ours) {
-                QImage image(210, 100, QImage::Format_ARGB32_Premultiplied);
-                image.fill(QColor(239, 239, 239));
-                QPainter painter(&image);
-                if (ours) {
-                    DrawFramePicture(painter, rect, *frame);
-                } else {
-                    qDrawBorderPixmap(&painter, rect, frame->Margins, frame->Picture);
-                }
-                return image;
-            };
-            EXPECT_EQ(draw(true), draw(false)) << rect.width() << "x" << rect.height();
+            for (const QColor ground : {QColor(239, 239, 239, 200), QColor(Qt::transparent)}) {
+                const auto draw = [&](bool ours) {
+                    QImage image(210, 100, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(ground);
+                    QPainter painter(&image);
+                    if (ours) {
+                        DrawFramePicture(painter, rect, *frame);
+                    } else {
+                        qDrawBorderPixmap(&painter, rect, frame->Margins, frame->Picture);
+                    }
+                    return image;
+                };
+                EXPECT_EQ(draw(true), draw(false)) << rect.width() << "x" << rect.height() << " " << ground.alpha();
+            }
         }
     }
 }
