@@ -15,7 +15,8 @@ class FontWarmUp {
 public:
     FontWarmUp();
     // Joins the thread, which skips the font database if the application
-    // never came.
+    // never came. Must come before the application's end: the thread may
+    // still be filling its font database.
     ~FontWarmUp();
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;

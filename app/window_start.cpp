@@ -107,9 +107,10 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         return ExitNoDisplay;
     }
     // The fonts are got ready beside the display's opening and the window's
-    // making.
-    FontWarmUp font_warm_up;
+    // making. The warm-up ends (its thread joined) before the application:
+    // a start that stops early must not pull the font database from under it.
     std::unique_ptr<QApplication> app;
+    FontWarmUp font_warm_up;
     {
         const DisplayOpening opening;
         app = std::make_unique<QApplication>(argc, argv);

@@ -4,6 +4,8 @@
 // regression shows where it comes from.
 #include <QApplication>
 
+#include <memory>
+
 #include "shown_stamp.h"
 
 #include "app/font_warm_up.h"
@@ -14,9 +16,11 @@
 #include "ui/translations.h"
 
 int main(int argc, char* argv[]) {
-    // As the program starts its window: the fonts got ready beside it.
+    // As the program starts its window: the fonts got ready beside it, the
+    // warm-up ending before the application.
+    std::unique_ptr<QApplication> application;
     FontWarmUp font_warm_up;
-    QApplication app(argc, argv);
+    application = std::make_unique<QApplication>(argc, argv);
     font_warm_up.ApplicationMade();
     ReportPhase("application");
     // The language the environment chooses, as the program loads it
@@ -31,5 +35,5 @@ int main(int argc, char* argv[]) {
     // Showing builds the shown page.
     window.show();
     ReportPhase("page built");
-    return app.exec();
+    return QApplication::exec();
 }
