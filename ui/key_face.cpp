@@ -12,11 +12,28 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "ui/fit_text.h"
 #include "ui/picture_registry.h"
 
+// A caption made ready to draw: its fitted font, its lines laid out once,
+// and the size it takes inside the area it is centred in.
+struct CaptionLayout {
+    QFont Font;
+    QSize Size;
+    std::shared_ptr<const QTextLayout> Lines;
+};
+
+struct CaptionCache {
+    QHash<QString, CaptionLayout> Layouts;
+    QFont NamedFont;
+    QString FontName;  // NamedFont's key
+};
+
 namespace {
+
+thread_local CaptionCache* t_ThreadCaptions = nullptr;
 
 // With a caption, the picture sits under it: the caption gets the strip from
 // 3 to 20 pixels below the key's top edge and the picture starts at 17.
@@ -38,14 +55,6 @@ void Frame(QPainter& painter, const QRect& r, const QColor& colour) {
     Run(painter, r.left(), r.top(), 1, r.height(), colour);
     Run(painter, r.right(), r.top(), 1, r.height(), colour);
 }
-
-// A caption made ready to draw: its fitted font, its lines laid out once,
-// and the size it takes inside the area it is centred in.
-struct CaptionLayout {
-    QFont Font;
-    QSize Size;
-    std::shared_ptr<const QTextLayout> Lines;
-};
 
 // Lays the caption out as QPainter::drawText lays out a rectangle's text
 // with word wrap: lines as wide as the area, each on a whole pixel under the
@@ -77,26 +86,24 @@ CaptionLayout LayOutCaption(const QPaintDevice& device, const QString& text, con
     return layout;
 }
 
-struct CaptionCache {
-    QHash<QString, CaptionLayout> Layouts;
-    QFont NamedFont;
-    QString FontName;  // NamedFont's key
-};
-
 // Both keyboards show the same captions on keys of a few sizes: each caption
 // is fitted and laid out once per font, key width and area, and ratio of
 // device pixels to key pixels where it is drawn, not on every paint.
 const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, qreal ratio, const QString& text, const QFont& font,
                                       int key_width, const QRect& area) {
-    // The laid-out lines hold font engines: they go with the application,
-    // while its fonts are still there.
-    static CaptionCache* cache = nullptr;
+    // The laid-out lines hold font engines: the application's go with it,
+    // while its fonts are still there; another thread's with its scope.
+    static CaptionCache* application_cache = nullptr;
+    CaptionCache* cache = t_ThreadCaptions;
     if (cache == nullptr) {
-        cache = new CaptionCache;
-        qAddPostRoutine([] {
-            delete cache;
-            cache = nullptr;
-        });
+        if (application_cache == nullptr) {
+            application_cache = new CaptionCache;
+            qAddPostRoutine([] {
+                delete application_cache;
+                application_cache = nullptr;
+            });
+        }
+        cache = application_cache;
     }
     QHash<QString, CaptionLayout>& layouts = cache->Layouts;
     // Every key of a keyboard asks with the same font: its name is made once.
@@ -160,16 +167,6 @@ void DrawBorder(QPainter& painter, const QRect& r, bool pressed, const KeyColour
 
 // How far a transform stretches a pixel, along its longer side.
 qreal StretchOf(const QTransform& t) { return std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())); }
-
-// Device pixels on one pixel of the key: the device's ratio (the screen's
-// scale) times the painter's own scale (a zoomed view draws through a scaled
-// painter). Qt's device transform holds both, and also a widget drawn into a
-// picture of another ratio than its screen's.
-qreal EffectiveRatio(const QPainter& painter) {
-    const QPaintDevice* device = painter.device();
-    const qreal device_ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
-    return std::max(StretchOf(painter.deviceTransform()), device_ratio * StretchOf(painter.worldTransform()));
-}
 
 void DrawPicture(QPainter& painter, const QRect& key, const KeyLegend& picture, QPoint at, bool disabled,
                  const KeyColours& colours) {
@@ -236,6 +233,22 @@ KeyColours KeyColours::FromPalette(const QPalette& palette) {
     const auto colour = [&palette](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
     return {colour(QPalette::Button),   colour(QPalette::ButtonText), colour(QPalette::Light),
             colour(QPalette::Midlight), colour(QPalette::Shadow),     colour(QPalette::Dark)};
+}
+
+CaptionCacheScope::CaptionCacheScope() : m_Outer(t_ThreadCaptions), m_Cache(std::make_unique<CaptionCache>()) {
+    t_ThreadCaptions = m_Cache.get();
+}
+
+CaptionCacheScope::~CaptionCacheScope() { t_ThreadCaptions = m_Outer; }
+
+// Device pixels on one pixel of the key: the device's ratio (the screen's
+// scale) times the painter's own scale (a zoomed view draws through a scaled
+// painter). Qt's device transform holds both, and also a widget drawn into a
+// picture of another ratio than its screen's.
+qreal EffectiveRatio(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    const qreal device_ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
+    return std::max(StretchOf(painter.deviceTransform()), device_ratio * StretchOf(painter.worldTransform()));
 }
 
 static_assert(KeyLegend::LargestScale == LargestPictureScale, "a legend holds every drawing the resources have");
@@ -338,10 +351,12 @@ const QBitmap& KeyLegend::SilhouetteFor(qreal ratio) const {
 }
 
 const KeyLegend& KeyLegendOfResource(int resource_id) {
-    static QHash<int, KeyLegend> pictures;
-    auto found = pictures.constFind(resource_id);
-    if (found != pictures.constEnd()) return *found;
-    return *pictures.insert(resource_id, KeyLegend::OfResource(resource_id));
+    // Keys hold on to their legends, and a page's first frame is drawn from
+    // them on a second thread: a legend never moves once made.
+    static std::unordered_map<int, KeyLegend> pictures;
+    auto found = pictures.find(resource_id);
+    if (found != pictures.end()) return found->second;
+    return pictures.emplace(resource_id, KeyLegend::OfResource(resource_id)).first->second;
 }
 
 QFont KeyCaptionFont(const QPaintDevice& device, const QString& caption, const QFont& font, int key_width) {

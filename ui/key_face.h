@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPalette;
 class QPaintDevice;
@@ -33,6 +35,8 @@ struct KeyColours {
     QColor Shadow;
 
     static KeyColours FromPalette(const QPalette& palette);
+
+    friend bool operator==(const KeyColours&, const KeyColours&) = default;
 };
 
 // A legend picture made ready once: its pixels with the transparent colour
@@ -101,6 +105,8 @@ struct KeyFace {
     // already zoomed; the picture and its place under the caption scale by
     // this, while the border stays as thick as a push button's.
     double Zoom = 1.0;
+
+    friend bool operator==(const KeyFace&, const KeyFace&) = default;
 };
 
 // Pixels of the raised border on each side; the caption stays inside it.
@@ -112,6 +118,28 @@ inline constexpr int KeyFontPointSize = 8;
 // size of it (not below 6 points) that keeps the caption on one line inside
 // the border. device: where the key is drawn, for its font resolution.
 QFont KeyCaptionFont(const QPaintDevice& device, const QString& caption, const QFont& font, int key_width);
+
+// Device pixels on one pixel of the key where the painter draws: the
+// device's ratio (the screen's scale) times the painter's own scale.
+qreal EffectiveRatio(const QPainter& painter);
+
+struct CaptionCache;
+
+// Captions are laid out once and kept for the keys that show them again. The
+// laid-out lines hold the font engines of the thread that made them, so a
+// thread other than the application's draws keys only inside one of these:
+// the captions it lays out are kept in it, and go with it.
+class CaptionCacheScope {
+public:
+    CaptionCacheScope();
+    ~CaptionCacheScope();
+    CaptionCacheScope(const CaptionCacheScope&) = delete;
+    CaptionCacheScope& operator=(const CaptionCacheScope&) = delete;
+
+private:
+    CaptionCache* m_Outer;
+    std::unique_ptr<CaptionCache> m_Cache;
+};
 
 // Draws the key whose rectangle on the painter's device is key.
 void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key, const KeyFace& face,

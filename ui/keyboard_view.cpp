@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -209,7 +211,7 @@ void KeyboardView::SetPictureById(int index, int resource_id) {
 
 int KeyboardView::SetPicture(int index, const QImage& picture, QColor transparent) {
     Key& key = At(index);
-    key.OwnPicture = std::make_unique<KeyLegend>(picture, transparent);
+    key.OwnPicture = std::make_shared<KeyLegend>(picture, transparent);
     key.Picture = key.OwnPicture.get();
     UpdateKey(index);
     switch (key.OwnPicture->State()) {
@@ -391,28 +393,108 @@ void KeyboardView::TellScreenReaders(int index, QAccessible::Event event) const 
     QAccessible::updateAccessibility(&tell);
 }
 
-void KeyboardView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    const bool focused = hasFocus();
-    const bool disabled = !isEnabled();
+QFont KeyboardView::KeyFont() const {
     // A zoomed view draws its keys at their zoomed rectangles in a zoomed
     // font, so that captions are hinted as any widget's text is.
     QFont key_font = font();
     if (m_Zoom != 1.0) key_font.setPointSizeF(key_font.pointSizeF() * m_Zoom);
+    return key_font;
+}
+
+KeyFace KeyboardView::FaceOf(int index, bool focused) const {
+    const Key& key = m_Keys[static_cast<std::size_t>(index)];
+    KeyFace face;
+    face.Caption = key.Caption;
+    face.Picture = key.Picture;
+    face.TextColour = key.TextColour;
+    face.Pressed = IsDown(index) || key.Picked;
+    face.Focused = focused && index == m_Focus;
+    face.Disabled = !isEnabled();
+    face.Zoom = m_Zoom;
+    return face;
+}
+
+void KeyboardView::DrawFirstPicturesAside(std::initializer_list<KeyboardView*> views) {
+    std::vector<KeyLook> looks;
+    std::vector<std::shared_ptr<const KeyLegend>> keep;
+    std::vector<std::pair<KeyboardView*, std::vector<std::pair<int, std::size_t>>>> taken;
+    for (KeyboardView* view : views) {
+        const qreal ratio = view->devicePixelRatioF();
+        if (std::abs(ratio - std::round(ratio)) > 1e-6 || ratio < 1) continue;  // drawn straight onto the screen
+        const QFont key_font = view->KeyFont();
+        std::vector<std::pair<int, std::size_t>> keys;
+        for (const int i : view->ShownKeys()) {
+            const Key& key = view->m_Keys[static_cast<std::size_t>(i)];
+            if (key.OwnPicture) keep.push_back(key.OwnPicture);
+            // The focus key both ways: the window may or may not be active by then.
+            for (const bool focused : {false, true}) {
+                if (focused && i != view->m_Focus) continue;
+                keys.emplace_back(i, looks.size());
+                looks.push_back({view->Place(key), view->FaceOf(i, focused), key_font, view->m_Colours,
+                                 static_cast<int>(std::round(ratio)), view->logicalDpiY()});
+            }
+        }
+        taken.emplace_back(view, std::move(keys));
+    }
+    if (looks.empty()) return;
+    const auto job = std::make_shared<KeyPictureJob>(std::move(looks), std::move(keep));
+    for (auto& [view, keys] : taken) view->m_FirstPictures = {job, std::move(keys)};
+}
+
+void KeyboardView::TakeFirstPictures() {
+    if (!m_FirstPictures.Job) return;
+    const FirstPictures first = std::move(m_FirstPictures);
+    m_FirstPictures = {};
+    const std::vector<QImage>& images = first.Job->Images();
+    if (images.empty()) return;
+    for (const auto& [index, look_index] : first.Keys) {
+        if (index >= KeyCount()) continue;  // the keys were made again meanwhile
+        const KeyLook& look = first.Job->Looks()[look_index];
+        Key& key = m_Keys[static_cast<std::size_t>(index)];
+        if (look.Face.Focused) {
+            m_SparePictures.emplace_back(look, images[look_index]);
+        } else {
+            key.DrawnLook = look;
+            key.Drawn = images[look_index];
+        }
+    }
+}
+
+void KeyboardView::ForgetPictures() {
+    m_FirstPictures = {};
+    m_SparePictures.clear();
+    for (Key& key : m_Keys) {
+        key.DrawnLook.reset();
+        key.Drawn = QImage();
+    }
+}
+
+void KeyboardView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const bool focused = hasFocus();
+    const QFont key_font = KeyFont();
+    // Where pictures land pixel for pixel, each key is drawn from its own,
+    // drawn again only when its look changes.
+    const std::optional<int> ratio = WholeRatio(painter);
+    if (ratio) TakeFirstPictures();
     for (int i = 0; i < KeyCount(); ++i) {
-        const Key& key = m_Keys[static_cast<std::size_t>(i)];
+        Key& key = m_Keys[static_cast<std::size_t>(i)];
         const QRect place = Place(key);
         if (!key.Shown || !event->rect().intersects(place)) continue;
-        KeyFace face;
-        face.Caption = key.Caption;
-        face.Picture = key.Picture;
-        face.TextColour = key.TextColour;
-        face.Pressed = IsDown(i) || key.Picked;
-        face.Focused = focused && i == m_Focus;
-        face.Disabled = disabled;
-        face.Zoom = m_Zoom;
-        DrawKeyFace(painter, *this, place, face, key_font, m_Colours);
+        const KeyFace face = FaceOf(i, focused);
+        if (!ratio) {
+            DrawKeyFace(painter, *this, place, face, key_font, m_Colours);
+            continue;
+        }
+        KeyLook look{place, face, key_font, m_Colours, *ratio, logicalDpiY()};
+        if (!key.DrawnLook || !(*key.DrawnLook == look)) {
+            const auto spare = std::find_if(m_SparePictures.begin(), m_SparePictures.end(),
+                                            [&look](const auto& picture) { return picture.first == look; });
+            key.Drawn = spare != m_SparePictures.end() ? spare->second : DrawKeyImage(look);
+            key.DrawnLook = std::move(look);
+        }
+        painter.drawImage(place.topLeft(), key.Drawn);
     }
 }
 
@@ -559,6 +641,12 @@ bool KeyboardView::event(QEvent* event) {
     // ends without activating its key.
     if (event->type() == QEvent::UngrabMouse) CancelPress();
     return QWidget::event(event);
+}
+
+void KeyboardView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hidden keyboard holds no pictures; it draws its keys again when shown.
+    ForgetPictures();
 }
 
 void KeyboardView::changeEvent(QEvent* event) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/key_face.h"
+#include "ui/key_images.h"
 
 // One on-screen keyboard: its keys are rectangles inside this one widget,
 // drawn in one paint pass as ui/key_face.h says, each handed to screen
@@ -134,6 +135,12 @@ public:
     // The shown keys in order: the screen readers' children.
     std::vector<int> ShownKeys() const;
 
+    // Draws the pictures of the views' keys as they look now on a second
+    // thread, while the caller goes on making the window; each view takes
+    // them at its first paint (a key whose look has changed meanwhile is
+    // drawn again there).
+    static void DrawFirstPicturesAside(std::initializer_list<KeyboardView*> views);
+
 signals:
     // A click, Space, Enter or a screen reader's "Press".
     void KeyActivated(int index);
@@ -151,6 +158,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -160,12 +168,20 @@ private:
         bool Shown = true;
         int PictureId = -1;
         const KeyLegend* Picture = nullptr;  // the resource's, or OwnPicture
-        std::unique_ptr<KeyLegend> OwnPicture;
+        std::shared_ptr<KeyLegend> OwnPicture;
         QColor TextColour;
         bool Picked = false;
         bool Held = false;
         QString Name;  // empty: the caption
         QString Description;
+        // The key's picture and the look it was drawn in.
+        std::optional<KeyLook> DrawnLook;
+        QImage Drawn;
+    };
+    // The pictures of the first frame, drawn aside: which look is which key's.
+    struct FirstPictures {
+        std::shared_ptr<KeyPictureJob> Job;
+        std::vector<std::pair<int, std::size_t>> Keys;  // key, look
     };
 
     Key& At(int index);
@@ -176,6 +192,10 @@ private:
     void SetMouseInside(bool inside);
     void TellScreenReaders(int index, QAccessible::Event event) const;
     int ChildOf(int index) const;  // the key's place among the shown keys, -1 if hidden
+    QFont KeyFont() const;         // the captions' font, at the view's zoom
+    KeyFace FaceOf(int index, bool focused) const;
+    void TakeFirstPictures();
+    void ForgetPictures();
 
     std::vector<Key> m_Keys;
     double m_Zoom = 1.0;
@@ -185,4 +205,8 @@ private:
     bool m_MouseInside = false;
     int m_SpaceKey = -1;                                // held by Space, until its release
     mutable std::vector<QAccessible::Id> m_Accessible;  // by key, 0: not made yet
+    FirstPictures m_FirstPictures;
+    // Pictures of the first frame in looks the keys may yet take (the focus
+    // key with and without the focus), until the view is hidden.
+    std::vector<std::pair<KeyLook, QImage>> m_SparePictures;
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "ui/key_face.h"
+
+class QPainter;
+
+// Keys drawn into pictures of their own and put on the screen from there.
+// A keyboard view keeps each key's picture with the look it was drawn in and
+// draws a key again only when its look changes; the pictures of a page's
+// first frame are drawn on a second thread while the window is being made
+// (KeyPictureJob). A key's picture holds exactly the pixels DrawKeyFace gives
+// it on the view.
+
+// Everything a key's pixels depend on.
+struct KeyLook {
+    QRect Place;  // on the view, at its zoom
+    KeyFace Face;
+    QFont Font;  // the captions' font, zoomed with the view
+    KeyColours Colours;
+    int Ratio = 1;  // device pixels on one pixel of the view
+    int Dpi = 96;   // the view's logical dots per inch, which fonts are sized for
+
+    friend bool operator==(const KeyLook&, const KeyLook&) = default;
+};
+
+// The whole number of device pixels a painter puts on one pixel, when it
+// only moves by whole pixels: then a key's picture lands pixel for pixel.
+// None at any other scale (a fractional screen scale, a zoom drawn through
+// the painter), where keys are drawn straight onto the device.
+std::optional<int> WholeRatio(const QPainter& painter);
+
+// The key as it looks, on a clear ground; the picture's top left corner goes
+// at look.Place's. Off the application's thread only inside a
+// CaptionCacheScope, with a font of its own (KeyPictureJob does both).
+QImage DrawKeyImage(const KeyLook& look);
+
+// Draws the pictures of a set of looks on a thread of its own, each look
+// that recurs once.
+class KeyPictureJob {
+public:
+    // keep: the pictures' legends that are not resources (a key's own
+    // picture), held until the pictures are drawn.
+    KeyPictureJob(std::vector<KeyLook> looks, std::vector<std::shared_ptr<const KeyLegend>> keep);
+    ~KeyPictureJob();  // waits for the thread
+    KeyPictureJob(const KeyPictureJob&) = delete;
+    KeyPictureJob& operator=(const KeyPictureJob&) = delete;
+
+    const std::vector<KeyLook>& Looks() const { return m_Looks; }
+    // The pictures, by look; waits for the thread the first time.
+    const std::vector<QImage>& Images();
+
+private:
+    void Run();
+
+    std::vector<KeyLook> m_Looks;        // the application thread's
+    std::vector<KeyLook> m_ThreadLooks;  // the same, with fonts of the thread's own
+    std::vector<std::shared_ptr<const KeyLegend>> m_Keep;
+    std::vector<QImage> m_Images;
+    std::thread m_Thread;
+};
