@@ -12,7 +12,9 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "ui/picture_registry.h"
 #include "ui/zoom.h"
@@ -147,6 +149,24 @@ private:
     }
 };
 
+// The edges of a 3 x 3 division of a rectangle by its margins, one way.
+std::array<int, 4> Cuts(int start, int length, int before, int after) {
+    return {start, start + before, start + length - after, start + length};
+}
+
+// Qt hands a drawing of more than about a hundred rows (a translucent fill,
+// a smooth stretch) to a pool of threads that it starts on first use, most
+// of a millisecond before the window's first frame. The same drawing a
+// strip of rows at a time, through a clip, gives the same pixels without it.
+std::vector<QRect> Strips(const QRect& area) {
+    constexpr int Rows = 64;
+    std::vector<QRect> strips;
+    for (int y = area.top(); y <= area.bottom(); y += Rows) {
+        strips.emplace_back(area.left(), y, area.width(), std::min(Rows, area.bottom() + 1 - y));
+    }
+    return strips;
+}
+
 }  // namespace
 
 FramePicture::FramePicture(const QImage& picture, const QMargins& margins)
@@ -171,19 +191,36 @@ FramePicture::FramePicture(const QImage& picture, const QMargins& margins)
 
 void DrawFramePicture(QPainter& painter, const QRect& rect, const FramePicture& frame) {
     const QRect centre = rect.marginsRemoved(frame.Margins);
-    if (!frame.Centre || centre.isEmpty()) {
+    const QRect source = frame.Picture.rect();
+    const QRect source_centre = source.marginsRemoved(frame.Margins);
+    if (!frame.Centre || centre.isEmpty() || source_centre.isEmpty()) {
         qDrawBorderPixmap(&painter, rect, frame.Margins, frame.Picture);
         return;
     }
     // Stretching the picture's middle over a keyboard's box blends every
     // pixel through a scaled drawing, a millisecond each time; a middle of
-    // one colour is the same pixels filled. The edges and corners are drawn
-    // as before, with the middle clipped off.
-    painter.save();
-    painter.setClipRegion(QRegion(rect).subtracted(QRegion(centre)), Qt::IntersectClip);
-    qDrawBorderPixmap(&painter, rect, frame.Margins, frame.Picture);
-    painter.restore();
-    painter.fillRect(centre, *frame.Centre);
+    // one colour is the same pixels filled. The corners and edges are drawn
+    // one by one as qDrawBorderPixmap draws them: each part of the picture
+    // stretched over its part of the frame.
+    const std::array<int, 4> xs = Cuts(rect.left(), rect.width(), frame.Margins.left(), frame.Margins.right());
+    const std::array<int, 4> ys = Cuts(rect.top(), rect.height(), frame.Margins.top(), frame.Margins.bottom());
+    const std::array<int, 4> sxs = Cuts(source.left(), source.width(), frame.Margins.left(), frame.Margins.right());
+    const std::array<int, 4> sys = Cuts(source.top(), source.height(), frame.Margins.top(), frame.Margins.bottom());
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1) continue;
+            const QRect target(QPoint(xs[column], ys[row]), QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
+            const QRectF from(sxs[column], sys[row], sxs[column + 1] - sxs[column], sys[row + 1] - sys[row]);
+            if (target.isEmpty() || from.isEmpty()) continue;
+            for (const QRect& strip : Strips(target)) {
+                painter.save();
+                painter.setClipRect(strip, Qt::IntersectClip);
+                painter.drawPixmap(QRectF(target), frame.Picture, from);
+                painter.restore();
+            }
+        }
+    }
+    for (const QRect& strip : Strips(centre)) painter.fillRect(strip, *frame.Centre);
 }
 
 void InstallProgramStyle() { QApplication::setStyle(new ProgramStyle); }
