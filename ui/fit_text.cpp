@@ -69,20 +69,15 @@ void FitCaptionsToWidth(std::span<QWidget* const> controls) {
     }
 }
 
-void FitButtonCaptionsToWidth(std::span<QPushButton* const> buttons) {
-    if (buttons.empty()) return;
-    double size = buttons.front()->font().pointSizeF();
-    for (const QPushButton* button : buttons) {
-        const std::optional<QFont> fitting =
-            FontFittingWidth(button->font(), button->text(), ButtonCaptionWidth(button));
+QFont FontFittingAll(const QFont& font, std::span<const std::pair<QString, int>> captions_and_rooms) {
+    double size = font.pointSizeF();
+    for (const auto& [caption, room] : captions_and_rooms) {
+        const std::optional<QFont> fitting = FontFittingWidth(font, caption, room);
         size = std::min(size, fitting ? fitting->pointSizeF() : SmallestPointSize);
     }
-    for (QPushButton* button : buttons) {
-        if (button->font().pointSizeF() == size) continue;
-        QFont font = button->font();
-        font.setPointSizeF(size);
-        button->setFont(font);
-    }
+    QFont fitted = font;
+    if (size != font.pointSizeF()) fitted.setPointSizeF(size);
+    return fitted;
 }
 
 std::optional<QFont> FontFittingWidth(const QFont& font, const QString& text, int width, double smallest) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 #include <optional>
 #include <span>
+#include <utility>
 
 class QPushButton;
-class QString;
 class QWidget;
 
 // The layouts were drawn for a narrow 8-point dialog font; where the desktop's
@@ -16,10 +17,11 @@ class QWidget;
 // one font: the largest that lets every caption of the group fit.
 void FitCaptionsToWidth(std::span<QWidget* const> controls);
 
-// Push buttons in the style's own look (the inert keys): as above, with the
-// room the style leaves for the caption inside the button's frame, which a
-// button's size hint does not tell (styles widen dialog buttons to a minimum).
-void FitButtonCaptionsToWidth(std::span<QPushButton* const> buttons);
+// Captions drawn as push buttons in the style's own look (the inert keys): as
+// above, each with the room the style leaves it inside the button's frame,
+// which a button's size hint does not tell (styles widen dialog buttons to a
+// minimum). The font of that size.
+QFont FontFittingAll(const QFont& font, std::span<const std::pair<QString, int>> captions_and_rooms);
 
 // Whether a caption is whole in its control's width: the text beside a radio's
 // or check box's indicator, a label's text, or a push button's caption inside

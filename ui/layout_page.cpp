@@ -21,6 +21,7 @@
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "ui/edits_command.h"
+#include "ui/inert_buttons.h"
 #include "ui/key_gesture.h"
 #include "ui/key_names.h"
 #include "ui/keyboard_view.h"
@@ -180,9 +181,9 @@ void LayoutPage::EnsureBuilt() {
     m_Widgets = PageBuilder::Build(*this, m_Size, m_IdleText);
     if (m_Zoom != 1.0) ZoomWidgets(*this, m_Zoom);
     ConnectCommands();
-    for (QPushButton* inert : m_Widgets.InertButtons) {
-        connect(inert, &QAbstractButton::clicked, this,
-                [this, inert] { m_Widgets.HintLine->setText(InertKeyHelp(inert->text())); });
+    if (InertButtons* inert = m_Widgets.Inert) {
+        connect(inert, &InertButtons::Pressed, this,
+                [this, inert](int index) { m_Widgets.HintLine->setText(InertKeyHelp(inert->Caption(index))); });
     }
     m_Gesture =
         std::make_unique<KeyGesture>(m_Widgets, m_IdleText, [this](int source, std::vector<int> targets, bool swap) {
@@ -255,9 +256,9 @@ QAbstractButton* LayoutPage::Button(PageControl control) {
     return m_Widgets.Button(control);
 }
 
-QPushButton* LayoutPage::InertButtonNamed(std::string_view caption) {
+InertButtons* LayoutPage::Inert() {
     EnsureBuilt();
-    return m_Widgets.Inert(caption);
+    return m_Widgets.Inert;
 }
 
 const std::string& LayoutPage::StatusLogText() const { return m_Sink->Content(); }

@@ -21,6 +21,7 @@
 #include "ui/page_builder.h"
 
 class KeyGesture;
+class InertButtons;
 class KeyboardView;
 class QAbstractButton;
 class QLabel;
@@ -121,9 +122,9 @@ public:
     KeyboardView& AfterKeys();
     KeyboardView& Keys(KeyGroup group);
     QAbstractButton* Button(PageControl control);  // nullptr for the edits
-    // The first key-like button that belongs to no key array with that
-    // caption ("Mute", "PF1"), nullptr for none.
-    QPushButton* InertButtonNamed(std::string_view caption);
+    // The key-like buttons that belong to no key array ("Mute", "PF1");
+    // nullptr where the size shows none.
+    InertButtons* Inert();
     QLineEdit* VendorIdEdit();
     QLineEdit* ProductIdEdit();
     const std::string& StatusLogText() const;

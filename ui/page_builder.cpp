@@ -15,6 +15,7 @@
 #include "layouts/key_pictures.h"
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
+#include "ui/inert_buttons.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/qt_text.h"
@@ -63,13 +64,6 @@ QString KeyHelp(KeyGroup group) {
 QString InertKeyHelp(const QString& caption) { return LayoutPage::tr("%1 cannot be remapped.").arg(caption); }
 
 QString LayerGroupName() { return LayoutPage::tr("Layer"); }
-
-QPushButton* PageWidgets::Inert(std::string_view caption) const {
-    for (QPushButton* button : InertButtons) {
-        if (button->text() == ToQString(caption)) return button;
-    }
-    return nullptr;
-}
 
 PageBuilder::PageBuilder(QWidget& page, LayoutSize size) : m_Page(page), m_Layout(LayoutOf(size)) {}
 
@@ -262,18 +256,17 @@ void PageBuilder::MakeHintLine(const QString& idle_text) {
 void PageBuilder::MakeInertButtons() {
     // Only the shown ones: they look like keys, take no focus, and say that
     // they cannot be remapped (the page wires that).
+    std::vector<InertButtons::Button> buttons;
     for (const InertButton& inert : m_Layout.InertButtons) {
         if (!inert.Shown) continue;
         const QString caption = ToQString(inert.Caption);
-        auto* button = new QPushButton(caption, &m_Page);
-        NeverDefault(button);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAccessibleDescription(InertKeyHelp(caption));
-        button->setGeometry(DialogUnitsToPixels(inert.Rect));
-        button->show();
-        m_Widgets.InertButtons.push_back(button);
+        buttons.push_back({DialogUnitsToPixels(inert.Rect), caption, InertKeyHelp(caption)});
     }
-    FitButtonCaptionsToWidth(m_Widgets.InertButtons);  // fitted together, like the radios
+    if (buttons.empty()) return;
+    auto* inert = new InertButtons(&m_Page);
+    inert->SetButtons(std::move(buttons));
+    inert->show();  // the page may already be on screen when it is built
+    m_Widgets.Inert = inert;
 }
 
 void PageBuilder::ShowPictures() {

@@ -11,6 +11,7 @@
 #include "layouts/size_layout.h"
 #include "model/remap_editor.h"
 
+class InertButtons;
 class KeyboardView;
 class QAbstractButton;
 class QButtonGroup;
@@ -26,7 +27,7 @@ struct PageWidgets {
     KeyboardView* BeforeKeys = nullptr;
     KeyboardView* AfterKeys = nullptr;
     std::array<QAbstractButton*, PageControlCount> Buttons{};  // by PageControl; the edits are below
-    std::vector<QPushButton*> InertButtons;                    // in layout order
+    InertButtons* Inert = nullptr;                             // in layout order; none: no shown ones
     QLineEdit* VendorEdit = nullptr;                           // these three are hidden, made on first use
     QLineEdit* ProductEdit = nullptr;
     QPlainTextEdit* LogEdit = nullptr;
@@ -34,8 +35,6 @@ struct PageWidgets {
 
     KeyboardView& Keys(KeyGroup group) const { return *(group == KeyGroup::Before ? BeforeKeys : AfterKeys); }
     QAbstractButton* Button(PageControl control) const { return Buttons[static_cast<std::size_t>(control)]; }
-    // The first inert button with that caption, nullptr for none.
-    QPushButton* Inert(std::string_view caption) const;
 };
 
 // What the hint line says while nothing is picked, and what a key of each

@@ -26,6 +26,7 @@
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
 #include "ui/about_dialog.h"
+#include "ui/inert_buttons.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/qt_text.h"
@@ -274,6 +275,13 @@ TEST_P(PageCaptionsAtDesktopFont, EveryShownCaptionFitsOnOneLine) {
             ++buttons;
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), CaptionWidthOf(*button))
                 << button->text().toStdString() << " in " << button->width() << " pixels";
+        }
+        if (const InertButtons* inert = page.Inert()) {
+            for (int i = 0; i < inert->Count(); ++i) {
+                ++buttons;
+                EXPECT_LE(inert->fontMetrics().horizontalAdvance(inert->Caption(i)), inert->CaptionRoom(i))
+                    << inert->Caption(i).toStdString() << " in " << inert->ButtonRect(i).width() << " pixels";
+            }
         }
         EXPECT_GE(buttons, 2);  // the two commands, and the inert buttons of the size
     }

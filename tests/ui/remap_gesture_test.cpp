@@ -18,6 +18,7 @@
 #include "layouts/layout_size.h"
 #include "layouts/size_layout.h"
 #include "model/key_name_index.h"
+#include "ui/inert_buttons.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/qt_text.h"
@@ -209,8 +210,14 @@ TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
     // is only picked: a click on a lower key after it would drop it there).
     ClickKey(page.AfterKeys(), Ctrl);
     ClickKey(page.BeforeKeys(), Caps);
-    Click(page.InertButtonNamed("Mute"));
-    Click(page.InertButtonNamed("PF1"));
+    InertButtons* inert = page.Inert();
+    ASSERT_NE(inert, nullptr);
+    for (const QString& caption : {QStringLiteral("Mute"), QStringLiteral("PF1")}) {
+        const int index = inert->IndexOf(caption);
+        ASSERT_GE(index, 0) << caption.toStdString();
+        QTest::mouseClick(inert, Qt::LeftButton, {}, inert->ButtonRect(index).center());
+        EXPECT_EQ(page.HintLine()->text(), InertKeyHelp(caption));
+    }
     EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
     for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.AfterKeys().Caption(i), page.BeforeKeys().Caption(i));
