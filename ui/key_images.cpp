@@ -89,10 +89,13 @@ KeyPictureJob::KeyPictureJob(std::vector<KeyLook> looks, std::vector<std::shared
         }
         if (!found) look.Font = OwnCopy(look.Font);
         // Finer drawings of a legend are read when first asked for: asked
-        // here, so the thread only reads them.
+        // here, so the thread only reads them (a zoomed key's picture is
+        // drawn through a painter scaled by the zoom).
         if (look.Face.Picture != nullptr) {
-            look.Face.Picture->PixmapFor(look.Ratio);
-            if (look.Face.Disabled) look.Face.Picture->SilhouetteFor(look.Ratio);
+            for (const qreal ratio : {qreal(look.Ratio), look.Ratio * look.Face.Zoom}) {
+                look.Face.Picture->PixmapFor(ratio);
+                if (look.Face.Disabled) look.Face.Picture->SilhouetteFor(ratio);
+            }
         }
     }
     m_Images.resize(m_Looks.size());
