@@ -13,6 +13,7 @@
 
 #include "app/font_warm_up.h"
 #include "app/held_stderr.h"
+#include "app/session_bus_warm_up.h"
 #include "commands/exit_code.h"
 #include "commands/keyboard_source.h"
 #include "device/simulated_keyboard.h"
@@ -111,11 +112,13 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
     // a start that stops early must not pull the font database from under it.
     std::unique_ptr<QApplication> app;
     FontWarmUp font_warm_up;
+    std::optional<SessionBusWarmUp> bus_warm_up;
     {
         const DisplayOpening opening;
         app = std::make_unique<QApplication>(argc, argv);
     }
     font_warm_up.ApplicationMade();
+    bus_warm_up.emplace();
     QApplication::setApplicationName(QStringLiteral("quillo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillo"));
     QApplication::setApplicationVersion(ToQString(ProgramVersion));

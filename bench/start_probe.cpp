@@ -5,10 +5,12 @@
 #include <QApplication>
 
 #include <memory>
+#include <optional>
 
 #include "shown_stamp.h"
 
 #include "app/font_warm_up.h"
+#include "app/session_bus_warm_up.h"
 
 #include "device/simulated_keyboard.h"
 #include "ui/main_window.h"
@@ -20,8 +22,10 @@ int main(int argc, char* argv[]) {
     // warm-up ending before the application.
     std::unique_ptr<QApplication> application;
     FontWarmUp font_warm_up;
+    std::optional<SessionBusWarmUp> bus_warm_up;
     application = std::make_unique<QApplication>(argc, argv);
     font_warm_up.ApplicationMade();
+    bus_warm_up.emplace();
     ReportPhase("application");
     // The language the environment chooses, as the program loads it
     // (LANGUAGE=en or LANG=zh_CN.UTF-8 to measure either).
