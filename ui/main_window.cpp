@@ -73,6 +73,10 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         page->SetWriteRecords(m_Records.get());
         connect(page, &LayoutPage::WriteAttempted, this, &MainWindow::ShowLastWritten);
     }
+    // The page shown first is built before the rest of the window: its
+    // keyboards' first pictures are then drawn on a second thread while the
+    // menus, the status line and the size radios are made.
+    Page(StartSize).EnsureBuilt();
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(ToQString(frame.Caption));
     setWindowIcon(ProgramIcon());
@@ -173,7 +177,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     m_Shown = StartSize;
     m_UndoGroup->setActiveStack(&Page(m_Shown).UndoStack());
     // The window starts with the focus on the upper keyboard, where Tab's
-    // round begins (this builds the page shown).
+    // round begins.
     Page(m_Shown).BeforeKeys().setFocus(Qt::OtherFocusReason);
     // Reading the records takes well under a millisecond: the first frame
     // shows what was last written, and needs no second one.
