@@ -30,6 +30,7 @@
 #include "ui/keyboard_view.h"
 #include "ui/map_file_chooser.h"
 #include "ui/message_prompter.h"
+#include "ui/page_builder.h"
 #include "ui/program_resources.h"
 #include "ui/qt_text.h"
 #include "ui/sheet/sheet_content.h"
@@ -73,10 +74,10 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         page->SetWriteRecords(m_Records.get());
         connect(page, &LayoutPage::WriteAttempted, this, &MainWindow::ShowLastWritten);
     }
-    // The page shown first is built before the rest of the window: its
-    // keyboards' first pictures are then drawn on a second thread while the
-    // menus, the status line and the size radios are made.
-    Page(StartSize).EnsureBuilt();
+    // Work that needs no font comes first, while the fonts are still being
+    // got ready on a second thread: the upper keys' legends, the menus, the
+    // status line.
+    PrepareKeyPictures();
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(ToQString(frame.Caption));
     setWindowIcon(ProgramIcon());
@@ -142,6 +143,11 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     });
     m_Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
     ShowOnlyShownChildrenToScreenReaders(*m_Client);
+
+    // The page shown first is built before the size radios: its keyboards'
+    // first pictures are then drawn on a second thread while the rest of the
+    // window is made and shown.
+    Page(StartSize).EnsureBuilt();
 
     // The size radios are the frame's children: it names their group.
     auto* box = new QGroupBox(m_Client);

@@ -16,6 +16,7 @@
 #include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/inert_buttons.h"
+#include "ui/key_face.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/qt_text.h"
@@ -64,6 +65,10 @@ QString KeyHelp(KeyGroup group) {
 QString InertKeyHelp(const QString& caption) { return LayoutPage::tr("%1 cannot be remapped.").arg(caption); }
 
 QString LayerGroupName() { return LayoutPage::tr("Layer"); }
+
+void PrepareKeyPictures() {
+    for (const KeyPicture& picture : BeforeKeyPictures()) KeyLegendOfResource(picture.ResourceId);
+}
 
 PageBuilder::PageBuilder(QWidget& page, LayoutSize size) : m_Page(page), m_Layout(LayoutOf(size)) {}
 

@@ -47,6 +47,10 @@ QString InertKeyHelp(const QString& caption);
 // The accessible name of the frame around the layer radios.
 QString LayerGroupName();
 
+// Makes the upper keys' legend pictures ready, work that needs no font: the
+// window does it while its fonts are still being got ready.
+void PrepareKeyPictures();
+
 // A property set on widgets that screen readers are not shown (frames whose
 // names the widgets inside carry).
 inline constexpr char NotForScreenReaders[] = "quillo_not_for_screen_readers";
