@@ -55,6 +55,9 @@ std::optional<int> WholeRatio(const QPainter& painter) {
 
 QImage DrawKeyImage(const KeyLook& look) {
     const QRect& place = look.Place;
+    // Drawn on a canvas that goes with its painting engine, and kept as a copy:
+    // a picture that has been painted on holds its engine (a few kilobytes,
+    // some two hundred pictures) for as long as it lives.
     QImage image(place.size() * look.Ratio, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
     image.setDevicePixelRatio(look.Ratio);
@@ -69,7 +72,8 @@ QImage DrawKeyImage(const KeyLook& look) {
     // pixel grid (the focus rectangle's dots) falls as it does there.
     painter.translate(-place.topLeft());
     DrawKeyFace(painter, image, place, look.Face, look.Font, look.Colours);
-    return image;
+    painter.end();
+    return image.copy();
 }
 
 KeyPictureJob::KeyPictureJob(std::vector<KeyLook> looks, std::vector<std::shared_ptr<const KeyLegend>> keep)
