@@ -6,10 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 
 HeldStderr::HeldStderr() {
-    std::cerr.flush();
     std::fflush(stderr);
     m_Saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (m_Saved < 0) return;
@@ -28,7 +26,6 @@ HeldStderr::~HeldStderr() {
 
 std::string HeldStderr::Release() {
     if (m_Saved < 0) return {};
-    std::cerr.flush();
     std::fflush(stderr);
     dup2(m_Saved, STDERR_FILENO);
     close(m_Saved);

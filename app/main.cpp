@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,13 +29,14 @@ int main(int argc, char* argv[]) {
     };
     if (!request.Window) {
         // The commands' output goes through a buffer that keeps the reason
-        // of a failed write for the message; stderr stays std::cerr, tied to
-        // it so that a message follows the output before it.
+        // of a failed write for the message; stderr is tied to it so that a
+        // message follows the output before it.
         DescriptorOutput out_buffer(STDOUT_FILENO);
         std::ostream out(&out_buffer);
-        std::cerr.tie(&out);
-        const int exit = RunCommandRequest(request, platforms, out, std::cerr);
-        std::cerr.tie(&std::cout);
+        std::ostream& err = StandardError();
+        err.tie(&out);
+        const int exit = RunCommandRequest(request, platforms, out, err);
+        err.tie(nullptr);
         return exit;
     }
     return RunWindow(argc, argv, request.Keyboards, platforms);

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "app/font_warm_up.h"
 #include "app/held_stderr.h"
 #include "app/session_bus_warm_up.h"
+#include "app/standard_streams.h"
 #include "commands/exit_code.h"
 #include "commands/keyboard_source.h"
 #include "device/simulated_keyboard.h"
@@ -128,7 +128,7 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
 
     // The log comes after the display, so a window that cannot open leaves none.
     KeyboardSource keyboards(choice, platforms);
-    if (std::optional<int> failed = keyboards.Open(std::cerr)) return *failed;
+    if (std::optional<int> failed = keyboards.Open(StandardError)) return *failed;
     std::unique_ptr<PlugSignal> plug_signal;
     if (keyboards.Simulated() != nullptr) plug_signal = std::make_unique<PlugSignal>(*keyboards.Simulated());
 
@@ -143,5 +143,5 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         exit = QApplication::exec();
     }
     plug_signal.reset();
-    return keyboards.Finish(exit, std::cerr);
+    return keyboards.Finish(exit, StandardError);
 }

@@ -449,9 +449,10 @@ std::string HelpText() {
 // The keyboards of a command, and the log of what the simulated one receives.
 int RunWithKeyboards(const Command& command, const CommandOptions& options, KeyboardSource& keyboards,
                      const SheetExporter& export_sheet, std::ostream& out, std::ostream& err) {
-    if (std::optional<int> failed = keyboards.Open(err)) return *failed;
+    const ErrorStream error_stream = [&err]() -> std::ostream& { return err; };
+    if (std::optional<int> failed = keyboards.Open(error_stream)) return *failed;
     const int exit = command.Run({options, &keyboards.Keyboards(), export_sheet, out, err});
-    return keyboards.Finish(exit, err);
+    return keyboards.Finish(exit, error_stream);
 }
 
 int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource& keyboards,

@@ -11,7 +11,7 @@ KeyboardSource::KeyboardSource(KeyboardChoice choice, const CommandPlatforms& pl
 
 KeyboardSource::~KeyboardSource() = default;
 
-std::optional<int> KeyboardSource::Open(std::ostream& err) {
+std::optional<int> KeyboardSource::Open(const ErrorStream& err) {
     if (m_Platform) return std::nullopt;
     if (!m_Choice.Simulate) {
         m_Platform = m_Platforms.System();
@@ -19,7 +19,7 @@ std::optional<int> KeyboardSource::Open(std::ostream& err) {
     }
     if (m_Choice.SimulateLog) {
         if (std::optional<std::string> problem = TableLog::CheckPath(*m_Choice.SimulateLog)) {
-            err << "quillo: " << *problem << '\n';
+            err() << "quillo: " << *problem << '\n';
             return ExitBadFile;
         }
         m_Log = std::make_unique<TableLog>(*m_Choice.SimulateLog);
@@ -33,13 +33,13 @@ std::optional<int> KeyboardSource::Open(std::ostream& err) {
     return std::nullopt;
 }
 
-int KeyboardSource::Finish(int exit, std::ostream& err) {
+int KeyboardSource::Finish(int exit, const ErrorStream& err) {
     // The keyboard goes first: it may still hand the log a table.
     m_Simulated = nullptr;
     m_Platform.reset();
     if (m_Log) {
         if (std::optional<std::string> problem = m_Log->Finish()) {
-            err << "quillo: " << *problem << '\n';
+            err() << "quillo: " << *problem << '\n';
             if (exit == ExitSuccess) exit = ExitOutputFailed;
         }
         m_Log.reset();

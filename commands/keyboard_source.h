@@ -28,6 +28,11 @@ struct KeyboardChoice {
     std::optional<std::string> SimulateLog;  // --simulate=LOG; stderr without
 };
 
+// Where messages (and a simulated keyboard's tables without a log file) go,
+// asked for only when something is written: the window's start makes no C++
+// stream at all, since the first one makes the C++ locale (some 300 KiB).
+using ErrorStream = std::function<std::ostream&()>;
+
 // The keyboards of one run of the program, made when first needed: the
 // system's, or the simulated one with the log of the tables it receives (a
 // file, or err). Both faces take theirs from here.
@@ -40,13 +45,13 @@ public:
 
     // Makes the keyboards. A log file that cannot be written is told on err
     // and answers ExitBadFile; nothing is made then.
-    std::optional<int> Open(std::ostream& err);
+    std::optional<int> Open(const ErrorStream& err);
     HidPlatform& Keyboards() { return *m_Platform; }
     // The simulated keyboard, under --simulate once open.
     SimulatedKeyboard* Simulated() { return m_Simulated; }
     // Lets go of the keyboards and closes the log; a log line that did not
     // arrive is told on err and turns a success into ExitOutputFailed.
-    int Finish(int exit, std::ostream& err);
+    int Finish(int exit, const ErrorStream& err);
 
 private:
     KeyboardChoice m_Choice;

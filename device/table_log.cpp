@@ -32,7 +32,7 @@ std::string TableLogLine(const KeyCodeTable& table) { return "table: " + LowerHe
 
 TableLog::TableLog(std::string path) : m_Path(std::move(path)) {}
 
-TableLog::TableLog(std::ostream& stream) : m_Stream(&stream) {}
+TableLog::TableLog(std::function<std::ostream&()> stream) : m_Stream(std::move(stream)) {}
 
 TableLog::~TableLog() {
     if (m_File != nullptr) std::fclose(m_File);
@@ -66,10 +66,11 @@ void TableLog::Write(const KeyCodeTable& table) {
     // After the first loss later lines would leave a log with a gap.
     if (m_Error) return;
     const std::string line = TableLogLine(table) + '\n';
-    if (m_Stream != nullptr) {
+    if (m_Stream) {
+        std::ostream& stream = m_Stream();
         errno = 0;
-        *m_Stream << line << std::flush;
-        if (!*m_Stream) Fail(errno);
+        stream << line << std::flush;
+        if (!stream) Fail(errno);
         return;
     }
     if (m_File == nullptr) {

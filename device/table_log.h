@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -17,13 +18,14 @@ std::string LowerHex(std::span<const std::uint8_t> bytes);
 std::string TableLogLine(const KeyCodeTable& table);
 
 // The lines of the tables a simulated keyboard receives, appended to a file
-// or written to a stream (stderr for --simulate without a file). The file is
+// or written to a stream (stderr for --simulate without a file), which is
+// asked for when the first table arrives. The file is
 // made only when the first table arrives, so a command that sends nothing
 // leaves no file behind.
 class TableLog {
 public:
     explicit TableLog(std::string path);
-    explicit TableLog(std::ostream& stream);
+    explicit TableLog(std::function<std::ostream&()> stream);
     ~TableLog();
     TableLog(const TableLog&) = delete;
     TableLog& operator=(const TableLog&) = delete;
@@ -40,7 +42,7 @@ private:
     void Fail(int error);
 
     std::optional<std::string> m_Path;
-    std::ostream* m_Stream = nullptr;
+    std::function<std::ostream&()> m_Stream;
     std::FILE* m_File = nullptr;
     std::optional<int> m_Error;  // errno of the first failure
 };

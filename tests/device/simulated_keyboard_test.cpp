@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <functional>
+#include <sstream>
 
 #include "device/remap_report.h"
 #include "device/simulated_keyboard.h"
+#include "device/table_log.h"
 
 namespace {
 
@@ -149,3 +151,25 @@ TEST(SimulatedKeyboard, ListingToolsSeeUsagePagesAndAccess) {
 }
 
 }  // namespace
+
+// The window's start makes no C++ stream (each costs the process the C++
+// locale), so a log onto stderr asks for its stream only with a table.
+TEST(TableLog, AsksForItsStreamOnlyWhenATableArrives) {
+    std::ostringstream written;
+    int asked = 0;
+    {
+        TableLog idle([&]() -> std::ostream& { return ++asked, written; });
+        EXPECT_EQ(idle.Finish(), std::nullopt);
+    }
+    EXPECT_EQ(asked, 0);
+
+    TableLog log([&]() -> std::ostream& { return ++asked, written; });
+    KeyCodeTable table{};
+    table[0] = 0xAB;
+    log.Write(table);
+    log.Write(table);
+    EXPECT_EQ(asked, 2);
+    const std::string line = TableLogLine(table) + '\n';
+    EXPECT_EQ(written.str(), line + line);
+    EXPECT_EQ(log.Finish(), std::nullopt);
+}
