@@ -37,20 +37,23 @@ std::size_t LookHash(const KeyLook& look) {
 
 }  // namespace
 
+std::optional<int> WholeRatio(qreal ratio) {
+    const qreal whole = std::round(ratio);
+    if (whole < 1 || std::abs(ratio - whole) > RatioSlack) return std::nullopt;
+    return static_cast<int>(whole);
+}
+
 std::optional<int> WholeRatio(const QPainter& painter) {
     const QTransform device = painter.deviceTransform();
     if (device.type() > QTransform::TxScale || device.m11() != device.m22()) return std::nullopt;
-    const qreal ratio = EffectiveRatio(painter);
-    const qreal whole = std::round(ratio);
-    if (whole < 1 || std::abs(ratio - whole) > RatioSlack || std::abs(device.m11() - whole) > RatioSlack) {
-        return std::nullopt;
-    }
+    const std::optional<int> whole = WholeRatio(EffectiveRatio(painter));
+    if (!whole || std::abs(device.m11() - *whole) > RatioSlack) return std::nullopt;
     // The painter's origin on a whole device pixel: whole view pixels land on whole device pixels.
     if (std::abs(device.dx() - std::round(device.dx())) > RatioSlack ||
         std::abs(device.dy() - std::round(device.dy())) > RatioSlack) {
         return std::nullopt;
     }
-    return static_cast<int>(whole);
+    return whole;
 }
 
 QImage DrawKeyImage(const KeyLook& look) {

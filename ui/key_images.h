@@ -37,6 +37,8 @@ struct KeyLook {
 // None at any other scale (a fractional screen scale, a zoom drawn through
 // the painter), where keys are drawn straight onto the device.
 std::optional<int> WholeRatio(const QPainter& painter);
+// A device pixel ratio as a whole number, when it is one (to a rounding error).
+std::optional<int> WholeRatio(qreal ratio);
 
 // The key as it looks, on a clear ground; the picture's top left corner goes
 // at look.Place's. Off the application's thread only inside a

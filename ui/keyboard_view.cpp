@@ -419,8 +419,8 @@ void KeyboardView::DrawFirstPicturesAside(std::initializer_list<KeyboardView*> v
     std::vector<std::shared_ptr<const KeyLegend>> keep;
     std::vector<std::pair<KeyboardView*, std::vector<std::pair<int, std::size_t>>>> taken;
     for (KeyboardView* view : views) {
-        const qreal ratio = view->devicePixelRatioF();
-        if (std::abs(ratio - std::round(ratio)) > 1e-6 || ratio < 1) continue;  // drawn straight onto the screen
+        const std::optional<int> ratio = WholeRatio(view->devicePixelRatioF());
+        if (!ratio) continue;  // drawn straight onto the screen
         const QFont key_font = view->KeyFont();
         std::vector<std::pair<int, std::size_t>> keys;
         for (const int i : view->ShownKeys()) {
@@ -430,8 +430,8 @@ void KeyboardView::DrawFirstPicturesAside(std::initializer_list<KeyboardView*> v
             for (const bool focused : {false, true}) {
                 if (focused && i != view->m_Focus) continue;
                 keys.emplace_back(i, looks.size());
-                looks.push_back({view->Place(key), view->FaceOf(i, focused), key_font, view->m_Colours,
-                                 static_cast<int>(std::round(ratio)), view->logicalDpiY()});
+                looks.push_back({view->Place(key), view->FaceOf(i, focused), key_font, view->m_Colours, *ratio,
+                                 view->logicalDpiY()});
             }
         }
         taken.emplace_back(view, std::move(keys));
