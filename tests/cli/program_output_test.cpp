@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "cli/command_line.h"
 #include "cli_test_support.h"
@@ -151,5 +153,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", "nosuch"}},
                     "QT_QPA_PLATFORM=nosuch, DISPLAY=:97"}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.Name); });
+
+// With GCC 12 every source that includes <iostream> makes the standard
+// streams, and with them the C++ locale, at each start of the program: some
+// 300 KiB the window never uses. The program's stderr is StandardError().
+TEST(ProgramSources, NoneIncludesIostream) {
+    namespace fs = std::filesystem;
+    int sources = 0;
+    for (const char* folder : {"app", "cli", "commands", "device", "layouts", "model", "support", "ui"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(QUILLO_SOURCE_DIR) / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".cpp" && extension != ".h") continue;
+            ++sources;
+            std::ifstream in(entry.path());
+            std::ostringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(text.str().find("#include <iostream>"), std::string::npos) << entry.path();
+        }
+    }
+    EXPECT_GT(sources, 50);  // the folders were found
+}
 
 }  // namespace
