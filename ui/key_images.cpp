@@ -4,8 +4,14 @@
 #include <QTransform>
 
 #include <cmath>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <unordered_map>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -27,6 +33,37 @@ QFont OwnCopy(const QFont& font) {
     }
     return copy;
 }
+
+constexpr QImage::Format PictureFormat = QImage::Format_ARGB32_Premultiplied;
+
+QSize PictureSize(const KeyLook& look) { return look.Place.size() * look.Ratio; }
+
+// A picture's ratio and resolution: the captions are laid out for the
+// view's, as on the view.
+void SetViewMetrics(QImage& image, const KeyLook& look) {
+    image.setDevicePixelRatio(look.Ratio);
+    const int dots_per_metre = qRound(look.Dpi / 0.0254);
+    image.setDotsPerMeterX(dots_per_metre);
+    image.setDotsPerMeterY(dots_per_metre);
+}
+
+// Paints the key onto image, which is PictureSize(look) large.
+void PaintKey(QImage& image, const KeyLook& look) {
+    SetViewMetrics(image, look);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    // Drawn at its place on the view, so that whatever follows the view's
+    // pixel grid (the focus rectangle's dots) falls as it does there.
+    painter.translate(-look.Place.topLeft());
+    DrawKeyFace(painter, image, look.Place, look.Face, look.Font, look.Colours);
+}
+
+// The pixels of a job's pictures, one block for all, let go with the last
+// picture that shows them.
+using PixelBlock = std::shared_ptr<uchar[]>;
+
+void ReleaseBlock(void* holder) { delete static_cast<PixelBlock*>(holder); }
 
 std::size_t LookHash(const KeyLook& look) {
     const QRect& r = look.Place;
@@ -57,26 +94,13 @@ std::optional<int> WholeRatio(const QPainter& painter) {
 }
 
 QImage DrawKeyImage(const KeyLook& look) {
-    const QRect& place = look.Place;
     // Drawn on a canvas that goes with its painting engine, and kept as a copy:
     // a picture that has been painted on holds its engine (a few kilobytes,
     // some two hundred pictures) for as long as it lives.
-    QImage image(place.size() * look.Ratio, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return image;
-    image.setDevicePixelRatio(look.Ratio);
-    // The captions are laid out for the view's resolution, as on the view.
-    const int dots_per_metre = qRound(look.Dpi / 0.0254);
-    image.setDotsPerMeterX(dots_per_metre);
-    image.setDotsPerMeterY(dots_per_metre);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    // Drawn at its place on the view, so that whatever follows the view's
-    // pixel grid (the focus rectangle's dots) falls as it does there.
-    painter.translate(-place.topLeft());
-    DrawKeyFace(painter, image, place, look.Face, look.Font, look.Colours);
-    painter.end();
-    return image.copy();
+    QImage canvas(PictureSize(look), PictureFormat);
+    if (canvas.isNull()) return canvas;
+    PaintKey(canvas, look);
+    return canvas.copy();
 }
 
 KeyPictureJob::KeyPictureJob(std::vector<KeyLook> looks, std::vector<std::shared_ptr<const KeyLegend>> keep)
@@ -118,26 +142,66 @@ KeyPictureJob::~KeyPictureJob() {
 }
 
 const std::vector<QImage>& KeyPictureJob::Images() {
-    if (m_Thread.joinable()) m_Thread.join();
+    if (m_Thread.joinable()) {
+        m_Thread.join();
+#ifdef __GLIBC__
+        // The thread's font engines and caption layouts, freed as it ended,
+        // go back to the system before the first frame takes its memory.
+        malloc_trim(0);
+#endif
+    }
     return m_Images;
 }
 
 void KeyPictureJob::Run() {
     const CaptionCacheScope captions;
+    // Each look that recurs is drawn once: the first of its kind.
+    std::vector<std::size_t> first_of(m_ThreadLooks.size());
     std::unordered_multimap<std::size_t, std::size_t> drawn;
+    std::size_t bytes = 0;
     for (std::size_t i = 0; i < m_ThreadLooks.size(); ++i) {
         const KeyLook& look = m_ThreadLooks[i];
         const std::size_t hash = LookHash(look);
         const auto [first, last] = drawn.equal_range(hash);
-        bool shared = false;
-        for (auto it = first; it != last && !shared; ++it) {
-            if (m_ThreadLooks[it->second] == look) {
-                m_Images[i] = m_Images[it->second];
-                shared = true;
-            }
+        first_of[i] = i;
+        for (auto it = first; it != last && first_of[i] == i; ++it) {
+            if (m_ThreadLooks[it->second] == look) first_of[i] = it->second;
         }
-        if (shared) continue;
-        m_Images[i] = DrawKeyImage(look);
+        if (first_of[i] != i) continue;
         drawn.emplace(hash, i);
+        const QSize size = PictureSize(look);
+        if (!size.isEmpty()) bytes += static_cast<std::size_t>(size.width()) * size.height() * 4;
+    }
+    // The pictures' pixels in one block, made before any drawing: what the
+    // drawing leaves behind then lies apart from the pictures, and goes back
+    // to the system once the thread has ended (Images()). Each painted
+    // picture is let go with its painting engine; the one kept shows the
+    // same pixels.
+    PixelBlock block;
+    try {
+        block.reset(new uchar[bytes]);
+    } catch (const std::bad_alloc&) {
+        m_Images.clear();  // no pictures: the view draws its keys itself
+        return;
+    }
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < m_ThreadLooks.size(); ++i) {
+        if (first_of[i] != i) {
+            m_Images[i] = m_Images[first_of[i]];
+            continue;
+        }
+        const KeyLook& look = m_ThreadLooks[i];
+        const QSize size = PictureSize(look);
+        if (size.isEmpty()) continue;
+        uchar* pixels = block.get() + offset;
+        offset += static_cast<std::size_t>(size.width()) * size.height() * 4;
+        {
+            QImage canvas(pixels, size.width(), size.height(), size.width() * 4, PictureFormat);
+            PaintKey(canvas, look);
+        }
+        QImage& kept = m_Images[i];
+        kept = QImage(pixels, size.width(), size.height(), size.width() * 4, PictureFormat, ReleaseBlock,
+                      new PixelBlock(block));
+        SetViewMetrics(kept, look);
     }
 }

@@ -134,4 +134,34 @@ TEST(KeyImages, FirstPicturesGiveWayToLooksChangedMeanwhile) {
     EXPECT_NE(with_job->grab().toImage(), changed);
 }
 
+// The pictures drawn aside are the ones drawn on the spot, a look that
+// recurs shares its first picture, and the pictures outlive the job.
+TEST(KeyImages, ThePicturesDrawnAsideAreTheKeysAndOutliveTheJob) {
+    const KeyColours colours = KeyColours::FromPalette(QApplication::palette());
+    KeyFace face;
+    face.TextColour = colours.Text;
+    std::vector<KeyLook> looks;
+    for (const int ratio : {1, 2}) {
+        for (const QString& caption : {QStringLiteral("Q"), QStringLiteral("Caps"), QStringLiteral("Q")}) {
+            face.Caption = caption;
+            looks.push_back({QRect(3, 4, 29 + caption.size(), 31), face, KeyFont(8), colours, ratio, 96});
+        }
+    }
+    std::vector<QImage> kept;
+    {
+        KeyPictureJob job(looks, {});
+        kept = job.Images();
+        ASSERT_EQ(kept.size(), looks.size());
+        EXPECT_EQ(kept[2].constBits(), kept[0].constBits());  // "Q" again at ratio 1
+        EXPECT_NE(kept[3].constBits(), kept[0].constBits());  // "Q" at ratio 2 is a look of its own
+    }
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage drawn = DrawKeyImage(looks[i]);
+        EXPECT_EQ(kept[i], drawn);
+        EXPECT_EQ(kept[i].devicePixelRatio(), drawn.devicePixelRatio());
+        EXPECT_EQ(kept[i].dotsPerMeterX(), drawn.dotsPerMeterX());
+    }
+}
+
 }  // namespace
