@@ -63,10 +63,16 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own.
+# Where no session bus runs, D-Bus looks for one by forking a helper (autolaunch)
+# while the window's other threads are allocating, and the sanitizer's allocator
+# can be left locked in the forked child, which then never ends: a window test
+# waits for a window that never comes. Under the sanitizers the tests name a bus
+# that is not there instead (the tests that need one start their own).
 test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLO_SANITIZE=ON -DQUILLO_BUILD_BENCH=OFF $(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  DBUS_SESSION_BUS_ADDRESS=$${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/quillo-sanitizer-bus} \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE vm
 
 # The key-map loader and the reader of the record of writes under libFuzzer
