@@ -7,7 +7,6 @@
 #include <span>
 #include <utility>
 
-class QPushButton;
 class QWidget;
 
 // The layouts were drawn for a narrow 8-point dialog font; where the desktop's

@@ -155,20 +155,16 @@ void InertButtons::SetButtons(std::vector<Button> buttons) {
     update();
 }
 
-QString InertButtons::Caption(int index) const {
+const InertButtons::Button& InertButtons::At(int index) const {
     if (index < 0 || index >= Count()) throw std::out_of_range("inert button " + std::to_string(index));
-    return m_Buttons[static_cast<std::size_t>(index)].Caption;
+    return m_Buttons[static_cast<std::size_t>(index)];
 }
 
-QString InertButtons::Description(int index) const {
-    if (index < 0 || index >= Count()) throw std::out_of_range("inert button " + std::to_string(index));
-    return m_Buttons[static_cast<std::size_t>(index)].Description;
-}
+QString InertButtons::Caption(int index) const { return At(index).Caption; }
 
-QRect InertButtons::ButtonRect(int index) const {
-    if (index < 0 || index >= Count()) throw std::out_of_range("inert button " + std::to_string(index));
-    return m_Buttons[static_cast<std::size_t>(index)].Rect;
-}
+QString InertButtons::Description(int index) const { return At(index).Description; }
+
+QRect InertButtons::ButtonRect(int index) const { return At(index).Rect; }
 
 int InertButtons::IndexOf(const QString& caption) const {
     for (int i = 0; i < Count(); ++i) {
@@ -265,9 +261,7 @@ void InertButtons::mouseReleaseEvent(QMouseEvent* event) {
     }
     const int button = m_Mouse;
     const bool on_button = ButtonRect(button).contains(event->position().toPoint());
-    m_Mouse = -1;
-    m_MouseInside = false;
-    Update(button);
+    EndMousePress();
     if (on_button) Press(button);
 }
 
@@ -287,11 +281,13 @@ void InertButtons::changeEvent(QEvent* event) {
 
 bool InertButtons::event(QEvent* event) {
     // A press whose mouse was taken away ends without pressing.
-    if (event->type() == QEvent::UngrabMouse && m_Mouse >= 0) {
-        const int button = m_Mouse;
-        m_Mouse = -1;
-        m_MouseInside = false;
-        Update(button);
-    }
+    if (event->type() == QEvent::UngrabMouse && m_Mouse >= 0) EndMousePress();
     return QWidget::event(event);
+}
+
+void InertButtons::EndMousePress() {
+    const int button = m_Mouse;
+    m_Mouse = -1;
+    m_MouseInside = false;
+    Update(button);
 }

@@ -59,7 +59,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    const Button& At(int index) const;  // std::out_of_range past Count()
     int ButtonAt(QPoint point) const;
+    void EndMousePress();  // the held button is let go, pressing nothing
     void SetHovered(int index);
     void Update(int index);
 

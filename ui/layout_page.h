@@ -28,7 +28,6 @@ class QLabel;
 class QUndoStack;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QTimer;
 class HidPlatform;
