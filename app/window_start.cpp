@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backing_store_warm_up.h"
 #include "app/font_warm_up.h"
 #include "app/held_stderr.h"
 #include "app/session_bus_warm_up.h"
@@ -139,6 +140,7 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         MainWindow window(keyboards.Keyboards());
         // Decided before the first frame, so that it is the final one.
         if (const QScreen* screen = window.screen()) window.ZoomToFitScreen(screen->availableGeometry());
+        const BackingStoreWarmUp first_frame(window);
         window.show();
         exit = QApplication::exec();
     }
