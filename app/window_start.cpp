@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QScreen>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -108,6 +112,16 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         std::fputs(HowToStart, stderr);
         return ExitNoDisplay;
     }
+#ifdef __GLIBC__
+    // The start's second threads (the fonts' warm-up, the key pictures) each
+    // allocate from a heap of their own, which the C library otherwise
+    // widens a page at a time: about 150 calls that each take the process's
+    // memory map for themselves, and hold up the window's thread, which is
+    // loading Qt's libraries and faulting their pages in meanwhile. Heaps
+    // widened a megabyte ahead reserve address space, not memory: a page
+    // is memory only once written.
+    mallopt(M_TOP_PAD, 1 << 20);
+#endif
     // The fonts are got ready beside the display's opening and the window's
     // making. The warm-up ends (its thread joined) before the application:
     // a start that stops early must not pull the font database from under it.
