@@ -75,8 +75,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         connect(page, &LayoutPage::WriteAttempted, this, &MainWindow::ShowLastWritten);
     }
     // Work that needs no font comes first, while the fonts are still being
-    // got ready on a second thread: the upper keys' legends, the menus, the
-    // status line.
+    // got ready on a second thread: the upper keys' legends, the status line.
     PrepareKeyPictures();
     const MainWindowTemplate& frame = MainWindowLayout();
     setWindowTitle(ToQString(frame.Caption));
@@ -84,55 +83,8 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
-    // Key maps in a File menu and the About item in a Help menu, where
-    // desktop users look for them.
-    auto* menu_bar = new QMenuBar(this);
-    QMenu* file = menu_bar->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("&Open Map..."), this, &MainWindow::OpenMap);
-    open->setShortcut(QKeySequence::Open);
-    file->addAction(tr("Open &Last Written Map"), this, &MainWindow::OpenLastWrittenMap);
-    QAction* save = file->addAction(tr("&Save Map..."), this, &MainWindow::SaveMap);
-    save->setShortcut(QKeySequence::Save);
-    file->addSeparator();
-    file->addAction(tr("&Export Picture..."), this, &MainWindow::ExportPicture);
-    QAction* print = file->addAction(tr("&Print..."), this, [this] { PrintPicture(); });
-    print->setShortcut(QKeySequence::Print);
-    file->addSeparator();
-    QAction* quit = file->addAction(tr("&Quit"), this, &QDialog::reject);
-    // Ctrl+Q whatever the desktop's key scheme (some have no Quit key).
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // Undo and Redo name the step ("Undo Caps onto Ctrl") and are greyed out
-    // when there is none; each page keeps its own history.
-    QMenu* edit = menu_bar->addMenu(tr("&Edit"));
-    QAction* undo = m_UndoGroup->createUndoAction(this, tr("Undo"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = m_UndoGroup->createRedoAction(this, tr("Redo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    edit->addAction(undo);
-    edit->addAction(redo);
-    edit->addSeparator();
-    edit->addAction(tr("Re&vert Page"), this, [this] { Page(m_Shown).RevertPage(); });
-    // The shortcuts work wherever the focus is in the window, menu closed.
-    addAction(undo);
-    addAction(redo);
-    // The pages larger or smaller as a whole; the choice is kept.
-    QMenu* view = menu_bar->addMenu(tr("&View"));
-    QAction* zoom_in = view->addAction(tr("Zoom &In"), this, [this] { ChooseZoom(ZoomedIn(m_Zoom)); });
-    // Ctrl++ is Ctrl+Shift+= on most layouts; Ctrl+= works too.
-    zoom_in->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    QAction* zoom_out = view->addAction(tr("Zoom &Out"), this, [this] { ChooseZoom(ZoomedOut(m_Zoom)); });
-    zoom_out->setShortcut(QKeySequence::ZoomOut);
-    QAction* actual = view->addAction(tr("&Actual Size"), this, [this] { ChooseZoom(1.0); });
-    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    addActions({zoom_in, zoom_out, actual});
-    QMenu* keyboard = menu_bar->addMenu(tr("&Keyboard"));
-    QAction* test_keys = keyboard->addAction(tr("&Test Keys..."), this, &MainWindow::TestKeys);
-    test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    QMenu* help = menu_bar->addMenu(tr("&Help"));
-    help->addAction(tr("&About Quillo..."), this, &MainWindow::ShowAbout);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setMenuBar(menu_bar);
     layout->addWidget(m_Client);
     m_StatusLine = new KeyboardStatusLine(platform, DefaultKeyboardIds.VendorId, DefaultKeyboardIds.ProductId, this);
     m_StatusLine->setFocusPolicy(Qt::NoFocus);  // not a stop of the tab chain
@@ -185,12 +137,70 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // The window starts with the focus on the upper keyboard, where Tab's
     // round begins.
     Page(m_Shown).BeforeKeys().setFocus(Qt::OtherFocusReason);
+    // The menu bar comes last: making it asks the session bus whether a
+    // global menu is there to take it, and the bus is being connected on a
+    // second thread meanwhile (where no bus runs, D-Bus's attempt to start
+    // one takes milliseconds). It sits above the pages all the same, and
+    // comes before the status line for screen readers, as it is placed.
+    QMenuBar* menu_bar = MakeMenuBar();
+    menu_bar->stackUnder(m_StatusLine);
+    layout->setMenuBar(menu_bar);
     // Reading the records takes well under a millisecond: the first frame
     // shows what was last written, and needs no second one.
     ShowLastWritten();
 }
 
 MainWindow::~MainWindow() = default;
+
+QMenuBar* MainWindow::MakeMenuBar() {
+    // Key maps in a File menu and the About item in a Help menu, where
+    // desktop users look for them.
+    auto* menu_bar = new QMenuBar(this);
+    QMenu* file = menu_bar->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Open Map..."), this, &MainWindow::OpenMap);
+    open->setShortcut(QKeySequence::Open);
+    file->addAction(tr("Open &Last Written Map"), this, &MainWindow::OpenLastWrittenMap);
+    QAction* save = file->addAction(tr("&Save Map..."), this, &MainWindow::SaveMap);
+    save->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    file->addAction(tr("&Export Picture..."), this, &MainWindow::ExportPicture);
+    QAction* print = file->addAction(tr("&Print..."), this, [this] { PrintPicture(); });
+    print->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit"), this, &QDialog::reject);
+    // Ctrl+Q whatever the desktop's key scheme (some have no Quit key).
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Undo and Redo name the step ("Undo Caps onto Ctrl") and are greyed out
+    // when there is none; each page keeps its own history.
+    QMenu* edit = menu_bar->addMenu(tr("&Edit"));
+    QAction* undo = m_UndoGroup->createUndoAction(this, tr("Undo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = m_UndoGroup->createRedoAction(this, tr("Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    edit->addAction(tr("Re&vert Page"), this, [this] { Page(m_Shown).RevertPage(); });
+    // The shortcuts work wherever the focus is in the window, menu closed.
+    addAction(undo);
+    addAction(redo);
+    // The pages larger or smaller as a whole; the choice is kept.
+    QMenu* view = menu_bar->addMenu(tr("&View"));
+    QAction* zoom_in = view->addAction(tr("Zoom &In"), this, [this] { ChooseZoom(ZoomedIn(m_Zoom)); });
+    // Ctrl++ is Ctrl+Shift+= on most layouts; Ctrl+= works too.
+    zoom_in->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoom_out = view->addAction(tr("Zoom &Out"), this, [this] { ChooseZoom(ZoomedOut(m_Zoom)); });
+    zoom_out->setShortcut(QKeySequence::ZoomOut);
+    QAction* actual = view->addAction(tr("&Actual Size"), this, [this] { ChooseZoom(1.0); });
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    addActions({zoom_in, zoom_out, actual});
+    QMenu* keyboard = menu_bar->addMenu(tr("&Keyboard"));
+    QAction* test_keys = keyboard->addAction(tr("&Test Keys..."), this, &MainWindow::TestKeys);
+    test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    QMenu* help = menu_bar->addMenu(tr("&Help"));
+    help->addAction(tr("&About Quillo..."), this, &MainWindow::ShowAbout);
+    return menu_bar;
+}
 
 LayoutPage& MainWindow::Page(LayoutSize size) { return *m_Pages[static_cast<std::size_t>(size)]; }
 

@@ -11,6 +11,7 @@
 #include "ui/layout_page.h"
 
 class QKeyEvent;
+class QMenuBar;
 class QRadioButton;
 class QUndoGroup;
 class QWidget;
@@ -117,6 +118,8 @@ private:
     void ShowWarning(const QString& text);
     // Asks whether to quit when that would lose edits; true: go ahead.
     bool MayQuit();
+    // The menus and the window-wide shortcuts of their actions.
+    QMenuBar* MakeMenuBar();
 
     QWidget* m_Client;
     // Indexed by LayoutSize; made in the order 108, 120, 98, 87, 61 and
