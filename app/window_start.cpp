@@ -17,7 +17,6 @@
 #include "app/backing_store_warm_up.h"
 #include "app/font_warm_up.h"
 #include "app/held_stderr.h"
-#include "app/session_bus_warm_up.h"
 #include "app/standard_streams.h"
 #include "commands/exit_code.h"
 #include "commands/keyboard_source.h"
@@ -106,12 +105,7 @@ private:
 
 }  // namespace
 
-int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const CommandPlatforms& platforms) {
-    if (DisplaySettings().empty()) {
-        std::fputs("quillo: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n", stderr);
-        std::fputs(HowToStart, stderr);
-        return ExitNoDisplay;
-    }
+void WidenHeapsAhead() {
 #ifdef __GLIBC__
     // The start's second threads (the fonts' warm-up, the key pictures) each
     // allocate from a heap of their own, which the C library otherwise
@@ -122,18 +116,30 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
     // is memory only once written.
     mallopt(M_TOP_PAD, 1 << 20);
 #endif
+}
+
+int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const CommandPlatforms& platforms) {
+    if (DisplaySettings().empty()) {
+        std::fputs("quillo: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n", stderr);
+        std::fputs(HowToStart, stderr);
+        return ExitNoDisplay;
+    }
+    WidenHeapsAhead();
     // The fonts are got ready beside the display's opening and the window's
     // making. The warm-up ends (its thread joined) before the application:
     // a start that stops early must not pull the font database from under it.
     std::unique_ptr<QApplication> app;
     FontWarmUp font_warm_up;
-    std::optional<SessionBusWarmUp> bus_warm_up;
     {
         const DisplayOpening opening;
         app = std::make_unique<QApplication>(argc, argv);
     }
     font_warm_up.ApplicationMade();
-    bus_warm_up.emplace();
+    // The session bus is connected on this thread, when the accessibility
+    // bridge first asks for it while the window is made (the menu bar then
+    // finds it). Connected on a second thread it was no quicker where a bus
+    // runs, and where none runs, D-Bus's attempt to start one (a fork of the
+    // whole process) on a second thread held this one up by two milliseconds.
     QApplication::setApplicationName(QStringLiteral("quillo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillo"));
     QApplication::setApplicationVersion(ToQString(ProgramVersion));

@@ -5,12 +5,12 @@
 #include <QApplication>
 
 #include <memory>
-#include <optional>
 
 #include "shown_stamp.h"
 
+#include "app/backing_store_warm_up.h"
 #include "app/font_warm_up.h"
-#include "app/session_bus_warm_up.h"
+#include "app/window_start.h"
 
 #include "device/simulated_keyboard.h"
 #include "ui/main_window.h"
@@ -18,14 +18,14 @@
 #include "ui/translations.h"
 
 int main(int argc, char* argv[]) {
-    // As the program starts its window: the fonts got ready beside it, the
-    // warm-up ending before the application.
+    // As the program starts its window: the heaps widened ahead, the fonts
+    // got ready beside it (the warm-up ending before the application), the
+    // pixels made ready as it is shown.
+    WidenHeapsAhead();
     std::unique_ptr<QApplication> application;
     FontWarmUp font_warm_up;
-    std::optional<SessionBusWarmUp> bus_warm_up;
     application = std::make_unique<QApplication>(argc, argv);
     font_warm_up.ApplicationMade();
-    bus_warm_up.emplace();
     ReportPhase("application");
     // The language the environment chooses, as the program loads it
     // (LANGUAGE=en or LANG=zh_CN.UTF-8 to measure either).
@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
     ReportPhase("constructed");
     const QuitAfterFirstPaint quit(window);
     // Showing builds the shown page.
+    const BackingStoreWarmUp first_frame(window);
     window.show();
     ReportPhase("page built");
     return QApplication::exec();
