@@ -45,12 +45,12 @@ BackingStoreWarmUp::BackingStoreWarmUp(QWidget& window) {
 BackingStoreWarmUp::BackingStoreWarmUp(const void* bytes, std::size_t size) { Start(bytes, size); }
 
 BackingStoreWarmUp::~BackingStoreWarmUp() {
-    if (m_Window != nullptr) m_Window->removeEventFilter(this);
+    if (m_Window) m_Window->removeEventFilter(this);
     if (m_Thread.joinable()) m_Thread.join();
 }
 
 bool BackingStoreWarmUp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_Window || event->type() != QEvent::Show) return false;
+    if (m_Window == nullptr || watched != m_Window.data() || event->type() != QEvent::Show) return false;
     // The window exists now, at the size it is shown at, and is not yet mapped.
     QWidget& window = *m_Window;
     window.removeEventFilter(this);

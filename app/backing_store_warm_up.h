@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstddef>
 #include <thread>
 
 class QEvent;
-class QWidget;
 
 // Gets the pixels of the window's first frame ready beside the window's
 // showing and painting. Under X11 the window paints into memory it shares
@@ -35,6 +36,7 @@ protected:
 private:
     void Start(const void* bytes, std::size_t size);
 
-    QWidget* m_Window = nullptr;
+    // The window until its first show.
+    QPointer<QWidget> m_Window;
     std::thread m_Thread;
 };
