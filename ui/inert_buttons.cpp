@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ui/fit_text.h"
+#include "ui/zoom.h"
 
 namespace {
 
@@ -135,10 +136,25 @@ InertButtons::~InertButtons() = default;
 
 void InertButtons::SetButtons(std::vector<Button> buttons) {
     m_Buttons = std::move(buttons);
+    m_ActualRects.clear();
+    for (const Button& button : m_Buttons) m_ActualRects.push_back(button.Rect);
     m_Mouse = -1;
     m_Hovered = -1;
+    Place();
+}
+
+void InertButtons::SetZoom(double zoom) {
+    if (zoom == m_Zoom) return;
+    m_Zoom = zoom;
+    Place();
+}
+
+void InertButtons::Place() {
     QRect covered;
-    for (const Button& button : m_Buttons) covered = covered.united(button.Rect);
+    for (std::size_t i = 0; i < m_Buttons.size(); ++i) {
+        m_Buttons[i].Rect = ZoomRect(m_ActualRects[i], m_Zoom);
+        covered = covered.united(m_Buttons[i].Rect);
+    }
     setGeometry(covered);
     QRegion mask;
     for (Button& button : m_Buttons) {
@@ -147,10 +163,12 @@ void InertButtons::SetButtons(std::vector<Button> buttons) {
     }
     // The mouse over anything else goes to what lies under.
     setMask(mask);
-    // One size for all, like the radios of a group.
+    // One size for all, like the radios of a group, from the page's font
+    // (zoomed with the page) each time.
+    const QFont start = parentWidget() != nullptr ? parentWidget()->font() : font();
     std::vector<std::pair<QString, int>> captions;
     for (int i = 0; i < Count(); ++i) captions.emplace_back(Caption(i), CaptionRoom(i));
-    const QFont fitted = FontFittingAll(font(), captions);
+    const QFont fitted = FontFittingAll(start, captions);
     if (fitted != font()) setFont(fitted);
     update();
 }

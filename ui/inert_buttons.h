@@ -31,7 +31,11 @@ public:
 
     // Places the widget over the buttons, replacing any earlier ones, and
     // steps its font down (not below 6 points) until every caption fits.
+    // The rectangles are at actual size; the zoom stays.
     void SetButtons(std::vector<Button> buttons);
+    // Each button at zoom (ZoomRect of its rectangle in the parent, as a
+    // button of its own would be), in the parent's font fitted again.
+    void SetZoom(double zoom);
     int Count() const { return static_cast<int>(m_Buttons.size()); }
     // Every index argument must be below Count(), else std::out_of_range.
     QString Caption(int index) const;
@@ -60,11 +64,14 @@ protected:
 
 private:
     const Button& At(int index) const;  // std::out_of_range past Count()
+    void Place();  // the buttons at m_Zoom, the widget over them, the font fitted
     int ButtonAt(QPoint point) const;
     void EndMousePress();  // the held button is let go, pressing nothing
     void SetHovered(int index);
     void Update(int index);
 
+    std::vector<QRect> m_ActualRects;  // in the parent, at actual size
+    double m_Zoom = 1.0;
     std::vector<Button> m_Buttons;  // rectangles in this widget
     int m_Mouse = -1;               // pressed by the mouse, until the release
     bool m_MouseInside = false;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ui/fit_text.h"
+#include "ui/inert_buttons.h"
 #include "ui/keyboard_view.h"
 
 namespace {
@@ -61,6 +62,11 @@ void ZoomWidget(QWidget& widget, double zoom) {
     if (auto* view = qobject_cast<KeyboardView*>(&widget)) {
         // It zooms its keys and their font itself.
         view->SetZoom(zoom);
+        return;
+    }
+    if (auto* inert = qobject_cast<InertButtons*>(&widget)) {
+        // It places its buttons and fits their font itself.
+        inert->SetZoom(zoom);
         return;
     }
     if (widget.property(ZoomsItself).toBool()) return;

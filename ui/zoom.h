@@ -20,10 +20,11 @@ QRect ZoomRect(const QRect& rect, double zoom);
 
 // Re-places every widget under root at zoom, and scales root's font. Geometry
 // and any font set on a widget scale from what they were when this first saw
-// the widget, taken as the actual size. A KeyboardView is zoomed through its
-// SetZoom; a widget whose ZoomsItself property is true is placed, and its
-// font and what is inside it are left to it. Where a caption would then overflow its place
-// (hinting does not scale text exactly), its font steps down until it fits.
+// the widget, taken as the actual size. A KeyboardView or InertButtons is
+// zoomed through its SetZoom; a widget whose ZoomsItself property is true is
+// placed, and its font and what is inside it are left to it. Where a caption
+// would then overflow its place (hinting does not scale text exactly), its
+// font steps down until it fits.
 void ZoomWidgets(QWidget& root, double zoom);
 inline constexpr const char* ZoomsItself = "quilloZoomsItself";
 // Every zoomed widget carries its zoom here: the program's style scales the

@@ -13,6 +13,7 @@
 #include "../scoped_variable.h"
 #include "../scratch_folder.h"
 #include "ui/fit_text.h"
+#include "ui/inert_buttons.h"
 #include "ui/keyboard_view.h"
 #include "ui/program_resources.h"
 #include "ui/zoom.h"
@@ -121,6 +122,11 @@ TEST(ZoomedWindow, PagesScaleAsAWholeCaptionsFitAndTheDragLandsOnTheKeyShown) {
         const QRect actual_page = page.geometry();
         std::vector<QRect> keys;
         for (int i = 0; i < page.AfterKeys().KeyCount(); ++i) keys.push_back(page.AfterKeys().KeyRect(i));
+        // The inert buttons ("PF1", "Mute") in the page, as separate buttons were.
+        const InertButtons* inert = page.Inert();
+        const auto inert_in_page = [inert](int i) { return inert->ButtonRect(i).translated(inert->pos()); };
+        std::vector<QRect> inert_rects;
+        for (int i = 0; inert != nullptr && i < inert->Count(); ++i) inert_rects.push_back(inert_in_page(i));
         std::vector<QWidget*> fitting;
         for (QWidget* widget : fixture.Window->findChildren<QWidget*>()) {
             const bool captioned = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget);
@@ -134,6 +140,13 @@ TEST(ZoomedWindow, PagesScaleAsAWholeCaptionsFitAndTheDragLandsOnTheKeyShown) {
             EXPECT_EQ(page.AfterKeys().geometry(), ZoomRect(actual.at(&page.AfterKeys()).Geometry, zoom));
             for (int i = 0; i < page.AfterKeys().KeyCount(); ++i) {
                 ASSERT_EQ(page.AfterKeys().KeyRect(i), ZoomRect(keys[static_cast<std::size_t>(i)], zoom));
+            }
+            for (int i = 0; inert != nullptr && i < inert->Count(); ++i) {
+                EXPECT_EQ(inert_in_page(i), ZoomRect(inert_rects[static_cast<std::size_t>(i)], zoom))
+                    << inert->Caption(i).toStdString();
+                EXPECT_TRUE(inert->mask().contains(inert->ButtonRect(i).center())) << inert->Caption(i).toStdString();
+                EXPECT_LE(inert->fontMetrics().horizontalAdvance(inert->Caption(i)), inert->CaptionRoom(i))
+                    << inert->Caption(i).toStdString() << " at " << inert->font().pointSizeF() << " pt";
             }
             for (QWidget* widget : fitting) {
                 EXPECT_TRUE(CaptionFits(*widget)) << widget->property("text").toString().toStdString() << " "
