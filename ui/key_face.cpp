@@ -392,10 +392,13 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
         } else {
             // The picture alone through a scaled painter, which also picks
             // the drawing for the ratio it lands at.
+            // The key in the scaled coordinates: the translation and the
+            // scale undone, and only those (a key drawn into its own picture
+            // has the painter moved to its place besides).
+            const QTransform to_picture = QTransform::fromTranslate(at.x(), at.y()).scale(zoom, zoom);
+            const QRectF clip = to_picture.inverted().mapRect(QRectF(key));
             painter.save();
-            painter.translate(at);
-            painter.scale(zoom, zoom);
-            const QRectF clip = painter.worldTransform().inverted().mapRect(QRectF(key));
+            painter.setWorldTransform(to_picture, true);
             DrawPicture(painter, clip.toAlignedRect(), *face.Picture, QPoint(), face.Disabled, colours);
             painter.restore();
         }
