@@ -16,7 +16,6 @@
 #include <string>
 
 #include "ui/fit_text.h"
-#include "ui/zoom.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "ui/zoom.h"
+
 // The buttons of a page that look like keys but stand for none ("PF1",
 // "Mute"), all in one widget: each is drawn as the style draws a push button
 // (none is a default button), pressed and hovered as one, at its own place;
@@ -16,7 +18,7 @@
 // They take no focus. A click on one, or a screen reader's "Press", emits
 // Pressed. Screen readers see each as a button with its caption and its
 // description, the children of this widget.
-class InertButtons : public QWidget {
+class InertButtons : public QWidget, public ZoomsItsInside {
     Q_OBJECT
 
 public:
@@ -35,7 +37,7 @@ public:
     void SetButtons(std::vector<Button> buttons);
     // Each button at zoom (ZoomRect of its rectangle in the parent, as a
     // button of its own would be), in the parent's font fitted again.
-    void SetZoom(double zoom);
+    void SetZoom(double zoom) override;
     int Count() const { return static_cast<int>(m_Buttons.size()); }
     // Every index argument must be below Count(), else std::out_of_range.
     QString Caption(int index) const;

@@ -38,6 +38,12 @@ constexpr QImage::Format PictureFormat = QImage::Format_ARGB32_Premultiplied;
 
 QSize PictureSize(const KeyLook& look) { return look.Place.size() * look.Ratio; }
 
+// A picture's row and its whole pixels, in bytes (four to a pixel).
+qsizetype RowBytes(const QSize& size) { return qsizetype(size.width()) * 4; }
+std::size_t PictureBytes(const QSize& size) {
+    return size.isEmpty() ? 0 : static_cast<std::size_t>(RowBytes(size) * size.height());
+}
+
 // A picture's ratio and resolution: the captions are laid out for the
 // view's, as on the view.
 void SetViewMetrics(QImage& image, const KeyLook& look) {
@@ -169,8 +175,7 @@ void KeyPictureJob::Run() {
         }
         if (first_of[i] != i) continue;
         drawn.emplace(hash, i);
-        const QSize size = PictureSize(look);
-        if (!size.isEmpty()) bytes += static_cast<std::size_t>(size.width()) * size.height() * 4;
+        bytes += PictureBytes(PictureSize(look));
     }
     // The pictures' pixels in one block, made before any drawing: what the
     // drawing leaves behind then lies apart from the pictures, and goes back
@@ -194,13 +199,13 @@ void KeyPictureJob::Run() {
         const QSize size = PictureSize(look);
         if (size.isEmpty()) continue;
         uchar* pixels = block.get() + offset;
-        offset += static_cast<std::size_t>(size.width()) * size.height() * 4;
+        offset += PictureBytes(size);
         {
-            QImage canvas(pixels, size.width(), size.height(), size.width() * 4, PictureFormat);
+            QImage canvas(pixels, size.width(), size.height(), RowBytes(size), PictureFormat);
             PaintKey(canvas, look);
         }
         QImage& kept = m_Images[i];
-        kept = QImage(pixels, size.width(), size.height(), size.width() * 4, PictureFormat, ReleaseBlock,
+        kept = QImage(pixels, size.width(), size.height(), RowBytes(size), PictureFormat, ReleaseBlock,
                       new PixelBlock(block));
         SetViewMetrics(kept, look);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/key_face.h"
+#include "ui/zoom.h"
 #include "ui/key_images.h"
 
 // One on-screen keyboard: its keys are rectangles inside this one widget,
@@ -32,7 +33,7 @@
 // caption's colour is the caller's (an edited key's red text). A caption uses
 // the view's font (the application font at 8 points at first), stepped down
 // (not below 6 points) where it would not fit on one line inside the border.
-class KeyboardView : public QWidget {
+class KeyboardView : public QWidget, public ZoomsItsInside {
     Q_OBJECT
 
 public:
@@ -66,7 +67,7 @@ public:
     // rectangles scale, edge by edge, and each key is drawn at its zoomed
     // rectangle in the zoomed font, its picture scaled (ui/key_face.h).
     double Zoom() const { return m_Zoom; }
-    void SetZoom(double zoom);
+    void SetZoom(double zoom) override;
     QString Caption(int index) const;
     void SetCaption(int index, const QString& caption);
 

@@ -12,8 +12,6 @@
 #include <cmath>
 
 #include "ui/fit_text.h"
-#include "ui/inert_buttons.h"
-#include "ui/keyboard_view.h"
 
 namespace {
 
@@ -59,14 +57,9 @@ void ZoomWidget(QWidget& widget, double zoom) {
     Remember(widget);
     widget.setProperty(ZoomOfWidget, zoom);
     widget.setGeometry(ZoomRect(widget.property(BaseGeometry).toRect(), zoom));
-    if (auto* view = qobject_cast<KeyboardView*>(&widget)) {
-        // It zooms its keys and their font itself.
-        view->SetZoom(zoom);
-        return;
-    }
-    if (auto* inert = qobject_cast<InertButtons*>(&widget)) {
-        // It places its buttons and fits their font itself.
-        inert->SetZoom(zoom);
+    if (auto* inside = dynamic_cast<ZoomsItsInside*>(&widget)) {
+        // Its keys or buttons, and their font.
+        inside->SetZoom(zoom);
         return;
     }
     if (widget.property(ZoomsItself).toBool()) return;

@@ -18,9 +18,19 @@ inline constexpr double LargestZoom = 2.0;
 // own, so that rectangles that touch still touch.
 QRect ZoomRect(const QRect& rect, double zoom);
 
+// A widget that draws several things of its own (keys, buttons) and zooms
+// them itself once ZoomWidgets has placed it.
+class ZoomsItsInside {
+public:
+    virtual void SetZoom(double zoom) = 0;
+
+protected:
+    ~ZoomsItsInside() = default;
+};
+
 // Re-places every widget under root at zoom, and scales root's font. Geometry
 // and any font set on a widget scale from what they were when this first saw
-// the widget, taken as the actual size. A KeyboardView or InertButtons is
+// the widget, taken as the actual size. A ZoomsItsInside widget is then
 // zoomed through its SetZoom; a widget whose ZoomsItself property is true is
 // placed, and its font and what is inside it are left to it. Where a caption
 // would then overflow its place (hinting does not scale text exactly), its
