@@ -153,9 +153,6 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
       m_Log(*m_Sink, LocalTimeOfDay, CoreTranslator("DeviceMessages")) {
     m_IdleText = IdleHint();
     ShowOnlyShownChildrenToScreenReaders(*this);
-    // The window places the page; the page zooms what it holds (SetZoom),
-    // built or not.
-    setProperty(ZoomsItself, true);
     QFont page_font = font();
     page_font.setPointSize(8);
     setFont(page_font);

@@ -19,6 +19,7 @@
 #include "model/key_map_file.h"
 #include "model/remap_editor.h"
 #include "ui/page_builder.h"
+#include "ui/zoom.h"
 
 class KeyGesture;
 class InertButtons;
@@ -37,7 +38,7 @@ class Prompter;
 // from, the lower one ("Key After Remap") to drop onto, the layer radios, the
 // two commands that write into the keyboard, the hidden device controls, the
 // line that says what a pick is waiting for, and the page's undo history.
-class LayoutPage : public QWidget, private RemapObserver {
+class LayoutPage : public QWidget, public ZoomsItsInside, private RemapObserver {
     Q_OBJECT
 public:
     // prompter: where message boxes go; nullptr shows real message boxes.
@@ -114,7 +115,7 @@ public:
 
     // The page drawn at a zoom (ui/zoom.h); a page built later is built at
     // that zoom.
-    void SetZoom(double zoom);
+    void SetZoom(double zoom) override;
 
     // The two keyboards (the page is built first).
     KeyboardView& BeforeKeys();

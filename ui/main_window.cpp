@@ -138,10 +138,10 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // round begins.
     Page(m_Shown).BeforeKeys().setFocus(Qt::OtherFocusReason);
     // The menu bar comes last: making it asks the session bus whether a
-    // global menu is there to take it, and the bus is being connected on a
-    // second thread meanwhile (where no bus runs, D-Bus's attempt to start
-    // one takes milliseconds). It sits above the pages all the same, and
-    // comes before the status line for screen readers, as it is placed.
+    // global menu is there to take it, and by then the accessibility bridge
+    // has connected the bus (where no bus runs, D-Bus's attempt to start one
+    // takes milliseconds). It sits above the pages all the same, and comes
+    // before the status line for screen readers, as it is placed.
     QMenuBar* menu_bar = MakeMenuBar();
     menu_bar->stackUnder(m_StatusLine);
     layout->setMenuBar(menu_bar);
@@ -211,8 +211,7 @@ void MainWindow::SetZoom(double zoom) {
     if (zoom == m_Zoom) return;
     m_Zoom = zoom;
     const MainWindowTemplate& frame = MainWindowLayout();
-    ZoomWidgets(*m_Client, zoom);  // places the pages, which zoom their insides
-    for (LayoutPage* page : m_Pages) page->SetZoom(zoom);
+    ZoomWidgets(*m_Client, zoom);  // places the pages, which zoom what they hold, built or not
     m_Client->setMinimumSize(ZoomRect(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}), zoom).size());
     if (isVisible()) adjustSize();
 }

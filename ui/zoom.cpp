@@ -58,11 +58,9 @@ void ZoomWidget(QWidget& widget, double zoom) {
     widget.setProperty(ZoomOfWidget, zoom);
     widget.setGeometry(ZoomRect(widget.property(BaseGeometry).toRect(), zoom));
     if (auto* inside = dynamic_cast<ZoomsItsInside*>(&widget)) {
-        // Its keys or buttons, and their font.
         inside->SetZoom(zoom);
         return;
     }
-    if (widget.property(ZoomsItself).toBool()) return;
     ZoomFont(widget, zoom);
     if (widget.property(BaseFits).toBool() && !CaptionFits(widget)) {
         QFont font = widget.font();

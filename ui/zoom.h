@@ -18,8 +18,9 @@ inline constexpr double LargestZoom = 2.0;
 // own, so that rectangles that touch still touch.
 QRect ZoomRect(const QRect& rect, double zoom);
 
-// A widget that draws several things of its own (keys, buttons) and zooms
-// them itself once ZoomWidgets has placed it.
+// A widget that zooms what it holds itself once ZoomWidgets has placed it:
+// the keys or buttons it draws, or (a page) the widgets it builds when first
+// shown.
 class ZoomsItsInside {
 public:
     virtual void SetZoom(double zoom) = 0;
@@ -30,13 +31,11 @@ protected:
 
 // Re-places every widget under root at zoom, and scales root's font. Geometry
 // and any font set on a widget scale from what they were when this first saw
-// the widget, taken as the actual size. A ZoomsItsInside widget is then
-// zoomed through its SetZoom; a widget whose ZoomsItself property is true is
-// placed, and its font and what is inside it are left to it. Where a caption
-// would then overflow its place (hinting does not scale text exactly), its
-// font steps down until it fits.
+// the widget, taken as the actual size. A ZoomsItsInside widget is placed,
+// then zoomed through its SetZoom: its font and what is inside it are left to
+// it. Where a caption would then overflow its place (hinting does not scale
+// text exactly), its font steps down until it fits.
 void ZoomWidgets(QWidget& root, double zoom);
-inline constexpr const char* ZoomsItself = "quilloZoomsItself";
 // Every zoomed widget carries its zoom here: the program's style scales the
 // radios' and check boxes' indicators by it (ui/program_resources.h).
 inline constexpr const char* ZoomOfWidget = "quilloZoom";
