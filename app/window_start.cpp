@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -22,6 +23,7 @@
 #include "commands/keyboard_source.h"
 #include "device/simulated_keyboard.h"
 #include "quillo_version.h"
+#include "support/held_signals.h"
 #include "ui/main_window.h"
 #include "ui/plug_signal.h"
 #include "ui/program_resources.h"
@@ -124,6 +126,11 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         std::fputs(HowToStart, stderr);
         return ExitNoDisplay;
     }
+    // Before any thread: every thread made from here on holds the signals,
+    // which end the window only between two of its steps, never between
+    // two reports of a table (they arrive through the event loop).
+    SignalInbox signal_inbox;
+    std::optional<int> ended_by;
     WidenHeapsAhead();
     // The fonts are got ready beside the display's opening and the window's
     // making. The warm-up ends (its thread joined) before the application:
@@ -156,6 +163,18 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
     InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
     int exit = ExitSuccess;
+    std::optional<QSocketNotifier> signal_notifier;
+    if (signal_inbox.Descriptor() >= 0) {
+        signal_notifier.emplace(signal_inbox.Descriptor(), QSocketNotifier::Read);
+        QObject::connect(&*signal_notifier, &QSocketNotifier::activated, [&signal_inbox, &ended_by] {
+            if (const std::optional<int> signal_number = signal_inbox.Take(); signal_number && !ended_by) {
+                ended_by = signal_number;
+                // As the signal's default action would, nothing is asked: a
+                // logout or a service stop cannot answer.
+                QApplication::exit(128 + *signal_number);
+            }
+        });
+    }
     {
         MainWindow window(keyboards.Keyboards());
         // Decided before the first frame, so that it is the final one.
@@ -164,6 +183,9 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         window.show();
         exit = QApplication::exec();
     }
+    signal_notifier.reset();
     plug_signal.reset();
-    return keyboards.Finish(exit, StandardError);
+    exit = keyboards.Finish(exit, StandardError);
+    if (ended_by) EndBySignal(*ended_by);
+    return exit;
 }

@@ -45,6 +45,8 @@ constexpr std::string_view HelpTail =
     "Options:\n"
     "  --layer std|fn        the layer of reports, apply and last (default std)\n"
     "  --last                apply: the key map last written into the keyboard (see last)\n"
+    "  --no-record           apply, restore: write even when the record of writes cannot be\n"
+    "                        updated (it then names an older map: mend it, then write again)\n"
     "  --map FILE            reports: the table after this key-map file; export: the page\n"
     "                        after it (default: no edits)\n"
     "  --size SIZE           export: the page of this size, 120Key, 108Key, 98Key, 87Key or\n"
@@ -61,7 +63,8 @@ constexpr std::string_view HelpTail =
     "  1  the window or the picture renderer could not start (no display)\n"
     "  2  usage error: unknown command or option, missing or extra argument, bad value\n"
     "  3  bad file: a key-map file refused (nothing was applied), or a file not readable or writable,\n"
-    "     or a picture name not ending in .png, .svg or .pdf\n"
+    "     or a picture name not ending in .png, .svg or .pdf; for apply and restore, a record of\n"
+    "     writes that cannot be updated (nothing was written)\n"
     "  4  no keyboard: no HID interface with the ids; for last and apply --last, no usable\n"
     "     record of a write of that layer to these ids\n"
     "  5  permission denied: this user may not write to the keyboard (install the udev rule)\n"
@@ -122,7 +125,8 @@ private:
 struct CommandOptions {
     std::vector<std::string> Arguments;  // after the command
     bool FnLayer = false;
-    bool Last = false;  // apply --last
+    bool Last = false;      // apply --last
+    bool NoRecord = false;  // --no-record: write even when the record cannot be updated
     std::optional<std::string> Map;
     LayoutSize Size = StartSize;
     std::uint16_t Vendor = DefaultKeyboardIds.VendorId;
@@ -177,6 +181,9 @@ int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult&
         err << "quillo: another Quillo is writing to the keyboard at " << link.DevicePath
             << " and did not finish within a second. Nothing was written; run the command again when it is done.\n";
         return ExitOpenFailed;  // like a busy node: nothing was written, try again
+    case UploadOutcome::RecordNotMarked:
+        // WriteAndTell says why; the record is a file that cannot be written.
+        return ExitBadFile;
     }
     return ExitReportRefused;
 }
@@ -213,6 +220,11 @@ std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, 
     switch (lookup.State) {
     case LastWrittenLookup::Kind::Found: return std::move(lookup.Record);
     case LastWrittenLookup::Kind::Ignored:
+        if (lookup.Unfinished && WriteLock::HeldNow()) {
+            err << "quillo: a write to the keyboard is under way, so the record of the last write is not "
+                   "settled yet; run the command again when it is done.\n";
+            break;
+        }
         err << "quillo: the record of the last write was ignored: " << lookup.Reason << '\n';
         break;
     case LastWrittenLookup::Kind::None:
@@ -233,8 +245,14 @@ int WriteAndTell(const CommandInput& input,
     LastWrittenStore store = LastWrittenStore::FromEnvironment();
     StreamPrompter prompt(input.Err);
     HeadlessSession session(*input.Keyboards, prompt, options.Ids());
-    const WriteResult result = write(session.Context(), WriteRecordPlace{&store, std::move(size)});
-    if (result.RecordProblem) {
+    const WriteResult result =
+        write(session.Context(), WriteRecordPlace{&store, std::move(size), options.NoRecord});
+    if (result.Outcome == UploadOutcome::RecordNotMarked) {
+        input.Err << "quillo: the record of writes cannot be updated: " << result.RecordProblem.value_or("")
+                  << "\nNothing was written: left as it is, the record would still name the map before this "
+                     "write.\nCorrect that and run the command again, or add --no-record to write without updating "
+                     "the record.\n";
+    } else if (result.RecordProblem) {
         input.Err << "quillo: the record of this write could not be kept: " << *result.RecordProblem << '\n';
     }
     return OutcomeExit(result.Outcome, session.Link(), result.Sent, options, input.Out, input.Err);
@@ -397,12 +415,12 @@ const std::vector<Command>& Commands() {
          "print the three feature reports of a layer's table, one line of\n"
          "130 hexadecimal digits each (factory table, or after --map)",
          false, RunReports},
-        {"apply", "FILE", "last", {"layer", "vid", "pid", "last"},
+        {"apply", "FILE", "last", {"layer", "vid", "pid", "last", "no-record"},
          "write a layer's table after the key-map FILE (or the one last\n"
          "written, --last) into the keyboard, like \"Activate New Map\"",
          true, RunApply},
-        {"restore", "", "", {"vid", "pid"}, "write the factory standard table, like \"Restore Standard Map\"", true,
-         RunRestore},
+        {"restore", "", "", {"vid", "pid", "no-record"},
+         "write the factory standard table, like \"Restore Standard Map\"", true, RunRestore},
         {"last", "", "", {"layer", "vid", "pid"},
          "print the key-map file of the layer last written into the keyboard\n"
          "from this computer (time and size on stderr)",
@@ -470,7 +488,8 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     const QCommandLineOption pid(QStringLiteral("pid"), QString(), QStringLiteral("HEX"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("SIZE"));
     const QCommandLineOption last(QStringLiteral("last"), QString());
-    parser.addOptions({help, version, layer, map, vid, pid, size, last});
+    const QCommandLineOption no_record(QStringLiteral("no-record"), QString());
+    parser.addOptions({help, version, layer, map, vid, pid, size, last, no_record});
     if (!parser.parse(arguments)) return UsageError(err, PathForMessage(ArgumentBytes(parser.errorText())));
     if (parser.isSet(help)) {
         out << HelpText();
@@ -492,6 +511,7 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     CommandOptions options;
     for (qsizetype i = 1; i < positional.size(); ++i) options.Arguments.push_back(ArgumentBytes(positional[i]));
     options.Last = parser.isSet(last);
+    options.NoRecord = parser.isSet(no_record);
     const bool argument_replaced = !command->InsteadOfArgument.empty() && options.Last;
     const std::size_t wanted = command->Argument.empty() || argument_replaced ? 0 : 1;
     if (options.Arguments.size() < wanted) {

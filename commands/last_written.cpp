@@ -26,6 +26,9 @@
 namespace {
 
 constexpr std::string_view StateSubfolder = "quillo";
+// A record dated later than this is from a wrong clock or not ours: clocks
+// drift and time zones are misset, but not by a day.
+constexpr std::int64_t MaxClockAhead = 24 * 60 * 60;
 
 std::int64_t SecondsNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -213,12 +216,28 @@ std::optional<std::string> ForeignFolder(const std::string& folder) {
     return std::nullopt;
 }
 
+// Why no later write could update the records in folder, if so: then a
+// record there may be older than the keyboard's map, and is no record to
+// trust. (A missing folder is made by the next write.)
+std::optional<std::string> FolderNotUpdatable(const std::string& folder) {
+    if (access(folder.c_str(), W_OK | X_OK) == 0 || errno == ENOENT) return std::nullopt;
+    const int error = errno;
+    return folder + ": " + std::strerror(error) +
+           "; a write since this record could not have updated it, so the keyboard may hold another map. "
+           "Make the folder writable (chmod u+rwx), then write the layer again";
+}
+
 // Writes text over the existing file at path, never through a link and never
-// making a file; answers 0 or the errno.
+// making a file; answers 0 or the errno. A file with a second name (a hard
+// link) is left alone: the text would land in that other file too.
 int OverwriteInPlace(const std::string& path, std::string_view text) {
     const HeldSignals held;
-    FileDescriptor file(open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor file(open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0) return errno;
+    struct stat info {};
+    if (fstat(file.Get(), &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return EMLINK;
+    if (ftruncate(file.Get(), 0) != 0) return errno;
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = write(file.Get(), text.data() + written, text.size() - written);
@@ -310,6 +329,9 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key, ReadAs as) c
         return lookup;
     };
     if (std::optional<std::string> foreign = ForeignFolder(*m_Folder)) return ignored(*foreign);
+    if (as == ReadAs::Stored) {
+        if (std::optional<std::string> stuck = FolderNotUpdatable(*m_Folder)) return ignored(*stuck);
+    }
     const std::string meta_path = MetaPath(key);
     const std::string map_path = MapPath(key);
     std::string meta_text;
@@ -341,9 +363,14 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key, ReadAs as) c
         return ignored(meta_path + ": " + *wrong);
     }
     if (fields.Unfinished && as == ReadAs::Stored) {
+        lookup.Unfinished = true;
         return ignored(meta_path +
                        ": a later write of this layer was cut off or its record could not be kept, so "
                        "the keyboard may hold another map");
+    }
+    if (fields.Written > SecondsNow() + MaxClockAhead) {
+        return ignored(meta_path + ": written is " + UtcStamp(fields.Written) +
+                       ", more than a day from now; this computer's clock or the record is wrong");
     }
     std::string map_text;
     if (!ReadRecordFile(map_path, MaxKeyMapFileBytes, map_text, reason, missing)) return ignored(reason);
@@ -375,7 +402,9 @@ std::optional<std::string> LastWrittenStore::MakeFolder() const {
             return made.string() + ": cannot be made: " + std::strerror(errno);
         }
     }
-    return ForeignFolder(*m_Folder);
+    if (std::optional<std::string> foreign = ForeignFolder(*m_Folder)) return foreign;
+    RemoveStaleTemporaries(*m_Folder);
+    return std::nullopt;
 }
 
 std::optional<std::string> LastWrittenStore::NewerRecordAt(const std::string& path) const {
@@ -440,23 +469,51 @@ std::optional<std::string> LastWrittenStore::Rewrite(const LastWrittenKey& key, 
     // A folder not this user's own is no place for any record, a mark included.
     if (m_Folder) {
         if (std::optional<std::string> foreign = ForeignFolder(*m_Folder)) return foreign;
+        RemoveStaleTemporaries(*m_Folder);
     }
     // Read whole first: an unfinished record reads as ignored, so it is
     // looked at with the mark taken off.
     const LastWrittenLookup lookup = Read(key, ReadAs::Finished);
-    if (lookup.State != LastWrittenLookup::Kind::Found) return std::nullopt;
-    const LastWrittenRecord& record = lookup.Record;
     const std::string meta_path = MetaPath(key);
-    const std::string meta = MetaText(key, record.Size, record.WrittenAt, true, record.MapText, unfinished);
+    std::string meta;
+    if (lookup.State == LastWrittenLookup::Kind::Found) {
+        const LastWrittenRecord& record = lookup.Record;
+        meta = MetaText(key, record.Size, record.WrittenAt, true, record.MapText, unfinished);
+    } else if (unfinished && lookup.State == LastWrittenLookup::Kind::Ignored &&
+               !NewerRecordAt(meta_path).has_value()) {
+        // A record that cannot be read now (a folder or file without read
+        // permission) may be read again later, and must not then count as
+        // current: a mark of its own takes its place. A damaged one goes the
+        // same way; a newer Quillo's is left to it.
+        meta = MetaText(key, "", m_Clock(), true, "", true);
+    } else {
+        return std::nullopt;
+    }
     int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace);
     // A folder that takes no new file (read-only to this user) may still hold
     // a meta file this user can write: the mark goes into it in place. Cut
     // short, that file reads as damaged and is ignored, the side to err on.
-    if (error != 0 && OverwriteInPlace(meta_path, meta) == 0) error = 0;
+    if (error != 0 && lookup.State == LastWrittenLookup::Kind::Found && OverwriteInPlace(meta_path, meta) == 0) {
+        error = 0;
+    }
     if (error != 0) return meta_path + ": cannot be written: " + std::strerror(error);
     return std::nullopt;
 }
 
+bool LastWrittenStore::MayHoldRecord(const LastWrittenKey& key) const {
+    struct stat info {};
+    for (const std::string& path : {MetaPath(key), MapPath(key)}) {
+        // ENOTDIR: a file where a folder of the path should be; no record below it.
+        if (lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)) return true;
+    }
+    return false;
+}
+
 std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey& key) { return Rewrite(key, false); }
 
-std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey& key) { return Rewrite(key, true); }
+std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey& key) {
+    // Nothing recorded (no folder, or neither file there): no old map can
+    // look current after this write.
+    if (!m_Folder || !MayHoldRecord(key)) return std::nullopt;
+    return Rewrite(key, true);
+}

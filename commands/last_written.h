@@ -75,6 +75,7 @@ struct LastWrittenLookup {
     Kind State = Kind::None;
     LastWrittenRecord Record;  // when Found
     std::string Reason;        // when Ignored: why, naming the file
+    bool Unfinished = false;   // when Ignored: marked unfinished (a write under way, or one cut off)
 };
 
 // The records' folder: $XDG_STATE_HOME/quillo when XDG_STATE_HOME is an
@@ -119,6 +120,10 @@ public:
     // current ("unfinished": read as ignored) until Record or MarkUncertain
     // says how the write ended, so that a write cut off (a kill, a crash) or
     // one whose record cannot be kept leaves no old map looking current.
+    // A record that cannot be read now is marked all the same (it may be
+    // read later). Answers why the mark could not be made whenever a record
+    // may be there: then the old map could still look current after the
+    // write, and the write should not go ahead.
     std::optional<std::string> MarkUnfinished(const LastWrittenKey& key);
     // After a partial write: the record stays, marked uncertain (and no longer
     // unfinished). Nothing to mark without a record of version 1.
@@ -129,6 +134,8 @@ private:
     LastWrittenLookup Read(const LastWrittenKey& key, ReadAs as) const;
     std::optional<std::string> Rewrite(const LastWrittenKey& key, bool unfinished);
     std::optional<std::string> MakeFolder() const;
+    // Whether either file of key's record is there, or cannot be told.
+    bool MayHoldRecord(const LastWrittenKey& key) const;
     // Why the meta file at path must not be replaced (a newer format's), if so.
     std::optional<std::string> NewerRecordAt(const std::string& path) const;
     std::string MetaText(const LastWrittenKey& key, std::string_view size, std::int64_t written, bool uncertain,

@@ -51,6 +51,8 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
         return QT_TRANSLATE_NOOP("DeviceMessages", "写入设备失败!键盘可能只收到部分布局，请检查连接后重试。");
     case UploadOutcome::Busy:
         return QT_TRANSLATE_NOOP("DeviceMessages", "另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。");
+    case UploadOutcome::RecordNotMarked:
+        return QT_TRANSLATE_NOOP("DeviceMessages", "写入记录无法更新!键盘布局没有改变。");
     }
     return UploadOutcomeMessage(UploadOutcome::KeyboardNotFound);
 }
@@ -110,11 +112,14 @@ UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<Key
     // When nothing can reach the keyboard the page keeps its edits.
     std::optional<WriteLock> lock;
     if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
-    const KeyCodeTable chosen = table();
     UploadOutcome outcome = UploadOutcome::WriteFailed;
     {
         const HeldSignals held;
-        if (hooks.BeforeSend) hooks.BeforeSend();
+        if (hooks.BeforeSend && !hooks.BeforeSend()) {
+            CloseDeviceHandles(context.Platform, context.Link);
+            return UploadOutcome::RecordNotMarked;
+        }
+        const KeyCodeTable chosen = table();
         outcome = SendAndClose(context, chosen, sent) ? success : UploadOutcome::WriteFailed;
         if (hooks.AfterSend) hooks.AfterSend(outcome);
     }

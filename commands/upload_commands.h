@@ -57,6 +57,7 @@ enum class UploadOutcome {
     WriteOpenFailed,      // found, but it could not be opened for writing, or the write lock cannot be had
     WriteFailed,          // opened, but at least one of the three reports failed
     Busy,                 // another Quillo was writing and did not finish within a second
+    RecordNotMarked,      // found and open, but the old record of writes could not be marked: nothing sent
 };
 
 // The exact text of the outcome's message box (title "Quillo"), as written
@@ -67,16 +68,17 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome);
 PromptIcon UploadOutcomeIcon(UploadOutcome outcome);
 
 // What the record of a write does around it, while the write lock is held:
-// BeforeSend right before the first report, AfterSend with the outcome once
-// the last one went out or failed.
+// BeforeSend right before the first report (false: send nothing, the outcome
+// is RecordNotMarked), AfterSend with the outcome once the last one went out
+// or failed.
 struct WriteHooks {
-    std::function<void()> BeforeSend;
+    std::function<bool()> BeforeSend;
     std::function<void(UploadOutcome)> AfterSend;
 };
 
 // The device side of every write: search, take the write lock, send the
 // table that table yields (asked for only once the keyboard is open and
-// locked), close. success is the outcome of a complete write. SIGINT,
+// locked and BeforeSend agreed), close. success is the outcome of a complete write. SIGINT,
 // SIGTERM and SIGHUP wait while the three reports go out, so that Ctrl+C
 // cannot cut a table in half.
 UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<KeyCodeTable()>& table,

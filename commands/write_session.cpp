@@ -11,12 +11,14 @@ WriteHooks RecordHooks(DeviceContext& context, const WriteRecordPlace& place, bo
                        std::function<std::optional<std::string>(UploadOutcome)> record) {
     WriteHooks hooks;
     hooks.BeforeSend = [&context, &place, fn_layer, &result] {
-        if (place.Store == nullptr) return;
+        if (place.Store == nullptr) return true;
         const LastWrittenKey key{context.Link.VendorId, context.Link.ProductId, fn_layer};
-        if (std::optional<std::string> problem = place.Store->MarkUnfinished(key)) {
-            context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
-            result.RecordProblem = std::move(problem);
-        }
+        std::optional<std::string> problem = place.Store->MarkUnfinished(key);
+        if (!problem) return true;
+        context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
+        result.RecordProblem = std::move(problem);
+        // The old record would still name the map before this write.
+        return place.WriteAnyway;
     };
     hooks.AfterSend = [&result, record = std::move(record)](UploadOutcome outcome) {
         if (std::optional<std::string> problem = record(outcome)) result.RecordProblem = std::move(problem);

@@ -116,6 +116,14 @@ std::string WriteLock::LockFilePath() {
     return FallbackFolder() + "/quillo-write.lock";
 }
 
+bool WriteLock::HeldNow() {
+    const int fd = open(LockFilePath().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);  // and with it a shared lock taken for the look
+    return held;
+}
+
 std::optional<WriteLock> WriteLock::Acquire(const std::string& device_path, std::chrono::milliseconds patience,
                                             HidError* failure) {
     const auto deadline = std::chrono::steady_clock::now() + patience;

@@ -27,6 +27,10 @@ public:
                                             std::chrono::milliseconds patience = Patience, HidError* failure = nullptr);
     // Where the lock file lives.
     static std::string LockFilePath();
+    // Whether a writer holds the lock file now (a write is under way); false
+    // when none does or it cannot be told. Takes nothing for longer than the
+    // look.
+    static bool HeldNow();
 
     WriteLock(WriteLock&& other) noexcept;
     WriteLock& operator=(WriteLock&& other) noexcept;

@@ -1,11 +1,13 @@
 #include "support/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -39,17 +41,29 @@ std::filesystem::path FinalLinkTarget(const std::filesystem::path& path, int& er
     return current;
 }
 
+constexpr std::string_view TemporaryPrefix = ".quillo-";
+constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t TemporaryLetters = 6;
+// Older than this, a temporary file is no write under way.
+constexpr std::time_t StaleAfterSeconds = 60;
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() != TemporaryPrefix.size() + TemporaryLetters || name.substr(0, TemporaryPrefix.size()) != TemporaryPrefix) {
+        return false;
+    }
+    return name.substr(TemporaryPrefix.size()).find_first_not_of(Letters) == std::string_view::npos;
+}
+
 // Creates an empty file of a fresh name in folder, mode 0666 less the umask.
 // The name is short and unrelated to the target's, so that any legal target
 // name works.
 FileDescriptor CreateTemporary(const std::filesystem::path& folder, std::string& name, int& error) {
-    constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string leaf = ".quillo-";
-        for (int k = 0; k < 6; ++k) leaf += Letters[pick(random)];
+        std::string leaf(TemporaryPrefix);
+        for (std::size_t k = 0; k < TemporaryLetters; ++k) leaf += Letters[pick(random)];
         name = (folder / leaf).string();
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return FileDescriptor(fd);
@@ -105,4 +119,20 @@ int WriteFileAtomically(const std::string& path, std::string_view contents, Link
     // A folder one may write but not read cannot be opened; the rename stands all the same.
     if (directory.Get() >= 0 && fsync(directory.Get()) != 0 && errno != EINVAL) return Failed(errno);
     return 0;
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const std::time_t now = std::time(nullptr);
+    const int folder_fd = dirfd(listing);
+    while (const dirent* entry = readdir(listing)) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        struct stat info {};
+        if (fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (now - info.st_mtime < StaleAfterSeconds) continue;
+        unlinkat(folder_fd, entry->d_name, 0);
+    }
+    closedir(listing);
 }

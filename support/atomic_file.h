@@ -16,3 +16,9 @@ enum class LinkAtPath {
 // one gets 0666 less the umask. Answers 0, or the errno of the failure.
 // Callers check first that path names a file, not a folder.
 int WriteFileAtomically(const std::string& path, std::string_view contents, LinkAtPath links = LinkAtPath::Follow);
+
+// Removes what writes killed outright (SIGKILL, a crash) left in folder: the
+// temporary files of WriteFileAtomically that belong to this user and have
+// not changed for a minute (a write under way now is younger). Links,
+// folders and other names are left alone.
+void RemoveStaleTemporaries(const std::string& folder);

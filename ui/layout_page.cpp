@@ -290,31 +290,55 @@ WriteRecordPlace LayoutPage::RecordPlace() const {
     return WriteRecordPlace{m_Records, std::string(SizeCaption(m_Size))};
 }
 
+WriteResult LayoutPage::WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write) {
+    WriteRecordPlace place = RecordPlace();
+    WriteResult result = write(place);
+    if (result.Outcome != UploadOutcome::RecordNotMarked) return result;
+    // Nothing was sent. Written anyway, the old record would still name the
+    // map before: only when the user says so.
+    const QString question =
+        CoreText("DeviceMessages", RecordNotMarkedQuestion).arg(ToQString(result.RecordProblem.value_or("")));
+    if (!m_Prompt.Confirm(question.toStdString(), CoreText("DeviceMessages", WriteAnywayButton).toStdString())) {
+        return result;
+    }
+    place.WriteAnyway = true;
+    return write(place);
+}
+
 void LayoutPage::ActivateNewMap() {
     DeviceContext context = Context();
     const Layer layer = m_Layer;
-    const WriteResult result = WriteLayer(context, m_Editor, layer, RecordPlace());
+    const WriteResult result = WriteAskingAboutRecord(
+        [&](const WriteRecordPlace& place) { return WriteLayer(context, m_Editor, layer, place); });
     if (result.Outcome == UploadOutcome::NewMapActivated) MarkSafe(layer);
     emit WriteAttempted();
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), UploadOutcomeIcon(result.Outcome));
+    ShowOutcome(result.Outcome);
 }
 
 void LayoutPage::RestoreStandardMap() {
     DeviceContext context = Context();
     // The page side is an undo step like any edit; undoing it brings the
     // edits back on screen but cannot take the standard map out of the keyboard.
-    const WriteResult result = RestoreStandardLayer(
-        context,
-        [this] {
-            RemapEditor reset(m_Editor);
-            reset.SetObserver(nullptr);
-            reset.ResetStandardLayer();
-            PushEdits(reset.Edits(), tr("Restore Standard Map (the keyboard keeps the standard map)"));
-        },
-        RecordPlace());
+    const WriteResult result = WriteAskingAboutRecord([&](const WriteRecordPlace& place) {
+        return RestoreStandardLayer(
+            context,
+            [this] {
+                RemapEditor reset(m_Editor);
+                reset.SetObserver(nullptr);
+                reset.ResetStandardLayer();
+                PushEdits(reset.Edits(), tr("Restore Standard Map (the keyboard keeps the standard map)"));
+            },
+            place);
+    });
     if (result.Outcome == UploadOutcome::StandardMapRestored) MarkSafe(Layer::Std);
     emit WriteAttempted();
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(result.Outcome), UploadOutcomeIcon(result.Outcome));
+    ShowOutcome(result.Outcome);
+}
+
+void LayoutPage::ShowOutcome(UploadOutcome outcome) {
+    // A write the user called off after the question needs no second box.
+    if (outcome == UploadOutcome::RecordNotMarked) return;
+    m_CorePrompt->ShowMessage(UploadOutcomeMessage(outcome), UploadOutcomeIcon(outcome));
 }
 
 void LayoutPage::FindKeyboardOnly() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -161,6 +162,11 @@ private:
     std::optional<KeyMapError> RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const;
     // Where the page records what it writes.
     WriteRecordPlace RecordPlace() const;
+    // Runs write at the page's record place; when the old record cannot be
+    // marked, asks whether to write anyway and runs it again if so.
+    WriteResult WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write);
+    // The outcome's message box.
+    void ShowOutcome(UploadOutcome outcome);
     // The layer's edits as a key-map file gives them, to compare with the
     // state last made safe.
     std::string LayerState(Layer layer) const;

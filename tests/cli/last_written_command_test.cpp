@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -267,8 +268,11 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
     EXPECT_EQ(ReadFile(Record("0c45-7908-std.meta.json")), meta);
 }
 
-// A link where a record file or the records' folder should be: the write
-// goes out all the same, and nothing is written where the link leads.
+// A link where a record file should be: the write goes out all the same,
+// and nothing is written where the link leads. A records' folder that is not
+// the user's own takes no mark, so the old record could look current again
+// once the folder is mended: the write is refused, unless --no-record asks
+// for it, and nothing is written there either way.
 TEST_F(RecordCommand, ApplyNeverWritesThroughALinkNorIntoAFolderNotTheUsersOwn) {
     struct Case {
         const char* Name;
@@ -320,7 +324,17 @@ TEST_F(RecordCommand, ApplyNeverWritesThroughALinkNorIntoAFolderNotTheUsersOwn) 
 
         const std::string log = File("tables.log");
         fs::remove(log);
-        const CommandRun run = RunQuillo(Args({"apply", other, "--simulate=" + log}));
+        if (c.Why != nullptr) {
+            const CommandRun refused = RunQuillo(Args({"apply", other, "--simulate=" + log}));
+            EXPECT_EQ(refused.Exit, ExitBadFile);
+            EXPECT_EQ(ReadFile(log), "") << "nothing went out";
+            EXPECT_EQ(refused.Err.rfind("quillo: the record of writes cannot be updated: ", 0), 0u) << refused.Err;
+            EXPECT_NE(refused.Err.find(c.Why), std::string::npos) << refused.Err;
+            EXPECT_NE(refused.Err.find("--no-record"), std::string::npos) << refused.Err;
+        }
+        const CommandRun run = RunQuillo(
+            Args(c.Why == nullptr ? Strings{"apply", other, "--simulate=" + log}
+                                  : Strings{"apply", other, "--no-record", "--simulate=" + log}));
         EXPECT_EQ(run.Exit, ExitSuccess);
         EXPECT_EQ(Lines(ReadFile(log)).size(), 1u) << "the table went out";
         EXPECT_EQ(ReadFile(outside), outside_text);
@@ -338,6 +352,74 @@ TEST_F(RecordCommand, ApplyNeverWritesThroughALinkNorIntoAFolderNotTheUsersOwn) 
             EXPECT_EQ(last.Exit, ExitNoKeyboard);
             EXPECT_NE(last.Err.find(c.Why), std::string::npos) << last.Err;
         }
+    }
+}
+
+// Once a write has begun, no later reader takes the older record as current:
+// a record that cannot be marked refuses the write before any report, and
+// while it cannot be updated, last and apply --last say there is no usable
+// record and send nothing, a write made anyway (--no-record) included. The
+// commands run as another user when the test is root, which writes
+// regardless of permission bits.
+TEST_F(RecordCommand, ARecordThatCannotBeUpdatedIsNeverTakenAsCurrent) {
+    constexpr uid_t Nobody = 65534;
+    struct Case {
+        const char* Name;
+        mode_t FolderMode;
+        mode_t MetaMode;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {"ReadOnlyMetaInReadOnlyFolder", 0500, 0400, "Permission denied"},
+        {"FolderWithoutAccess", 0000, 0600, "Permission denied"},
+    };
+    const std::optional<uid_t> user = geteuid() == 0 ? std::optional<uid_t>(Nobody) : std::nullopt;
+    const std::string example = Write("example.json", ExampleMap);
+    const std::string other = Write("other.json", OtherMap);
+    const std::string runtime = File("runtime");
+    ASSERT_TRUE(fs::create_directory(runtime));
+    const ScopedVariable runtime_folder("XDG_RUNTIME_DIR", runtime);
+    for (const std::string& path : {m_Folder.Path().string(), example, other, runtime}) {
+        if (user) {
+            ASSERT_EQ(chown(path.c_str(), *user, *user), 0) << path;
+        }
+    }
+    const std::string meta = Record("0c45-7908-std.meta.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Records());
+        fs::remove_all(m_Folder.Path() / "state");
+        const std::string log = File(std::string(c.Name) + ".log");
+        auto run = [&](Strings args) {
+            args.push_back("--simulate=" + log);
+            return RunProgramWithBytes(args, user);
+        };
+        auto tables = [&] { return Lines(ReadFile(log)).size(); };
+        ASSERT_EQ(run({"apply", example}).Exit, ExitSuccess);
+        ASSERT_EQ(tables(), 1u);
+        ASSERT_EQ(chmod(meta.c_str(), c.MetaMode), 0);
+        ASSERT_EQ(chmod(Records().c_str(), c.FolderMode), 0);
+
+        const ProgramRun refused = run({"apply", other});
+        EXPECT_EQ(refused.Exit, ExitBadFile) << refused.Err;
+        EXPECT_NE(refused.Err.find("the record of writes cannot be updated"), std::string::npos) << refused.Err;
+        EXPECT_NE(refused.Err.find(c.Why), std::string::npos) << refused.Err;
+        EXPECT_EQ(tables(), 1u) << "nothing went out";
+        for (int anyway = 0; anyway < 2; ++anyway) {
+            const ProgramRun last = run({"last"});
+            EXPECT_EQ(last.Exit, ExitNoKeyboard) << last.Out;
+            EXPECT_EQ(last.Out, "");
+            EXPECT_NE(last.Err.find(Records()), std::string::npos) << last.Err;
+            const std::size_t before = tables();
+            EXPECT_EQ(run({"apply", "--last"}).Exit, ExitNoKeyboard);
+            EXPECT_EQ(tables(), before) << "apply --last sent nothing";
+            if (anyway == 0) {
+                const ProgramRun written = run({"apply", other, "--no-record"});
+                EXPECT_EQ(written.Exit, ExitSuccess) << written.Err;
+                EXPECT_EQ(tables(), before + 1) << "--no-record wrote";
+            }
+        }
+        ASSERT_EQ(chmod(Records().c_str(), 0700), 0);
     }
 }
 

@@ -318,15 +318,17 @@ TEST(RecordKeeping, AWriteMarksItsRecordUnfinishedBeforeTheFirstReportAndSettles
     }
 }
 
-// --- A full or read-only file system -----------------------------------------
+// --- A record that cannot be updated ----------------------------------------
 
 // Writes edits in a child process with a mount namespace of its own, its
-// records on a small tmpfs that `spoil` fills or makes read-only once the
-// last report went out. Answers what the child saw, a line each: the
-// outcome, the record problem, the record's state and reason afterwards; or
-// nothing when the child could have no such mount (not root, no CAP_SYS_ADMIN).
+// records on a small tmpfs that `spoil` fills or makes read-only, before the
+// write or once its last report went out. Answers what the child saw, a
+// line each: the outcome, the record problem, the tables the keyboard got,
+// the record's state and reason afterwards; or nothing when the child could
+// have no such mount (not root, no CAP_SYS_ADMIN).
 std::optional<std::vector<std::string>> WriteOnASmallTmpfs(const ScratchFolder& folder, const RemapEditor& edits,
-                                                           const std::function<void(const std::string&)>& spoil) {
+                                                           const std::function<void(const std::string&)>& spoil,
+                                                           bool spoil_before) {
     constexpr int NoMount = 77;
     int seen[2];
     if (pipe(seen) != 0) return std::vector<std::string>{"no pipe"};
@@ -342,13 +344,18 @@ std::optional<std::vector<std::string>> WriteOnASmallTmpfs(const ScratchFolder& 
         LastWrittenStore store = StoreIn(folder);
         if (store.Record(StdKey, OldMap, "87Key")) _exit(4);
         WatchedPage page;
-        page.Keyboard.AfterReport = [&](int n) {
-            if (n == 3) spoil(mounted);
-        };
+        if (spoil_before) {
+            spoil(mounted);
+        } else {
+            page.Keyboard.AfterReport = [&](int n) {
+                if (n == 3) spoil(mounted);
+            };
+        }
         const WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
         const LastWrittenLookup lookup = store.Read(StdKey);
         std::string lines = std::to_string(static_cast<int>(result.Outcome)) + "\n";
         lines += result.RecordProblem.value_or("-") + "\n";
+        lines += std::to_string(page.Keyboard.Tables().size()) + "\n";
         lines += lookup.State == LastWrittenLookup::Kind::Found ? "found\n" : "not found\n";
         lines += lookup.Reason + "\n";
         if (write(seen[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) _exit(5);
@@ -370,89 +377,145 @@ std::optional<std::vector<std::string>> WriteOnASmallTmpfs(const ScratchFolder& 
     return lines;
 }
 
-// A complete write whose record then cannot be kept leaves it unfinished.
-TEST(RecordKeeping, ARecordThatCannotBeKeptOnAFullOrReadOnlyFileSystemStaysUnfinished) {
+void FillUp(const std::string& mounted) {
+    std::FILE* filler = std::fopen((mounted + "/filler").c_str(), "wb");
+    if (filler == nullptr) _exit(6);
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+}
+
+void MakeReadOnly(const std::string& mounted) {
+    if (mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) _exit(6);
+}
+
+// Once a write has begun, the old record never reads as current again: a
+// full disk still takes the mark (in place) and the record stays
+// unfinished; a read-only one takes nothing, so the write is refused before
+// its first report, and a record there is no record to trust anyway.
+TEST(RecordKeeping, ARecordThatCannotBeUpdatedIsNeverTakenAsCurrent) {
     struct Case {
         const char* Name;
-        std::function<void(const std::string&)> Spoil;
+        void (*Spoil)(const std::string&);
+        bool Before;  // spoilt before the write, else once the last report went out
+        UploadOutcome Outcome;
+        std::size_t Tables;
         const char* Problem;
+        std::string_view Reason;
     };
     const Case cases[] = {
-        {"FullFileSystem",
-         [](const std::string& mounted) {
-             std::FILE* filler = std::fopen((mounted + "/filler").c_str(), "wb");
-             if (filler == nullptr) _exit(6);
-             const std::string block(4096, 'x');
-             while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-             }
-             std::fclose(filler);
-         },
-         "No space left on device"},
-        {"ReadOnlyFileSystem",
-         [](const std::string& mounted) {
-             if (mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) _exit(6);
-         },
-         "Read-only file system"},
+        {"FullBefore", FillUp, true, UploadOutcome::NewMapActivated, 1, "No space left on device", UnfinishedReason},
+        {"FullAfter", FillUp, false, UploadOutcome::NewMapActivated, 1, "No space left on device", UnfinishedReason},
+        {"ReadOnlyBefore", MakeReadOnly, true, UploadOutcome::RecordNotMarked, 0, "Read-only file system",
+         "Read-only file system; a write since this record could not have updated it"},
+        {"ReadOnlyAfter", MakeReadOnly, false, UploadOutcome::NewMapActivated, 1, "Read-only file system",
+         "Read-only file system; a write since this record could not have updated it"},
     };
     const RemapEditor edits = NewEdits();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ScratchFolder folder;
         const ScopedVariable runtime("XDG_RUNTIME_DIR", folder.Path().string());
-        const std::optional<std::vector<std::string>> seen = WriteOnASmallTmpfs(folder, edits, c.Spoil);
+        const std::optional<std::vector<std::string>> seen = WriteOnASmallTmpfs(folder, edits, c.Spoil, c.Before);
         if (!seen) {
             GTEST_SKIP() << "no mount namespace of its own here (needs root with CAP_SYS_ADMIN)";
         }
-        ASSERT_EQ(seen->size(), 4u);
-        EXPECT_EQ((*seen)[0], std::to_string(static_cast<int>(UploadOutcome::NewMapActivated)));
+        ASSERT_EQ(seen->size(), 5u);
+        EXPECT_EQ((*seen)[0], std::to_string(static_cast<int>(c.Outcome)));
         EXPECT_TRUE(Contains((*seen)[1], c.Problem)) << (*seen)[1];
-        EXPECT_EQ((*seen)[2], "not found");
-        EXPECT_TRUE(Contains((*seen)[3], UnfinishedReason)) << (*seen)[3];
+        EXPECT_EQ((*seen)[2], std::to_string(c.Tables));
+        EXPECT_EQ((*seen)[3], "not found");
+        EXPECT_TRUE(Contains((*seen)[4], c.Reason)) << (*seen)[4];
     }
 }
 
-// A folder that takes no new file (read-only to its owner) still holds a meta
-// file its owner may write: the mark goes into that file in place, so the
-// old map stops counting as current although no record can be kept.
-TEST(RecordKeeping, AFolderThatTakesNoNewFileStillGetsTheMark) {
-    constexpr uid_t Nobody = 65534;  // root ignores permission bits: the write runs as another user
-    ScratchFolder folder;
-    LastWrittenStore store = StoreIn(folder);
-    ASSERT_EQ(store.Record(StdKey, OldMap, "87Key"), std::nullopt);
-    const std::string records = *store.Folder();
-    const std::string runtime = folder.File("runtime");
-    ASSERT_TRUE(fs::create_directory(runtime));
-    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
-    if (geteuid() == 0) {
-        for (const std::string& path : {folder.Path().string(), (folder.Path() / "state").string(), records, runtime,
-                                        store.MapPath(StdKey), store.MetaPath(StdKey)}) {
-            ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0) << path;
+// A folder that takes no new file (read-only to its owner, or no access at
+// all) lets a write go ahead only when the old record can still be marked:
+// in place, in a meta file its owner may write and that has no second name
+// (a hard link would carry the mark into another file). Otherwise the write
+// is refused before its first report, and the old map is never taken as
+// current afterwards. The writes run as another user when the test is root,
+// which ignores permission bits.
+TEST(RecordKeeping, AFolderThatTakesNoNewFileGetsTheMarkInPlaceOrTheWriteIsRefused) {
+    constexpr uid_t Nobody = 65534;
+    struct Case {
+        const char* Name;
+        mode_t FolderMode;
+        mode_t MetaMode;
+        bool SecondName;  // the meta file hard-linked from outside the folder
+        UploadOutcome Outcome;
+        bool Marked;  // the meta file says unfinished afterwards
+    };
+    const Case cases[] = {
+        {"WritableMeta", 0500, 0600, false, UploadOutcome::NewMapActivated, true},
+        {"ReadOnlyMeta", 0500, 0400, false, UploadOutcome::RecordNotMarked, false},
+        {"MetaWithASecondName", 0500, 0600, true, UploadOutcome::RecordNotMarked, false},
+        {"NoAccessToTheFolder", 0000, 0600, false, UploadOutcome::RecordNotMarked, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScratchFolder folder;
+        LastWrittenStore store = StoreIn(folder);
+        ASSERT_EQ(store.Record(StdKey, OldMap, "87Key"), std::nullopt);
+        const std::string records = *store.Folder();
+        const std::string runtime = folder.File("runtime");
+        const std::string second_name = folder.File("elsewhere.json");
+        ASSERT_TRUE(fs::create_directory(runtime));
+        ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+        if (c.SecondName) {
+            ASSERT_EQ(link(store.MetaPath(StdKey).c_str(), second_name.c_str()), 0);
+        }
+        if (geteuid() == 0) {
+            for (const std::string& path : {folder.Path().string(), (folder.Path() / "state").string(), records,
+                                            runtime, store.MapPath(StdKey), store.MetaPath(StdKey)}) {
+                ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0) << path;
+            }
+        }
+        const std::string meta_before = ReadFile(store.MetaPath(StdKey));
+        ASSERT_EQ(chmod(store.MetaPath(StdKey).c_str(), c.MetaMode), 0);
+        ASSERT_EQ(chmod(records.c_str(), c.FolderMode), 0);
+        const RemapEditor edits = NewEdits();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(100);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            TestPage page;
+            const WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
+            const LastWrittenLookup lookup = store.Read(StdKey);
+            int seen = static_cast<int>(result.Outcome);  // bits 0-3
+            if (result.RecordProblem) seen |= 16;
+            if (lookup.State != LastWrittenLookup::Kind::Found) seen |= 32;
+            if (!page.Keyboard.Tables().empty()) seen |= 64;
+            _exit(seen);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(chmod(records.c_str(), 0700), 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int seen = WEXITSTATUS(status);
+        ASSERT_NE(seen, 100) << "could not become another user";
+        EXPECT_EQ(seen & 15, static_cast<int>(c.Outcome));
+        EXPECT_TRUE(seen & 16) << "the mark or the record not kept is told";
+        EXPECT_TRUE(seen & 32) << "the old map does not read as current";
+        EXPECT_EQ((seen & 64) != 0, c.Outcome == UploadOutcome::NewMapActivated) << "tables sent";
+        EXPECT_EQ(Contains(ReadFile(store.MetaPath(StdKey)), "\"unfinished\": true"), c.Marked);
+        if (c.SecondName) {
+            EXPECT_EQ(ReadFile(second_name), meta_before);
+        }
+        if (!c.Marked) {
+            // Nothing was sent: once the folder is open again (and, for a
+            // root test, this user's own), the old record is still the truth.
+            if (geteuid() == 0) {
+                for (const std::string& path : {records, store.MapPath(StdKey), store.MetaPath(StdKey)}) {
+                    ASSERT_EQ(chown(path.c_str(), 0, 0), 0) << path;
+                }
+            }
+            const LastWrittenLookup lookup = store.Read(StdKey);
+            EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
         }
     }
-    ASSERT_EQ(chmod(records.c_str(), 0500), 0);
-    const RemapEditor edits = NewEdits();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(100);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        TestPage page;
-        const WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
-        const LastWrittenLookup lookup = store.Read(StdKey);
-        int seen = 0;
-        if (result.Outcome == UploadOutcome::NewMapActivated) seen |= 1;
-        if (result.RecordProblem) seen |= 2;
-        if (lookup.State == LastWrittenLookup::Kind::Ignored && Contains(lookup.Reason, UnfinishedReason)) seen |= 4;
-        _exit(seen);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 100) << "could not become another user";
-    EXPECT_TRUE(WEXITSTATUS(status) & 1) << "the write itself went out";
-    EXPECT_TRUE(WEXITSTATUS(status) & 2) << "the record not kept is told";
-    EXPECT_TRUE(WEXITSTATUS(status) & 4) << "the old map no longer reads as current";
-    ASSERT_EQ(chmod(records.c_str(), 0700), 0);  // for the scratch folder's removal
 }
 
 // --- Under the write lock ----------------------------------------------------
@@ -575,6 +638,7 @@ TEST(RecordKeeping, OnlyARealUtcTimeInTheFormWrittenIsTaken) {
     struct Case {
         const char* Stamp;
         std::optional<std::int64_t> Seconds;  // nothing: ignored
+        const char* Reason = "written is missing or not a UTC time";
     };
     const Case cases[] = {
         {"2026-12-15T10:42:07Z", 1797331327},    {"2024-02-29T23:59:59Z", 1709251199},
@@ -586,6 +650,9 @@ TEST(RecordKeeping, OnlyARealUtcTimeInTheFormWrittenIsTaken) {
         {"2026-00-10T00:00:00Z", std::nullopt},  {"2026-12-00T00:00:00Z", std::nullopt},
         {"2026-12-15 10:42:07Z", std::nullopt},  {"2026-12-15T10:42:07+", std::nullopt},
         {"2026-12-15T1:042:07Z", std::nullopt},  {" 2026-12-15T10:42:07", std::nullopt},
+        // Real times, but from a clock that is wrong by more than a day.
+        {"9999-12-31T23:59:59Z", std::nullopt, "more than a day from now"},
+        {"2999-01-01T00:00:00Z", std::nullopt, "more than a day from now"},
     };
     ScratchFolder folder;
     LastWrittenStore store = StoreIn(folder);
@@ -608,7 +675,7 @@ TEST(RecordKeeping, OnlyARealUtcTimeInTheFormWrittenIsTaken) {
             EXPECT_EQ(lookup.Record.WrittenAt, *c.Seconds);
         } else {
             EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Ignored);
-            EXPECT_TRUE(Contains(lookup.Reason, "written is missing or not a UTC time")) << lookup.Reason;
+            EXPECT_TRUE(Contains(lookup.Reason, c.Reason)) << lookup.Reason;
         }
     }
 }

@@ -67,6 +67,7 @@ std::string OutcomeName(UploadOutcome outcome) {
     case UploadOutcome::WriteOpenFailed: return "open-failed";
     case UploadOutcome::WriteFailed: return "write-failed";
     case UploadOutcome::Busy: return "busy";
+    case UploadOutcome::RecordNotMarked: return "record-not-marked";
     }
     return "unknown";
 }
