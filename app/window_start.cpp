@@ -1,8 +1,10 @@
 #include "app/window_start.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -37,6 +39,10 @@ constexpr const char* HowToStart =
     "or under a virtual X server:\n"
     "  xvfb-run -a quillo\n"
     "The commands work without a display: quillo --help lists them.\n";
+
+constexpr const char* NoFontsMessage =
+    "quillo: no fonts were found, so the window shows no text; install a font package\n"
+    "(for example: apt-get install fonts-dejavu-core) and start Quillo again.\n";
 
 // The variables that choose the display, as they are set.
 std::string DisplaySettings() {
@@ -181,6 +187,10 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         if (const QScreen* screen = window.screen()) window.ZoomToFitScreen(screen->availableGeometry());
         const BackingStoreWarmUp first_frame(window);
         window.show();
+        // Without a single font Qt draws every text as nothing, and says nothing.
+        QTimer::singleShot(0, [] {
+            if (QFontDatabase::families().isEmpty()) std::fputs(NoFontsMessage, stderr);
+        });
         exit = QApplication::exec();
     }
     signal_notifier.reset();

@@ -491,16 +491,29 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     const QCommandLineOption no_record(QStringLiteral("no-record"), QString());
     parser.addOptions({help, version, layer, map, vid, pid, size, last, no_record});
     if (!parser.parse(arguments)) return UsageError(err, PathForMessage(ArgumentBytes(parser.errorText())));
-    if (parser.isSet(help)) {
-        out << HelpText();
-        return ExitSuccess;
-    }
-    if (parser.isSet(version)) {
-        out << "quillo " << ProgramVersion << '\n';
+    const QStringList positional = parser.positionalArguments();
+    const auto is_command = [](const std::string& word) {
+        return std::any_of(Commands().begin(), Commands().end(),
+                           [&word](const Command& command) { return command.Name == word; });
+    };
+    for (const QCommandLineOption* alone : {&help, &version}) {
+        if (!parser.isSet(*alone)) continue;
+        // Beside a command's name (quillo list --help) but nothing else, so
+        // that a mistyped line is not taken for a request for help.
+        const std::string option = "--" + alone->names().back().toStdString();
+        const bool after_command = positional.size() == 1 && is_command(ArgumentBytes(positional.front()));
+        if (positional.size() > (after_command ? 1 : 0)) {
+            return UsageError(err, option + ": unexpected argument " + QuoteForMessage(ArgumentBytes(positional.back())));
+        }
+        if (parser.optionNames().size() > 1) return UsageError(err, option + " takes no other option");
+        if (alone == &help) {
+            out << HelpText();
+        } else {
+            out << "quillo " << ProgramVersion << '\n';
+        }
         return ExitSuccess;
     }
 
-    const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return UsageError(err, "no command given");
     const std::string name = ArgumentBytes(positional.front());
     const Command* command = nullptr;
@@ -533,9 +546,15 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
             return UsageError(err, name + " takes no --" + option);
         }
     }
-    for (const QCommandLineOption* single : {&layer, &map, &vid, &pid, &size}) {
-        if (parser.values(*single).size() > 1) {
+    const QStringList given_options = parser.optionNames();
+    for (const QCommandLineOption* single : {&layer, &map, &vid, &pid, &size, &last, &no_record}) {
+        if (given_options.count(single->names().front()) > 1) {
             return UsageError(err, "--" + single->names().front().toStdString() + " is given more than once");
+        }
+    }
+    for (const std::string& argument : options.Arguments) {
+        if (argument.empty()) {
+            return UsageError(err, name + ": the " + std::string(command->Argument) + " given is empty; give a file name");
         }
     }
 

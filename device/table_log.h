@@ -21,7 +21,10 @@ std::string TableLogLine(const KeyCodeTable& table);
 // or written to a stream (stderr for --simulate without a file), which is
 // asked for when the first table arrives. The file is
 // made only when the first table arrives, so a command that sends nothing
-// leaves no file behind.
+// leaves no file behind. A log is a regular file, a terminal or a null
+// device (/dev/null, /dev/full), opened without waiting: a pipe or socket is
+// refused, since a line would wait for its reader while the keyboard is
+// being written, Ctrl+C held back.
 class TableLog {
 public:
     explicit TableLog(std::string path);
@@ -31,7 +34,7 @@ public:
     TableLog& operator=(const TableLog&) = delete;
 
     // Why a log at path could not be appended to, as far as that can be told
-    // without making the file; nothing when it looks usable.
+    // without making the file and without waiting; nothing when it looks usable.
     static std::optional<std::string> CheckPath(const std::string& path);
 
     void Write(const KeyCodeTable& table);
@@ -44,7 +47,8 @@ private:
     std::optional<std::string> m_Path;
     std::function<std::ostream&()> m_Stream;
     std::FILE* m_File = nullptr;
-    std::optional<int> m_Error;  // errno of the first failure
+    std::optional<int> m_Error;            // errno of the first failure
+    std::optional<std::string> m_Problem;  // or why the file could not be opened
 };
 
 // Makes the keyboard write each complete table it receives to log, which

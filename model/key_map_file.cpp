@@ -134,10 +134,17 @@ std::optional<KeyMap> ParseKeyMap(std::string_view text, std::string_view file_n
         return fail("format", "is " + shown + ", not \"quillo-keymap\"; this is not a Quillo key-map file");
     }
     if (version == nullptr) return fail("version", "missing; this Quillo reads version 1");
-    if (version->Type != JsonValue::Kind::Number || version->Text != "1") {
-        const std::string shown = version->Type == JsonValue::Kind::Number ? QuoteForMessage(version->Text)
-                                                                           : std::string(JsonKindName(version->Type));
-        return fail("version", "version " + shown + " is not supported; this Quillo reads version 1");
+    if (version->Type == JsonValue::Kind::String) {
+        return fail("version", "is the text " + QuoteForMessage(version->Text) +
+                                   ", not a number; write the version without quotes: \"version\": 1");
+    }
+    if (version->Type != JsonValue::Kind::Number) {
+        return fail("version",
+                    "is " + std::string(JsonKindName(version->Type)) + ", not a number; this Quillo reads version 1");
+    }
+    if (version->Text != "1") {
+        return fail("version",
+                    "version " + QuoteForMessage(version->Text) + " is not supported; this Quillo reads version 1");
     }
     if (unknown != nullptr) {
         return fail(QuoteForMessage(*unknown), "unknown field; a key-map file holds format, version, std and fn");
@@ -239,6 +246,7 @@ std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers) {
 std::optional<KeyMapError> SaveKeyMapFile(const std::string& path, const RemapEditor& editor) {
     if (std::filesystem::path(path).filename().empty())
         return KeyMapError{path, "", "names a folder; give a file name"};
+    if (std::optional<std::string> refused = ReplaceRefusal(path)) return KeyMapError{path, "", *refused};
     if (const int error = WriteFileAtomically(path, SaveKeyMap(editor)); error != 0) {
         return KeyMapError{path, "", std::string("cannot be written: ") + std::strerror(error)};
     }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -135,4 +136,19 @@ void RemoveStaleTemporaries(const std::string& folder) {
         unlinkat(folder_fd, entry->d_name, 0);
     }
     closedir(listing);
+}
+
+std::optional<std::string> ReplaceRefusal(const std::string& path) {
+    const auto cannot_write = [](int error) { return std::string("cannot be written: ") + std::strerror(error); };
+    struct stat target {};
+    if (stat(path.c_str(), &target) != 0) return std::nullopt;  // a new file, or the write tells why not
+    if (S_ISDIR(target.st_mode)) return cannot_write(EISDIR);
+    if (!S_ISREG(target.st_mode)) return "is not a regular file (a pipe, socket or device); give the name of a file";
+    if (target.st_uid != geteuid()) {
+        return "belongs to another user; a file saved in its place would be this user's, not theirs";
+    }
+    // Root may write any file, but a file without write bits is read-only to its owner's mind.
+    if ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return cannot_write(EACCES);
+    if (access(path.c_str(), W_OK) != 0) return cannot_write(errno);
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,15 @@ enum class LinkAtPath {
 // one gets 0666 less the umask. Answers 0, or the errno of the failure.
 // Callers check first that path names a file, not a folder.
 int WriteFileAtomically(const std::string& path, std::string_view contents, LinkAtPath links = LinkAtPath::Follow);
+
+// Why the file at path must not be replaced by a new one written in its
+// place, in the words after "PATH: "; nothing when path is free or names a
+// regular file of this user's that may be written, as cp would write into
+// it. A replacement would turn a pipe, a socket or a device (also one reached
+// through a link) into a regular file, a read-only file (root's too) into a
+// writable one, and another user's file into this user's. Path is followed
+// through links, as WriteFileAtomically follows them.
+std::optional<std::string> ReplaceRefusal(const std::string& path);
 
 // Removes what writes killed outright (SIGKILL, a crash) left in folder: the
 // temporary files of WriteFileAtomically that belong to this user and have

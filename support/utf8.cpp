@@ -1,6 +1,9 @@
 #include "support/utf8.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -121,31 +124,40 @@ std::string QuoteForMessage(std::string_view text, std::size_t max_chars) {
     return out;
 }
 
-std::string PathForMessage(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
+std::string PathForMessage(std::string_view path, std::size_t max_chars) {
+    // Each character of path as it shows, so that a cut never splits an escape.
+    std::vector<std::string> shown;
     for (std::size_t i = 0; i < path.size();) {
+        std::string piece;
         const auto c = static_cast<unsigned char>(path[i]);
-        if (c < 0x80u) {
-            if (c == '"' || !AppendJsonEscape(out, c)) out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
+        std::size_t length = 1;
         std::uint32_t code_point = 0;
-        const std::size_t length = DecodeUtf8(path, i, code_point);
-        if (length == 0) {
+        if (c < 0x80u) {
+            if (c == '"' || !AppendJsonEscape(piece, c)) piece += static_cast<char>(c);
+        } else if ((length = DecodeUtf8(path, i, code_point)) == 0) {
             char code[8];
             std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(c));
-            out += code;
-            ++i;
+            piece = code;
+            length = 1;
+        } else if (code_point < 0xA0u) {
+            AppendUnicodeEscape(piece, code_point);  // C1 controls
+        } else {
+            piece.assign(path.substr(i, length));
+        }
+        shown.push_back(std::move(piece));
+        i += length;
+    }
+    const std::size_t cut = shown.size() > max_chars ? shown.size() - max_chars + 3 : 0;  // 3: the "..."
+    const std::size_t head = cut == 0 ? shown.size() : (shown.size() - cut + 1) / 2;
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i == head && cut != 0) {
+            out += "...";
+            i += cut - 1;
             continue;
         }
-        if (code_point < 0xA0u) {
-            AppendUnicodeEscape(out, code_point);  // C1 controls
-        } else {
-            out.append(path.substr(i, length));
-        }
-        i += length;
+        out += shown[i];
     }
     return out;
 }

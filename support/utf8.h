@@ -29,4 +29,7 @@ std::string QuoteForMessage(std::string_view text, std::size_t max_chars = 40);
 // QuoteForMessage (\n, \u001B, \u0085) and a byte that is not part of
 // valid UTF-8 becomes \xFF, so that a hostile name cannot move the
 // terminal's cursor or pass for another name. A backslash shows doubled.
-std::string PathForMessage(std::string_view path);
+// A path longer than max_chars characters is cut in the middle, where
+// "..." stands for what is left out, so that its start and its file name
+// both show.
+std::string PathForMessage(std::string_view path, std::size_t max_chars = 160);

@@ -153,6 +153,22 @@
         <source>上次写入的记录已忽略: %1</source>
         <translation>The record of the last write was ignored: %1</translation>
     </message>
+    <message>
+        <source>写入记录无法更新!键盘布局没有改变。</source>
+        <translation>The record of writes could not be updated! The keyboard&apos;s layout was not changed.</translation>
+    </message>
+    <message>
+        <source>写入记录无法更新: %1
+
+键盘布局没有改变: 记录若保持原样，仍会显示这次写入之前的布局。请让该文件夹可写后重试，或不更新记录仍然写入。</source>
+        <translation>The record of writes cannot be updated: %1
+
+The keyboard&apos;s layout was not changed: left as it is, the record would still show the map from before this write. Make that folder writable and try again, or write anyway without updating the record.</translation>
+    </message>
+    <message>
+        <source>仍然写入</source>
+        <translation>Write Anyway</translation>
+    </message>
 </context>
 <context>
     <name>KeyNames</name>

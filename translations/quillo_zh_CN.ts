@@ -153,6 +153,22 @@
         <source>上次写入的记录已忽略: %1</source>
         <translation>上次写入的记录已忽略: %1</translation>
     </message>
+    <message>
+        <source>写入记录无法更新!键盘布局没有改变。</source>
+        <translation>写入记录无法更新!键盘布局没有改变。</translation>
+    </message>
+    <message>
+        <source>写入记录无法更新: %1
+
+键盘布局没有改变: 记录若保持原样，仍会显示这次写入之前的布局。请让该文件夹可写后重试，或不更新记录仍然写入。</source>
+        <translation>写入记录无法更新: %1
+
+键盘布局没有改变: 记录若保持原样，仍会显示这次写入之前的布局。请让该文件夹可写后重试，或不更新记录仍然写入。</translation>
+    </message>
+    <message>
+        <source>仍然写入</source>
+        <translation>仍然写入</translation>
+    </message>
 </context>
 <context>
     <name>KeyNames</name>

@@ -321,6 +321,14 @@ TEST(Usage, MistakesEndWithExitCodeTwoAndAHint) {
         {{"last", "--map", "m.json"}, "quillo: last takes no --map"},
         {{"last", "now"}, "quillo: last: unexpected argument \"now\""},
         {{"last", "--layer", "both"}, "quillo: --layer takes std or fn, not \"both\""},
+        {{"--version", "extra"}, "quillo: --version: unexpected argument \"extra\""},
+        {{"--help", "extra"}, "quillo: --help: unexpected argument \"extra\""},
+        {{"list", "--help", "extra"}, "quillo: --help: unexpected argument \"extra\""},
+        {{"--version", "--layer", "std"}, "quillo: --version takes no other option"},
+        {{"apply", "--last", "--last"}, "quillo: --last is given more than once"},
+        {{"restore", "--no-record", "--no-record"}, "quillo: --no-record is given more than once"},
+        {{"apply", ""}, "quillo: apply: the FILE given is empty; give a file name"},
+        {{"export", ""}, "quillo: export: the OUT given is empty; give a file name"},
     };
     for (const UsageCase& c : cases) {
         QStringList args;

@@ -140,12 +140,14 @@ TEST(ExportCommand, AHostileMapNameKeepsTheSvgWellFormedAndTheNameVisible) {
     }
 }
 
-// A picture replaces only a regular file this user may write, as cp would:
-// a FIFO, a device or a read-only file is refused and left as it was.
+// A picture replaces only a regular file of this user's that it may write,
+// as cp would write into it: a FIFO, a device, a read-only file or another
+// user's file is refused and left as it was.
 struct UnreplaceableCase {
     const char* Name;
     std::function<std::string(const ScratchFolder&)> Make;  // the target's path
     std::string Said;
+    bool OthersFile = false;  // the target stays root's while nobody runs the program
 };
 
 void PrintTo(const UnreplaceableCase& c, std::ostream* os) { *os << c.Name; }
@@ -160,12 +162,17 @@ TEST_P(UnreplaceableTarget, IsRefusedAndLeftAsItWas) {
     struct stat before {};
     ASSERT_EQ(stat(target.c_str(), &before), 0);
     const std::vector<std::string> entries = FolderEntries(folder.Path());
-    // Root may write any file, so the read-only case runs as another user.
+    // Root may write any file, so the cases run as another user; only root
+    // can give that user a file of someone else's.
     std::optional<uid_t> user;
     if (geteuid() == 0) {
         user = Nobody;
         ASSERT_EQ(chown(folder.Path().c_str(), Nobody, Nobody), 0);
-        ASSERT_EQ(lchown(target.c_str(), Nobody, Nobody), 0);
+        if (!GetParam().OthersFile) {
+            ASSERT_EQ(lchown(target.c_str(), Nobody, Nobody), 0);
+        }
+    } else if (GetParam().OthersFile) {
+        GTEST_SKIP() << "only root can make another user's file";
     }
     const ProgramRun run = RunProgramWithBytes({"export", target, "--size", "61Key"}, user);
     ASSERT_FALSE(run.Crashed);
@@ -204,7 +211,15 @@ INSTANTIATE_TEST_SUITE_P(Command, UnreplaceableTarget,
                                                                EXPECT_EQ(symlink(fifo.c_str(), path.c_str()), 0);
                                                                return path;
                                                            },
-                                                           "is not a regular file"}),
+                                                           "is not a regular file"},
+                                         UnreplaceableCase{"AnotherUsersFile",
+                                                           [](const ScratchFolder& folder) {
+                                                               const std::string path =
+                                                                   folder.Write("theirs.svg", "<svg/>");
+                                                               EXPECT_EQ(chmod(path.c_str(), 0666), 0);
+                                                               return path;
+                                                           },
+                                                           "belongs to another user", true}),
                          [](const testing::TestParamInfo<UnreplaceableCase>& info) {
                              return std::string(info.param.Name);
                          });

@@ -18,6 +18,7 @@
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "tests/scratch_folder.h"
+#include "tests/special_files.h"
 
 namespace {
 
@@ -204,7 +205,9 @@ const std::vector<BadFile>& BadFiles() {
         {"NewerVersion", R"({"format": "quillo-keymap", "version": 2})",
          "bad.json: version: version \"2\" is not supported; this Quillo reads version 1"},
         {"VersionAsString", R"({"format": "quillo-keymap", "version": "1"})",
-         "bad.json: version: version a string is not supported; this Quillo reads version 1"},
+         "bad.json: version: is the text \"1\", not a number; write the version without quotes: \"version\": 1"},
+        {"VersionAsArray", R"({"format": "quillo-keymap", "version": [1]})",
+         "bad.json: version: is an array, not a number; this Quillo reads version 1"},
         {"UnknownField", Header(R"(, "Std": {})"),
          "bad.json: \"Std\": unknown field; a key-map file holds format, version, std and fn"},
         {"LayerNotAnObject", Header(R"(, "std": ["Ctrl", "Caps"])"),
@@ -364,6 +367,57 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// Saving puts a new file in the old one's place, so only a file that cp
+// would write into may go: anything else would become a regular file (a
+// pipe, a socket, a device reached through a link), a writable one (a
+// read-only file, root included) or this user's (another user's file).
+struct UnreplaceableCase {
+    const char* Name;
+    std::string (*Make)(const ScratchFolder&, const std::string&);  // answers the path saved to
+    std::string Said;                                               // after "PATH: "
+    bool NeedsRoot = false;                                         // to make another user's file
+};
+
+void PrintTo(const UnreplaceableCase& c, std::ostream* os) { *os << c.Name; }
+
+const std::string NotRegular = "is not a regular file (a pipe, socket or device); give the name of a file";
+
+const UnreplaceableCase UnreplaceableCases[] = {
+    {"Fifo", MakeFifo, NotRegular},
+    {"Socket", MakeSocketFile, NotRegular},
+    {"ReadOnlyFile", MakeReadOnlyFile, std::string("cannot be written: ") + std::strerror(EACCES)},
+    {"LinkToADevice", MakeLinkToANullDevice, NotRegular},
+    {"AnotherUsersFile", MakeAnotherUsersFile,
+     "belongs to another user; a file saved in its place would be this user's, not theirs", true},
+};
+
+class KeyMapSaveUnreplaceable : public testing::TestWithParam<UnreplaceableCase> {};
+
+TEST_P(KeyMapSaveUnreplaceable, IsRefusedAndLeftAsItWas) {
+    if (GetParam().NeedsRoot && geteuid() != 0) GTEST_SKIP() << "only root can make another user's file";
+    ScratchFolder folder;
+    const std::string path = GetParam().Make(folder, "map.json");
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const std::vector<std::string> entries = NamesIn(folder.Path());
+
+    const std::optional<KeyMapError> error = SaveKeyMapFile(path, EditedEditor());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message(), path + ": " + GetParam().Said);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(NamesIn(folder.Path()), entries) << "nothing made or left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, KeyMapSaveUnreplaceable, testing::ValuesIn(UnreplaceableCases),
+                         [](const testing::TestParamInfo<UnreplaceableCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 // Saving through a link writes the file the link chain ends at and leaves
 // every link as it was; a link to a missing file creates that file.
 struct LinkCase {
@@ -452,7 +506,7 @@ TEST_P(KeyMapSaveMode, KeepsTheOldModeOrFollowsTheUmask) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, KeyMapSaveMode,
                          testing::Values(ModeCase{"Private", 0600}, ModeCase{"GroupReadable", 0640},
-                                         ModeCase{"ReadOnlyForAll", 0444}, ModeCase{"NewFile", std::nullopt}),
+                                         ModeCase{"OnlyTheOwnerWrites", 0200}, ModeCase{"NewFile", std::nullopt}),
                          [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.Name); });
 
 TEST(KeyMapFile, SaveTakesTheLongestLegalFileName) {

@@ -94,4 +94,18 @@ TEST(PathForMessage, EscapesControlsAndStrayBytesAndKeepsTheRest) {
     for (const Case& c : cases) EXPECT_EQ(PathForMessage(c.Path), c.Shown) << c.Path;
 }
 
+// A long path is cut in the middle at whole characters, never inside an
+// escape, so that both its start and its file name show.
+TEST(PathForMessage, ALongPathIsCutInTheMiddle) {
+    EXPECT_EQ(PathForMessage("/abcdefgh/x.json", 16), "/abcdefgh/x.json");
+    EXPECT_EQ(PathForMessage("/abcdefgh/x.json", 10), "/abc...son");
+    EXPECT_EQ(PathForMessage("\n\n\n\n\n\n", 5), "\\n...\\n");
+    EXPECT_EQ(PathForMessage("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 4), "\xC3\xA9...");
+    const std::string shown = PathForMessage("/" + std::string(100000, 'a') + "/map.json");
+    EXPECT_EQ(shown.size(), 160u);
+    EXPECT_EQ(shown.substr(0, 2), "/a");
+    EXPECT_EQ(shown.substr(shown.size() - 9), "/map.json");
+    EXPECT_NE(shown.find("a...a"), std::string::npos);
+}
+
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUndoStack>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +19,7 @@
 #include "commands/exit_code.h"
 #include "device/table_log.h"
 #include "tests/scratch_folder.h"
+#include "tests/special_files.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/translations.h"
@@ -209,6 +215,53 @@ TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
     EXPECT_EQ(page.Editor().StdTable(), before);
     EXPECT_EQ(page.AfterKeys().Caption(Esc), QStringLiteral("Tab"));
     EXPECT_EQ(TextColour(page, Esc), Red);
+}
+
+// File > Save Map puts a new file in the old one's place, so it refuses what
+// that would turn into something else, as Export Picture does: the target
+// and the page's unsaved edits stay as they were.
+TEST(KeyMapWindow, SaveMapRefusesWhatItWouldReplaceWithAnotherKindOfFile) {
+    struct Case {
+        const char* Name;
+        std::string (*Make)(const ScratchFolder&, const std::string&);
+        std::string Said;  // after "PATH: "
+        bool NeedsRoot;
+    };
+    const std::string not_regular = "is not a regular file (a pipe, socket or device); give the name of a file";
+    const Case cases[] = {
+        {"fifo", MakeFifo, not_regular, false},
+        {"socket", MakeSocketFile, not_regular, false},
+        {"read-only file", MakeReadOnlyFile, std::string("cannot be written: ") + std::strerror(EACCES), false},
+        {"link to a device", MakeLinkToANullDevice, not_regular, false},
+        {"another user's file", MakeAnotherUsersFile,
+         "belongs to another user; a file saved in its place would be this user's, not theirs", true},
+    };
+    const WindowTranslations english(EnglishLanguage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsRoot && geteuid() != 0) continue;  // only root can make another user's file
+        ScratchFolder folder;
+        const std::string path = c.Make(folder, "map.json");
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        WindowFixture fixture;
+        LayoutPage& page = fixture.Shown();
+        Drag(page, Caps, Ctrl);
+        fixture.Chooser.Answers.push_back(path);
+        MenuAction(*fixture.Window, QStringLiteral("&File"), QStringLiteral("&Save Map..."))->trigger();
+
+        EXPECT_EQ(fixture.Prompter.Messages,
+                  std::vector<std::string>{"The key map was not saved.\n\n" + path + ": " + c.Said +
+                                           "\n\nChoose another folder or file name and try again."});
+        EXPECT_TRUE(page.HasUnsafeEdits());
+        EXPECT_NE(page.HintLine()->text().toStdString().rfind("Saved", 0), 0u) << "no notice of a save";
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
 }
 
 }  // namespace

@@ -30,25 +30,6 @@ struct ExportFailure {
     bool ProgramFault = false;
 };
 
-// Why an existing file at path may not be replaced by a picture, as cp would
-// refuse it; nothing when path is free or a writable regular file. The
-// temporary-file write would otherwise swap a FIFO, a device or a read-only
-// file for a new regular file without a word.
-std::optional<ExportFailure> ReplaceRefused(const std::string& path) {
-    const std::string shown = PathForMessage(path);
-    struct stat target {};
-    if (stat(path.c_str(), &target) != 0) return std::nullopt;  // a new file, or the write tells why not
-    if (S_ISDIR(target.st_mode)) return ExportFailure{shown + ": cannot be written: " + std::strerror(EISDIR)};
-    if (!S_ISREG(target.st_mode)) {
-        return ExportFailure{shown + ": is not a regular file (a pipe, socket or device); give the name of a file"};
-    }
-    if (access(path.c_str(), W_OK) != 0) {
-        const int error = errno;
-        return ExportFailure{shown + ": cannot be written: " + std::strerror(error)};
-    }
-    return std::nullopt;
-}
-
 std::optional<ExportFailure> Export(const std::string& path, const SheetContent& content) {
     const std::string shown = PathForMessage(path);
     const std::optional<SheetFormat> format = SheetFormatOfPath(path);
@@ -56,7 +37,7 @@ std::optional<ExportFailure> Export(const std::string& path, const SheetContent&
     if (std::filesystem::path(path).filename().empty()) {
         return ExportFailure{shown + ": names a folder; give a file name"};
     }
-    if (std::optional<ExportFailure> refused = ReplaceRefused(path)) return refused;
+    if (std::optional<std::string> refused = ReplaceRefusal(path)) return ExportFailure{shown + ": " + *refused};
     std::string problem;
     SheetTools* tools = SheetModule::Tools(problem);
     if (tools == nullptr) return ExportFailure{problem, true};
