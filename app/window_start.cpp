@@ -1,7 +1,8 @@
 #include "app/window_start.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
-#include <QFontDatabase>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -43,6 +44,20 @@ constexpr const char* HowToStart =
 constexpr const char* NoFontsMessage =
     "quillo: no fonts were found, so the window shows no text; install a font package\n"
     "(for example: apt-get install fonts-dejavu-core) and start Quillo again.\n";
+
+// Whether fontconfig, where Qt finds its fonts, knows not one font. (Qt's
+// own list is never empty: it holds fontconfig's aliases, Sans Serif and
+// the like, with or without a font behind them.)
+bool NoFontInstalled() {
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = pattern != nullptr && family != nullptr ? FcFontList(nullptr, pattern, family) : nullptr;
+    const bool none = fonts != nullptr && fonts->nfont == 0;
+    if (fonts != nullptr) FcFontSetDestroy(fonts);
+    if (family != nullptr) FcObjectSetDestroy(family);
+    if (pattern != nullptr) FcPatternDestroy(pattern);
+    return none;
+}
 
 // The variables that choose the display, as they are set.
 std::string DisplaySettings() {
@@ -189,7 +204,7 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         window.show();
         // Without a single font Qt draws every text as nothing, and says nothing.
         QTimer::singleShot(0, [] {
-            if (QFontDatabase::families().isEmpty()) std::fputs(NoFontsMessage, stderr);
+            if (NoFontInstalled()) std::fputs(NoFontsMessage, stderr);
         });
         exit = QApplication::exec();
     }
