@@ -299,6 +299,8 @@ WriteResult LayoutPage::WriteAskingAboutRecord(const std::function<WriteResult(c
     const QString question =
         CoreText("DeviceMessages", RecordNotMarkedQuestion).arg(ToQString(result.RecordProblem.value_or("")));
     if (!m_Prompt.Confirm(question.toStdString(), CoreText("DeviceMessages", WriteAnywayButton).toStdString())) {
+        // Called off: the question said it all, the status log keeps the outcome.
+        m_Log.AppendStatus(UploadOutcomeMessage(result.Outcome));
         return result;
     }
     place.WriteAnyway = true;

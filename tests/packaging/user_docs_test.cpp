@@ -36,6 +36,7 @@ TEST(UserDocs, ReferenceTableQuotesEveryOutcomeMessageExactly) {
         UploadOutcome::WriteOpenFailed,
         UploadOutcome::WriteFailed,
         UploadOutcome::Busy,
+        UploadOutcome::RecordNotMarked,
     };
     for (UploadOutcome outcome : outcomes) {
         // A table cell of its own: "| <message> |".

@@ -17,6 +17,8 @@
 #include <fstream>
 
 #include "commands/last_written.h"
+#include "commands/upload_commands.h"
+#include "commands/write_session.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "tests/scoped_variable.h"
@@ -200,6 +202,38 @@ TEST_F(LastWrittenWindow, ARecordThatCannotBeKeptLeavesTheSuccessAndIsLogged) {
     EXPECT_EQ(fixture.Keyboard.Tables().size(), 1u);
     EXPECT_NE(page.StatusLogText().find(FillTemplate(RecordNotKeptStatus, {""})), std::string::npos)
         << page.StatusLogText();
+}
+
+// An old record that cannot be marked unfinished (here its meta file is a
+// folder with a file in it, which not even root can replace): Activate asks
+// before sending anything, and sends only when told to write anyway.
+TEST_F(LastWrittenWindow, AnOldRecordThatCannotBeMarkedStopsTheWriteUntilTheUserSaysWriteAnyway) {
+    const fs::path blocked = Record("0c45-7908-std.meta.json");
+    fs::create_directories(blocked);
+    fs::permissions(blocked.parent_path(), fs::perms::owner_all);
+    std::ofstream(blocked / "inside") << "x";
+    WindowFixture fixture;
+    LayoutPage& page = fixture.Show(LayoutSize::Key87);
+    ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
+
+    Click(page.Button(PageControl::ActivateNewMap));
+    ASSERT_EQ(fixture.Prompter.Questions.size(), 1u);
+    EXPECT_EQ(fixture.Prompter.Questions[0].rfind("写入记录无法更新: ", 0), 0u) << fixture.Prompter.Questions[0];
+    EXPECT_NE(fixture.Prompter.Questions[0].find(blocked.string()), std::string::npos) << fixture.Prompter.Questions[0];
+    EXPECT_EQ(fixture.Prompter.ProceedButtons, std::vector<std::string>{std::string(WriteAnywayButton)});
+    EXPECT_TRUE(fixture.Keyboard.Reports().empty()) << "a report went out before the answer";
+    EXPECT_TRUE(fixture.Prompter.Messages.empty());
+    EXPECT_NE(page.StatusLogText().find(UploadOutcomeMessage(UploadOutcome::RecordNotMarked)), std::string::npos)
+        << page.StatusLogText();
+    EXPECT_TRUE(page.HasUnsafeEdits()) << "the edits count as written";
+
+    fixture.Prompter.Answers.push_back(true);
+    Click(page.Button(PageControl::ActivateNewMap));
+    EXPECT_EQ(fixture.Prompter.Questions.size(), 2u);
+    EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
+    ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
+    EXPECT_EQ(fixture.Keyboard.Tables()[0], page.Editor().StdTable());
+    EXPECT_NE(Store().Read(DefaultKey(false)).State, LastWrittenLookup::Kind::Found);
 }
 
 TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) {

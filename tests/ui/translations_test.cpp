@@ -33,6 +33,7 @@
 #include "commands/keyboard_status_tracker.h"
 #include "commands/last_written.h"
 #include "commands/upload_commands.h"
+#include "commands/write_session.h"
 #include "device/write_lock.h"
 #include "layouts/page_key_table.h"
 #include "tests/scoped_variable.h"
@@ -552,7 +553,7 @@ TEST(WindowTexts, ReferenceTablesGiveTheEnglishOfEachMessage) {
     for (const UploadOutcome outcome :
          {UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::KeyboardNotFound,
           UploadOutcome::AccessDenied, UploadOutcome::WriteOpenFailed, UploadOutcome::WriteFailed,
-          UploadOutcome::Busy}) {
+          UploadOutcome::Busy, UploadOutcome::RecordNotMarked}) {
         texts.emplace_back("DeviceMessages", std::string(UploadOutcomeMessage(outcome)));
     }
     for (const std::string_view text :
@@ -560,7 +561,8 @@ TEST(WindowTexts, ReferenceTablesGiveTheEnglishOfEachMessage) {
           WriteOpenFailedStatus, WriteFailedStatus, KeyboardBusyStatus}) {
         texts.emplace_back("DeviceMessages", std::string(text));
     }
-    for (const std::string_view text : {NothingWrittenRecorded, NoLastWrittenMapMessage, LastWrittenNotOpenedMessage}) {
+    for (const std::string_view text :
+         {NothingWrittenRecorded, NoLastWrittenMapMessage, LastWrittenNotOpenedMessage, WriteAnywayButton}) {
         texts.emplace_back("DeviceMessages", std::string(text));
     }
     texts.emplace_back("KeyboardStatus", std::string(NotConnectedStatusText));
