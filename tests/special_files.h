@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -65,4 +67,15 @@ inline std::string MakeAnotherUsersFile(const ScratchFolder& folder, const std::
         throw std::runtime_error("cannot give " + path + " to nobody");
     }
     return path;
+}
+
+// That the file at path is still the one stat found before: the same inode,
+// mode, owner and size.
+inline void ExpectSameFile(const std::string& path, const struct stat& before) {
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0) << path;
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_size, before.st_size);
 }

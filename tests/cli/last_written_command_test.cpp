@@ -15,6 +15,7 @@
 #include "cli_test_support.h"
 #include "commands/last_written.h"
 #include "tests/scoped_variable.h"
+#include "tests/special_files.h"
 
 namespace {
 
@@ -362,7 +363,7 @@ TEST_F(RecordCommand, ApplyNeverWritesThroughALinkNorIntoAFolderNotTheUsersOwn) 
 // commands run as another user when the test is root, which writes
 // regardless of permission bits.
 TEST_F(RecordCommand, ARecordThatCannotBeUpdatedIsNeverTakenAsCurrent) {
-    constexpr uid_t Nobody = 65534;
+    constexpr uid_t Nobody = NobodyUser;
     struct Case {
         const char* Name;
         mode_t FolderMode;

@@ -31,6 +31,7 @@
 #include "model/key_map_file.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
+#include "tests/special_files.h"
 
 namespace {
 
@@ -438,7 +439,7 @@ TEST(RecordKeeping, ARecordThatCannotBeUpdatedIsNeverTakenAsCurrent) {
 // current afterwards. The writes run as another user when the test is root,
 // which ignores permission bits.
 TEST(RecordKeeping, AFolderThatTakesNoNewFileGetsTheMarkInPlaceOrTheWriteIsRefused) {
-    constexpr uid_t Nobody = 65534;
+    constexpr uid_t Nobody = NobodyUser;
     struct Case {
         const char* Name;
         mode_t FolderMode;

@@ -404,12 +404,7 @@ TEST_P(KeyMapSaveUnreplaceable, IsRefusedAndLeftAsItWas) {
     const std::optional<KeyMapError> error = SaveKeyMapFile(path, EditedEditor());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Message(), path + ": " + GetParam().Said);
-    struct stat after {};
-    ASSERT_EQ(stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_size, before.st_size);
+    ExpectSameFile(path, before);
     EXPECT_EQ(NamesIn(folder.Path()), entries) << "nothing made or left";
 }
 

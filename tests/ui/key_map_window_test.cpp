@@ -255,12 +255,7 @@ TEST(KeyMapWindow, SaveMapRefusesWhatItWouldReplaceWithAnotherKindOfFile) {
                                            "\n\nChoose another folder or file name and try again."});
         EXPECT_TRUE(page.HasUnsafeEdits());
         EXPECT_NE(page.HintLine()->text().toStdString().rfind("Saved", 0), 0u) << "no notice of a save";
-        struct stat after {};
-        ASSERT_EQ(stat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(after.st_size, before.st_size);
+        ExpectSameFile(path, before);
     }
 }
 
