@@ -7,10 +7,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/backing_store_warm_up.h"
 #include "app/font_warm_up.h"
-#include "app/held_stderr.h"
 #include "app/standard_streams.h"
 #include "commands/exit_code.h"
 #include "commands/keyboard_source.h"
@@ -73,18 +67,12 @@ std::string DisplaySettings() {
 
 // Qt's messages while the application object is made. Qt ends with qFatal
 // when no platform plugin starts; its text blames the installation, so the
-// handler says what is wrong instead and leaves before Qt aborts. What the
-// libraries below Qt write straight to stderr meanwhile (libwayland's
-// "error: XDG_RUNTIME_DIR ...") follows that message instead of preceding it.
+// handler says what is wrong instead and leaves before Qt aborts.
 class DisplayOpening {
 public:
-    DisplayOpening() {
-        m_Stderr.emplace();
-        m_Previous = qInstallMessageHandler(&DisplayOpening::Handle);
-    }
+    DisplayOpening() { m_Previous = qInstallMessageHandler(&DisplayOpening::Handle); }
     ~DisplayOpening() {
         qInstallMessageHandler(m_Previous);
-        m_Stderr.reset();
         // The messages of a start that went well go where they always do.
         for (const Message& message : m_Messages) {
             const QMessageLogContext context(nullptr, 0, nullptr, message.Category.c_str());
@@ -107,10 +95,8 @@ private:
             m_Messages.push_back({type, context.category != nullptr ? context.category : "", text});
             return;
         }
-        const std::string held = m_Stderr ? m_Stderr->Release() : std::string();
         std::string said = "quillo: the display could not be opened (" + DisplaySettings() + ").\n";
         said += HowToStart;
-        said += held;
         for (const Message& message : m_Messages) {
             said += "Qt said: ";
             if (!message.Category.empty() && message.Category != "default") said += message.Category + ": ";
@@ -123,25 +109,15 @@ private:
 
     QtMessageHandler m_Previous = nullptr;
     static inline std::vector<Message> m_Messages;
-    static inline std::optional<HeldStderr> m_Stderr;
 };
 
 }  // namespace
 
-void WidenHeapsAhead() {
-#ifdef __GLIBC__
-    // The start's second threads (the fonts' warm-up, the key pictures) each
-    // allocate from a heap of their own, which the C library otherwise
-    // widens a page at a time: about 150 calls that each take the process's
-    // memory map for themselves, and hold up the window's thread, which is
-    // loading Qt's libraries and faulting their pages in meanwhile. Heaps
-    // widened a megabyte ahead reserve address space, not memory: a page
-    // is memory only once written.
-    mallopt(M_TOP_PAD, 1 << 20);
-#endif
-}
-
-int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const CommandPlatforms& platforms) {
+int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const CommandPlatforms& platforms,
+              const WindowStartWatch& watch) {
+    const auto phase = [&watch](const char* name) {
+        if (watch.PhaseEnded) watch.PhaseEnded(name);
+    };
     if (DisplaySettings().empty()) {
         std::fputs("quillo: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n", stderr);
         std::fputs(HowToStart, stderr);
@@ -152,7 +128,6 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
     // two reports of a table (they arrive through the event loop).
     SignalInbox signal_inbox;
     std::optional<int> ended_by;
-    WidenHeapsAhead();
     // The fonts are got ready beside the display's opening and the window's
     // making. The warm-up ends (its thread joined) before the application:
     // a start that stops early must not pull the font database from under it.
@@ -163,6 +138,7 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
         app = std::make_unique<QApplication>(argc, argv);
     }
     font_warm_up.ApplicationMade();
+    phase("application");
     // The session bus is connected on this thread, when the accessibility
     // bridge first asks for it while the window is made (the menu bar then
     // finds it). Connected on a second thread it was no quicker where a bus
@@ -198,10 +174,12 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
     }
     {
         MainWindow window(keyboards.Keyboards());
+        phase("constructed");
         // Decided before the first frame, so that it is the final one.
         if (const QScreen* screen = window.screen()) window.ZoomToFitScreen(screen->availableGeometry());
-        const BackingStoreWarmUp first_frame(window);
+        if (watch.Showing) watch.Showing(window);
         window.show();
+        phase("page built");
         // Without a single font Qt draws every text as nothing, and says nothing.
         QTimer::singleShot(0, [] {
             if (NoFontInstalled()) std::fputs(NoFontsMessage, stderr);

@@ -1,7 +1,6 @@
 // Build step: turns the program's PNG pictures into raw pixel files for the
 // resource system, so that start-up reads pixels instead of loading Qt's
-// image-format plugins and decoding PNG. An input starting with ":/" is one
-// of Qt's own resources (Qt Widgets' style pictures).
+// image-format plugins and decoding PNG.
 //
 //   quillo_picture_packer <in.png> <out.px> [<in.png> <out.px> ...]
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -20,8 +18,6 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: quillo_picture_packer <in.png> <out.px> [...]\n", stderr);
         return 2;
     }
-    // Qt Widgets' resources are there once the library is: keep it linked.
-    (void)QWidget::staticMetaObject.className();
     for (int i = 1; i + 1 < argc; i += 2) {
         const QString in = QString::fromLocal8Bit(argv[i]);
         const QString out = QString::fromLocal8Bit(argv[i + 1]);

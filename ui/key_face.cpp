@@ -17,6 +17,8 @@
 #include "ui/fit_text.h"
 #include "ui/picture_registry.h"
 
+namespace {
+
 // A caption made ready to draw: its fitted font, its lines laid out once,
 // and the size it takes inside the area it is centred in.
 struct CaptionLayout {
@@ -30,10 +32,6 @@ struct CaptionCache {
     QFont NamedFont;
     QString FontName;  // NamedFont's key
 };
-
-namespace {
-
-thread_local CaptionCache* t_ThreadCaptions = nullptr;
 
 // With a caption, the picture sits under it: the caption gets the strip from
 // 3 to 20 pixels below the key's top edge and the picture starts at 17.
@@ -91,19 +89,15 @@ CaptionLayout LayOutCaption(const QPaintDevice& device, const QString& text, con
 // device pixels to key pixels where it is drawn, not on every paint.
 const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, qreal ratio, const QString& text, const QFont& font,
                                       int key_width, const QRect& area) {
-    // The laid-out lines hold font engines: the application's go with it,
-    // while its fonts are still there; another thread's with its scope.
-    static CaptionCache* application_cache = nullptr;
-    CaptionCache* cache = t_ThreadCaptions;
+    // The laid-out lines hold font engines: they go with the application,
+    // while its fonts are still there.
+    static CaptionCache* cache = nullptr;
     if (cache == nullptr) {
-        if (application_cache == nullptr) {
-            application_cache = new CaptionCache;
-            qAddPostRoutine([] {
-                delete application_cache;
-                application_cache = nullptr;
-            });
-        }
-        cache = application_cache;
+        cache = new CaptionCache;
+        qAddPostRoutine([] {
+            delete cache;
+            cache = nullptr;
+        });
     }
     QHash<QString, CaptionLayout>& layouts = cache->Layouts;
     // Every key of a keyboard asks with the same font: its name is made once.
@@ -235,12 +229,6 @@ KeyColours KeyColours::FromPalette(const QPalette& palette) {
             colour(QPalette::Midlight), colour(QPalette::Shadow),     colour(QPalette::Dark)};
 }
 
-CaptionCacheScope::CaptionCacheScope() : m_Outer(t_ThreadCaptions), m_Cache(std::make_unique<CaptionCache>()) {
-    t_ThreadCaptions = m_Cache.get();
-}
-
-CaptionCacheScope::~CaptionCacheScope() { t_ThreadCaptions = m_Outer; }
-
 // Device pixels on one pixel of the key: the device's ratio (the screen's
 // scale) times the painter's own scale (a zoomed view draws through a scaled
 // painter). Qt's device transform holds both, and also a widget drawn into a
@@ -351,8 +339,7 @@ const QBitmap& KeyLegend::SilhouetteFor(qreal ratio) const {
 }
 
 const KeyLegend& KeyLegendOfResource(int resource_id) {
-    // Keys hold on to their legends, and a page's first frame is drawn from
-    // them on a second thread: a legend never moves once made.
+    // Keys hold on to their legends: a legend never moves once made.
     static std::unordered_map<int, KeyLegend> pictures;
     auto found = pictures.find(resource_id);
     if (found != pictures.end()) return found->second;

@@ -123,24 +123,6 @@ QFont KeyCaptionFont(const QPaintDevice& device, const QString& caption, const Q
 // device's ratio (the screen's scale) times the painter's own scale.
 qreal EffectiveRatio(const QPainter& painter);
 
-struct CaptionCache;
-
-// Captions are laid out once and kept for the keys that show them again. The
-// laid-out lines hold the font engines of the thread that made them, so a
-// thread other than the application's draws keys only inside one of these:
-// the captions it lays out are kept in it, and go with it.
-class CaptionCacheScope {
-public:
-    CaptionCacheScope();
-    ~CaptionCacheScope();
-    CaptionCacheScope(const CaptionCacheScope&) = delete;
-    CaptionCacheScope& operator=(const CaptionCacheScope&) = delete;
-
-private:
-    CaptionCache* m_Outer;
-    std::unique_ptr<CaptionCache> m_Cache;
-};
-
 // Draws the key whose rectangle on the painter's device is key.
 void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key, const KeyFace& face,
                  const QFont& font, const KeyColours& colours);

@@ -4,10 +4,7 @@
 #include <QImage>
 #include <QRect>
 
-#include <memory>
 #include <optional>
-#include <thread>
-#include <vector>
 
 #include "ui/key_face.h"
 
@@ -15,10 +12,8 @@ class QPainter;
 
 // Keys drawn into pictures of their own and put on the screen from there.
 // A keyboard view keeps each key's picture with the look it was drawn in and
-// draws a key again only when its look changes; the pictures of a page's
-// first frame are drawn on a second thread while the window is being made
-// (KeyPictureJob). A key's picture holds exactly the pixels DrawKeyFace gives
-// it on the view.
+// draws a key again only when its look changes. A key's picture holds
+// exactly the pixels DrawKeyFace gives it on the view.
 
 // Everything a key's pixels depend on.
 struct KeyLook {
@@ -41,31 +36,5 @@ std::optional<int> WholeRatio(const QPainter& painter);
 std::optional<int> WholeRatio(qreal ratio);
 
 // The key as it looks, on a clear ground; the picture's top left corner goes
-// at look.Place's. Off the application's thread only inside a
-// CaptionCacheScope, with a font of its own (KeyPictureJob does both).
+// at look.Place's.
 QImage DrawKeyImage(const KeyLook& look);
-
-// Draws the pictures of a set of looks on a thread of its own, each look
-// that recurs once.
-class KeyPictureJob {
-public:
-    // keep: the pictures' legends that are not resources (a key's own
-    // picture), held until the pictures are drawn.
-    KeyPictureJob(std::vector<KeyLook> looks, std::vector<std::shared_ptr<const KeyLegend>> keep);
-    ~KeyPictureJob();  // waits for the thread
-    KeyPictureJob(const KeyPictureJob&) = delete;
-    KeyPictureJob& operator=(const KeyPictureJob&) = delete;
-
-    const std::vector<KeyLook>& Looks() const { return m_Looks; }
-    // The pictures, by look; waits for the thread the first time.
-    const std::vector<QImage>& Images();
-
-private:
-    void Run();
-
-    std::vector<KeyLook> m_Looks;        // the application thread's
-    std::vector<KeyLook> m_ThreadLooks;  // the same, with fonts of the thread's own
-    std::vector<std::shared_ptr<const KeyLegend>> m_Keep;
-    std::vector<QImage> m_Images;
-    std::thread m_Thread;
-};

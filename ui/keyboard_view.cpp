@@ -414,55 +414,7 @@ KeyFace KeyboardView::FaceOf(int index, bool focused) const {
     return face;
 }
 
-void KeyboardView::DrawFirstPicturesAside(std::initializer_list<KeyboardView*> views) {
-    std::vector<KeyLook> looks;
-    std::vector<std::shared_ptr<const KeyLegend>> keep;
-    std::vector<std::pair<KeyboardView*, std::vector<std::pair<int, std::size_t>>>> taken;
-    for (KeyboardView* view : views) {
-        const std::optional<int> ratio = WholeRatio(view->devicePixelRatioF());
-        if (!ratio) continue;  // drawn straight onto the screen
-        const QFont key_font = view->KeyFont();
-        std::vector<std::pair<int, std::size_t>> keys;
-        for (const int i : view->ShownKeys()) {
-            const Key& key = view->m_Keys[static_cast<std::size_t>(i)];
-            if (key.OwnPicture) keep.push_back(key.OwnPicture);
-            // The focus key both ways: the window may or may not be active by then.
-            for (const bool focused : {false, true}) {
-                if (focused && i != view->m_Focus) continue;
-                keys.emplace_back(i, looks.size());
-                looks.push_back({view->Place(key), view->FaceOf(i, focused), key_font, view->m_Colours, *ratio,
-                                 view->logicalDpiY()});
-            }
-        }
-        taken.emplace_back(view, std::move(keys));
-    }
-    if (looks.empty()) return;
-    const auto job = std::make_shared<KeyPictureJob>(std::move(looks), std::move(keep));
-    for (auto& [view, keys] : taken) view->m_FirstPictures = {job, std::move(keys)};
-}
-
-void KeyboardView::TakeFirstPictures() {
-    if (!m_FirstPictures.Job) return;
-    const FirstPictures first = std::move(m_FirstPictures);
-    m_FirstPictures = {};
-    const std::vector<QImage>& images = first.Job->Images();
-    if (images.empty()) return;
-    for (const auto& [index, look_index] : first.Keys) {
-        if (index >= KeyCount()) continue;  // the keys were made again meanwhile
-        const KeyLook& look = first.Job->Looks()[look_index];
-        Key& key = m_Keys[static_cast<std::size_t>(index)];
-        if (look.Face.Focused) {
-            m_SparePictures.emplace_back(look, images[look_index]);
-        } else {
-            key.DrawnLook = look;
-            key.Drawn = images[look_index];
-        }
-    }
-}
-
 void KeyboardView::ForgetPictures() {
-    m_FirstPictures = {};
-    m_SparePictures.clear();
     for (Key& key : m_Keys) {
         key.DrawnLook.reset();
         key.Drawn = QImage();
@@ -477,7 +429,6 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
     // Where pictures land pixel for pixel, each key is drawn from its own,
     // drawn again only when its look changes.
     const std::optional<int> ratio = WholeRatio(painter);
-    if (ratio) TakeFirstPictures();
     for (int i = 0; i < KeyCount(); ++i) {
         Key& key = m_Keys[static_cast<std::size_t>(i)];
         const QRect place = Place(key);
@@ -489,9 +440,7 @@ void KeyboardView::paintEvent(QPaintEvent* event) {
         }
         KeyLook look{place, face, key_font, m_Colours, *ratio, logicalDpiY()};
         if (!key.DrawnLook || !(*key.DrawnLook == look)) {
-            const auto spare = std::find_if(m_SparePictures.begin(), m_SparePictures.end(),
-                                            [&look](const auto& picture) { return picture.first == look; });
-            key.Drawn = spare != m_SparePictures.end() ? spare->second : DrawKeyImage(look);
+            key.Drawn = DrawKeyImage(look);
             key.DrawnLook = std::move(look);
         }
         painter.drawImage(place.topLeft(), key.Drawn);

@@ -136,12 +136,6 @@ public:
     // The shown keys in order: the screen readers' children.
     std::vector<int> ShownKeys() const;
 
-    // Draws the pictures of the views' keys as they look now on a second
-    // thread, while the caller goes on making the window; each view takes
-    // them at its first paint (a key whose look has changed meanwhile is
-    // drawn again there).
-    static void DrawFirstPicturesAside(std::initializer_list<KeyboardView*> views);
-
 signals:
     // A click, Space, Enter or a screen reader's "Press".
     void KeyActivated(int index);
@@ -179,11 +173,6 @@ private:
         std::optional<KeyLook> DrawnLook;
         QImage Drawn;
     };
-    // The pictures of the first frame, drawn aside: which look is which key's.
-    struct FirstPictures {
-        std::shared_ptr<KeyPictureJob> Job;
-        std::vector<std::pair<int, std::size_t>> Keys;  // key, look
-    };
 
     Key& At(int index);
     QRect Place(const Key& key) const;
@@ -195,7 +184,6 @@ private:
     int ChildOf(int index) const;  // the key's place among the shown keys, -1 if hidden
     QFont KeyFont() const;         // the captions' font, at the view's zoom
     KeyFace FaceOf(int index, bool focused) const;
-    void TakeFirstPictures();
     void ForgetPictures();
 
     std::vector<Key> m_Keys;
@@ -206,8 +194,4 @@ private:
     bool m_MouseInside = false;
     int m_SpaceKey = -1;                                // held by Space, until its release
     mutable std::vector<QAccessible::Id> m_Accessible;  // by key, 0: not made yet
-    FirstPictures m_FirstPictures;
-    // Pictures of the first frame in looks the keys may yet take (the focus
-    // key with and without the focus), until the view is hidden.
-    std::vector<std::pair<KeyLook, QImage>> m_SparePictures;
 };

@@ -188,8 +188,6 @@ void LayoutPage::EnsureBuilt() {
         });
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
     UpdateKeyNames();
-    // The keyboards' first frame is drawn aside while the window goes on.
-    KeyboardView::DrawFirstPicturesAside({&m_Widgets.Keys(KeyGroup::Before), &m_Widgets.Keys(KeyGroup::After)});
 }
 
 void LayoutPage::SetZoom(double zoom) {

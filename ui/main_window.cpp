@@ -96,9 +96,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     m_Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
     ShowOnlyShownChildrenToScreenReaders(*m_Client);
 
-    // The page shown first is built before the size radios: its keyboards'
-    // first pictures are then drawn on a second thread while the rest of the
-    // window is made and shown.
+    // The page shown first is built before the size radios.
     Page(StartSize).EnsureBuilt();
 
     // The size radios are the frame's children: it names their group.

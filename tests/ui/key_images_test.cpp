@@ -1,5 +1,5 @@
 // Keys drawn from pictures of their own: the same pixels as drawn straight
-// onto the view, and a picture drawn aside never shows a look the key has left.
+// onto the view, and a picture never shows a look the key has left.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -101,9 +101,9 @@ TEST(KeyImages, APictureHoldsTheKeyAsDrawnStraightOntoTheView) {
     }
 }
 
-// A view whose first pictures were drawn aside, then changed before its first
-// paint, paints as a view that never had them.
-TEST(KeyImages, FirstPicturesGiveWayToLooksChangedMeanwhile) {
+// A view keeps each key's picture: after a change of look, a key painted
+// before shows its new look, as on a view that never had the old one.
+TEST(KeyImages, AKeysPictureIsDrawnAgainWhenItsLookChanges) {
     const std::vector<KeyboardView::KeyPlace> places = {{QRect(0, 0, 29, 31), QStringLiteral("Q")},
                                                         {QRect(30, 0, 29, 31), QStringLiteral("W")},
                                                         {QRect(60, 0, 40, 31), QStringLiteral("Caps")},
@@ -114,54 +114,23 @@ TEST(KeyImages, FirstPicturesGiveWayToLooksChangedMeanwhile) {
         view.SetPicked(2, true);
         view.SetShown(3, true);
     };
-    const auto make = [&](bool aside) {
+    const auto make = [&](bool painted_before) {
         auto view = std::make_unique<KeyboardView>(&TestHost());
         view->SetKeys(places);
         view->resize(100, 71);
-        if (aside) KeyboardView::DrawFirstPicturesAside({view.get()});
-        change(*view);
         view->show();
+        if (painted_before) (void)view->grab();
+        change(*view);
         return view;
     };
-    const auto with_job = make(true);
-    const auto without = make(false);
-    const QImage changed = with_job->grab().toImage();
-    EXPECT_EQ(changed, without->grab().toImage());
-    // And the pictures taken are the keys' looks from then on.
-    with_job->SetCaption(0, QStringLiteral("Q"));
-    without->SetCaption(0, QStringLiteral("Q"));
-    EXPECT_EQ(with_job->grab().toImage(), without->grab().toImage());
-    EXPECT_NE(with_job->grab().toImage(), changed);
-}
-
-// The pictures drawn aside are the ones drawn on the spot, a look that
-// recurs shares its first picture, and the pictures outlive the job.
-TEST(KeyImages, ThePicturesDrawnAsideAreTheKeysAndOutliveTheJob) {
-    const KeyColours colours = KeyColours::FromPalette(QApplication::palette());
-    KeyFace face;
-    face.TextColour = colours.Text;
-    std::vector<KeyLook> looks;
-    for (const int ratio : {1, 2}) {
-        for (const QString& caption : {QStringLiteral("Q"), QStringLiteral("Caps"), QStringLiteral("Q")}) {
-            face.Caption = caption;
-            looks.push_back({QRect(3, 4, 29 + caption.size(), 31), face, KeyFont(8), colours, ratio, 96});
-        }
-    }
-    std::vector<QImage> kept;
-    {
-        KeyPictureJob job(looks, {});
-        kept = job.Images();
-        ASSERT_EQ(kept.size(), looks.size());
-        EXPECT_EQ(kept[2].constBits(), kept[0].constBits());  // "Q" again at ratio 1
-        EXPECT_NE(kept[3].constBits(), kept[0].constBits());  // "Q" at ratio 2 is a look of its own
-    }
-    for (std::size_t i = 0; i < looks.size(); ++i) {
-        SCOPED_TRACE(i);
-        const QImage drawn = DrawKeyImage(looks[i]);
-        EXPECT_EQ(kept[i], drawn);
-        EXPECT_EQ(kept[i].devicePixelRatio(), drawn.devicePixelRatio());
-        EXPECT_EQ(kept[i].dotsPerMeterX(), drawn.dotsPerMeterX());
-    }
+    const auto painted = make(true);
+    const auto fresh = make(false);
+    const QImage changed = painted->grab().toImage();
+    EXPECT_EQ(changed, fresh->grab().toImage());
+    painted->SetCaption(0, QStringLiteral("Q"));
+    fresh->SetCaption(0, QStringLiteral("Q"));
+    EXPECT_EQ(painted->grab().toImage(), fresh->grab().toImage());
+    EXPECT_NE(painted->grab().toImage(), changed);
 }
 
 }  // namespace
