@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "commands/write_session.h"
 #include "commands/headless_session.h"
 #include "device/simulated_keyboard.h"
 
@@ -37,7 +38,7 @@ void ActivateNewMap(benchmark::State& state) {
         // The page resets its ids on show; keep the log small as in use.
         session.Reset();
         const auto start = std::chrono::steady_clock::now();
-        const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), table);
+        const UploadOutcome outcome = WriteToKeyboard(session.Context(), {table}).Outcome;
         total_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (outcome != UploadOutcome::NewMapActivated) state.SkipWithError("upload did not succeed");
     }
@@ -55,7 +56,7 @@ void ActivateNewMapWithoutPauses(benchmark::State& state) {
     HeadlessSession session(keyboard, prompter);
     for (auto _ : state) {
         session.Reset();
-        benchmark::DoNotOptimize(ActivateNewMapOnDevice(session.Context(), FactoryStdTable));
+        benchmark::DoNotOptimize(WriteToKeyboard(session.Context(), {FactoryStdTable}).Outcome);
     }
 }
 BENCHMARK(ActivateNewMapWithoutPauses)->Unit(benchmark::kMicrosecond);

@@ -334,7 +334,7 @@ int RunApply(const CommandInput& input) {
     return WriteAndTell(
         input,
         [&](DeviceContext& context, const WriteRecordPlace& record) {
-            return WriteLayer(context, *editor, options.FnLayer ? Layer::Fn : Layer::Std, record);
+            return WriteToKeyboard(context, LayerWrite(*editor, options.FnLayer ? Layer::Fn : Layer::Std), record);
         },
         size);
 }
@@ -343,8 +343,7 @@ int RunRestore(const CommandInput& input) {
     return WriteAndTell(
         input,
         [](DeviceContext& context, const WriteRecordPlace& record) {
-            return RestoreStandardLayer(
-                context, [] {}, record);
+            return WriteToKeyboard(context, StandardRestore({}), record);
         },
         "");
 }

@@ -1,11 +1,6 @@
 #include "commands/upload_commands.h"
 
-#include <cerrno>
-#include <optional>
-#include <utility>
 
-#include "device/write_lock.h"
-#include "support/held_signals.h"
 
 namespace {
 
@@ -60,79 +55,4 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
 PromptIcon UploadOutcomeIcon(UploadOutcome outcome) {
     const bool written = outcome == UploadOutcome::NewMapActivated || outcome == UploadOutcome::StandardMapRestored;
     return written ? PromptIcon::None : PromptIcon::Warning;
-}
-
-namespace {
-
-// Outcome of a search that found the keyboard but could not open it for writing.
-UploadOutcome OpenFailureOutcome(const DeviceLink& link) {
-    return link.WriteOpenError.Code == EACCES ? UploadOutcome::AccessDenied : UploadOutcome::WriteOpenFailed;
-}
-
-// Writes the table, closes the device and logs a failed write.
-bool SendAndClose(DeviceContext& context, const KeyCodeTable& table, SendResult* result) {
-    const SendResult sent = SendKeyCodeTable(context.Platform, context.Link.WriteHandle, table);
-    CloseDeviceHandles(context.Platform, context.Link);
-    if (!sent.Ok()) context.Log.AppendStatus(WriteFailedStatus);
-    if (result != nullptr) *result = sent;
-    return sent.Ok();
-}
-
-// Finds the keyboard, opens it and takes the write lock; nothing when the
-// table cannot be written, with the outcome that says why.
-std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::chrono::milliseconds patience,
-                                          std::optional<WriteLock>& lock) {
-    if (!FindKeyboard(context)) return UploadOutcome::KeyboardNotFound;
-    if (context.Link.WriteHandle == HidHandle::None) {
-        CloseDeviceHandles(context.Platform, context.Link);
-        return OpenFailureOutcome(context.Link);
-    }
-    HidError lock_failure;
-    lock = WriteLock::Acquire(context.Link.DevicePath, patience, &lock_failure);
-    if (!lock) {
-        CloseDeviceHandles(context.Platform, context.Link);
-        if (lock_failure.Failed()) {
-            // Writing without the lock could interleave with another writer;
-            // the write is refused like an open that failed, with its reason.
-            context.Log.AppendStatus(WriteLockFailedStatus, {lock_failure.Text});
-            context.Link.WriteOpenError = std::move(lock_failure);
-            return UploadOutcome::WriteOpenFailed;
-        }
-        context.Log.AppendStatus(KeyboardBusyStatus);
-        return UploadOutcome::Busy;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<KeyCodeTable()>& table,
-                                 UploadOutcome success, SendResult* sent, std::chrono::milliseconds patience,
-                                 const WriteHooks& hooks) {
-    // When nothing can reach the keyboard the page keeps its edits.
-    std::optional<WriteLock> lock;
-    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) return *refused;
-    UploadOutcome outcome = UploadOutcome::WriteFailed;
-    {
-        const HeldSignals held;
-        if (hooks.BeforeSend && !hooks.BeforeSend()) {
-            CloseDeviceHandles(context.Platform, context.Link);
-            return UploadOutcome::RecordNotMarked;
-        }
-        const KeyCodeTable chosen = table();
-        outcome = SendAndClose(context, chosen, sent) ? success : UploadOutcome::WriteFailed;
-        if (hooks.AfterSend) hooks.AfterSend(outcome);
-    }
-    return outcome;
-}
-
-UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent,
-                                     std::chrono::milliseconds patience) {
-    return WriteTableToDevice(
-        context, [&table] { return table; }, UploadOutcome::NewMapActivated, sent, patience);
-}
-
-UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context, const std::function<KeyCodeTable()>& reset_page,
-                                         SendResult* sent, std::chrono::milliseconds patience) {
-    return WriteTableToDevice(context, reset_page, UploadOutcome::StandardMapRestored, sent, patience);
 }

@@ -66,35 +66,3 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome);
 // The box's icon: none for the two that wrote the table, a warning for every
 // outcome that did not.
 PromptIcon UploadOutcomeIcon(UploadOutcome outcome);
-
-// What the record of a write does around it, while the write lock is held:
-// BeforeSend right before the first report (false: send nothing, the outcome
-// is RecordNotMarked), AfterSend with the outcome once the last one went out
-// or failed.
-struct WriteHooks {
-    std::function<bool()> BeforeSend;
-    std::function<void(UploadOutcome)> AfterSend;
-};
-
-// The device side of every write: search, take the write lock, send the
-// table that table yields (asked for only once the keyboard is open and
-// locked and BeforeSend agreed), close. success is the outcome of a complete write. SIGINT,
-// SIGTERM and SIGHUP wait while the three reports go out, so that Ctrl+C
-// cannot cut a table in half.
-UploadOutcome WriteTableToDevice(DeviceContext& context, const std::function<KeyCodeTable()>& table,
-                                 UploadOutcome success, SendResult* sent, std::chrono::milliseconds patience,
-                                 const WriteHooks& hooks = {});
-
-// Device side of "Activate New Map": search, write the chosen layer's table
-// when the keyboard is open for writing, close, tell the outcome. sent, when
-// given, receives what happened to the three reports. patience: how long to
-// wait for another writer (see WriteLock) before giving up with Busy.
-UploadOutcome ActivateNewMapOnDevice(DeviceContext& context, const KeyCodeTable& table, SendResult* sent = nullptr,
-                                     std::chrono::milliseconds patience = WriteLock::Patience);
-
-// Device side of "Restore Standard Map". reset_page runs only once the
-// keyboard is found and open for writing; it resets the page's captions,
-// colours and StdWorkTable and yields the table to send.
-UploadOutcome RestoreStandardMapOnDevice(DeviceContext& context, const std::function<KeyCodeTable()>& reset_page,
-                                         SendResult* sent = nullptr,
-                                         std::chrono::milliseconds patience = WriteLock::Patience);

@@ -1,76 +1,104 @@
 #include "commands/write_session.h"
 
+#include <cerrno>
+#include <utility>
+
+#include "device/write_lock.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "model/remap_editor.h"
+#include "support/held_signals.h"
 
 namespace {
 
-// Before the first report: the layer's record stops counting as current.
-WriteHooks RecordHooks(DeviceContext& context, const WriteRecordPlace& place, bool fn_layer, WriteResult& result,
-                       std::function<std::optional<std::string>(UploadOutcome)> record) {
-    WriteHooks hooks;
-    hooks.BeforeSend = [&context, &place, fn_layer, &result] {
-        if (place.Store == nullptr) return true;
-        const LastWrittenKey key{context.Link.VendorId, context.Link.ProductId, fn_layer};
-        std::optional<std::string> problem = place.Store->MarkUnfinished(key);
-        if (!problem) return true;
-        context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
-        result.RecordProblem = std::move(problem);
-        // The old record would still name the map before this write.
-        return place.WriteAnyway;
-    };
-    hooks.AfterSend = [&result, record = std::move(record)](UploadOutcome outcome) {
-        if (std::optional<std::string> problem = record(outcome)) result.RecordProblem = std::move(problem);
-    };
-    return hooks;
+// Outcome of a search that found the keyboard but could not open it for writing.
+UploadOutcome OpenFailureOutcome(const DeviceLink& link) {
+    return link.WriteOpenError.Code == EACCES ? UploadOutcome::AccessDenied : UploadOutcome::WriteOpenFailed;
 }
 
-// The record that follows an outcome; answers why it could not be kept.
-std::optional<std::string> Record(DeviceContext& context, UploadOutcome outcome, const WriteRecordPlace& place,
-                                  const std::string& map_text, bool fn_layer) {
-    if (place.Store == nullptr) return std::nullopt;
-    const LastWrittenKey key{context.Link.VendorId, context.Link.ProductId, fn_layer};
-    std::optional<std::string> problem;
-    switch (outcome) {
-    case UploadOutcome::NewMapActivated:
-    case UploadOutcome::StandardMapRestored: problem = place.Store->Record(key, map_text, place.Size); break;
-    case UploadOutcome::WriteFailed: problem = place.Store->MarkUncertain(key); break;
-    default: break;
+// Finds the keyboard, opens it and takes the write lock; nothing when the
+// table cannot be written, with the outcome that says why.
+std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::chrono::milliseconds patience,
+                                          std::optional<WriteLock>& lock) {
+    if (!FindKeyboard(context)) return UploadOutcome::KeyboardNotFound;
+    if (context.Link.WriteHandle == HidHandle::None) {
+        CloseDeviceHandles(context.Platform, context.Link);
+        return OpenFailureOutcome(context.Link);
     }
+    HidError lock_failure;
+    lock = WriteLock::Acquire(context.Link.DevicePath, patience, &lock_failure);
+    if (!lock) {
+        CloseDeviceHandles(context.Platform, context.Link);
+        if (lock_failure.Failed()) {
+            // Writing without the lock could interleave with another writer;
+            // the write is refused like an open that failed, with its reason.
+            context.Log.AppendStatus(WriteLockFailedStatus, {lock_failure.Text});
+            context.Link.WriteOpenError = std::move(lock_failure);
+            return UploadOutcome::WriteOpenFailed;
+        }
+        context.Log.AppendStatus(KeyboardBusyStatus);
+        return UploadOutcome::Busy;
+    }
+    return std::nullopt;
+}
+
+// What the outcome does to the layer's record; answers why it could not be kept.
+std::optional<std::string> Record(DeviceContext& context, UploadOutcome outcome, const WriteRecordPlace& place,
+                                  const LastWrittenKey& key, const std::string& map_text) {
+    std::optional<std::string> problem = outcome == UploadOutcome::WriteFailed
+                                             ? place.Store->MarkUncertain(key)
+                                             : place.Store->Record(key, map_text, place.Size);
     if (problem) context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
     return problem;
 }
 
 }  // namespace
 
-WriteResult WriteLayer(DeviceContext& context, const RemapEditor& editor, Layer layer, const WriteRecordPlace& record,
-                       std::chrono::milliseconds patience) {
+WriteRequest LayerWrite(const RemapEditor& editor, Layer layer) {
     const bool fn_layer = layer == Layer::Fn;
-    const std::string map_text = SaveKeyMap(editor, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly);
-    const KeyCodeTable& table = editor.Table(layer);
-    WriteResult result;
-    const WriteHooks hooks = RecordHooks(context, record, fn_layer, result, [&](UploadOutcome outcome) {
-        return Record(context, outcome, record, map_text, fn_layer);
-    });
-    result.Outcome = WriteTableToDevice(
-        context, [&table] { return table; }, UploadOutcome::NewMapActivated, &result.Sent, patience, hooks);
-    return result;
+    return {editor.Table(layer), UploadOutcome::NewMapActivated, fn_layer,
+            SaveKeyMap(editor, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly), {}};
 }
 
-WriteResult RestoreStandardLayer(DeviceContext& context, const std::function<void()>& reset_page,
-                                 const WriteRecordPlace& record, std::chrono::milliseconds patience) {
+WriteRequest StandardRestore(std::function<void()> reset_page) {
+    const RemapEditor factory(PageRemapKeys());
+    return {FactoryStdTable, UploadOutcome::StandardMapRestored, false,
+            SaveKeyMap(factory, KeyMapLayers::StdOnly), std::move(reset_page)};
+}
+
+WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request, const WriteRecordPlace& record,
+                            std::chrono::milliseconds patience) {
     WriteResult result;
-    const WriteHooks hooks = RecordHooks(context, record, false, result, [&](UploadOutcome outcome) {
-        const RemapEditor factory(PageRemapKeys());
-        return Record(context, outcome, record, SaveKeyMap(factory, KeyMapLayers::StdOnly), false);
-    });
-    result.Outcome = WriteTableToDevice(
-        context,
-        [&reset_page] {
-            reset_page();
-            return FactoryStdTable;
-        },
-        UploadOutcome::StandardMapRestored, &result.Sent, patience, hooks);
+    // When nothing can reach the keyboard the page keeps its edits.
+    std::optional<WriteLock> lock;
+    if (const std::optional<UploadOutcome> refused = PrepareWrite(context, patience, lock)) {
+        result.Outcome = *refused;
+        return result;
+    }
+    const LastWrittenKey key{context.Link.VendorId, context.Link.ProductId, request.FnLayer};
+    const HeldSignals held;
+    // Before the first report the layer's record stops counting as current:
+    // left as it is, it would still name the map before this write.
+    if (record.Store != nullptr) {
+        if (std::optional<std::string> problem = record.Store->MarkUnfinished(key)) {
+            context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
+            result.RecordProblem = std::move(problem);
+            if (!record.WriteAnyway) {
+                CloseDeviceHandles(context.Platform, context.Link);
+                result.Outcome = UploadOutcome::RecordNotMarked;
+                return result;
+            }
+        }
+    }
+    if (request.BeforeReports) request.BeforeReports();
+    result.Sent = SendKeyCodeTable(context.Platform, context.Link.WriteHandle, request.Table);
+    CloseDeviceHandles(context.Platform, context.Link);
+    if (!result.Sent.Ok()) context.Log.AppendStatus(WriteFailedStatus);
+    result.Outcome = result.Sent.Ok() ? request.Success : UploadOutcome::WriteFailed;
+    if (record.Store != nullptr) {
+        if (std::optional<std::string> problem = Record(context, result.Outcome, record, key, request.MapText)) {
+            result.RecordProblem = std::move(problem);
+        }
+    }
     return result;
 }

@@ -37,21 +37,36 @@ struct WriteResult {
     std::optional<std::string> RecordProblem;  // with RecordNotMarked: why the old record could not be marked
 };
 
-// The one way a table reaches the keyboard, for the window and the command
-// line alike: search, write lock, the three reports, then the record of what
-// was written, kept while the lock is still held so that no other writer's
+// What one write sends and records: the table, the outcome of a complete
+// write, the layer whose record it replaces and the key map recorded for it
+// (a caller that records nothing leaves it empty and gives no record place),
+// and what runs once the keyboard is open, locked and the old record marked,
+// right before the first report (Restore resets the page there).
+struct WriteRequest {
+    KeyCodeTable Table{};
+    UploadOutcome Success = UploadOutcome::NewMapActivated;
+    bool FnLayer = false;
+    std::string MapText{};
+    std::function<void()> BeforeReports{};
+};
+
+// "Activate New Map" and `quillo apply`: the layer's table of editor,
+// recorded as the layer's key map.
+WriteRequest LayerWrite(const RemapEditor& editor, Layer layer);
+// "Restore Standard Map" and `quillo restore`: the factory standard table,
+// recorded as the standard layer without drops; reset_page runs once the
+// keyboard is found, open and locked (the page's side of the command).
+WriteRequest StandardRestore(std::function<void()> reset_page);
+
+// The one way a table reaches the keyboard, for the window, the command
+// line and every other caller alike, in this order: search, write lock, the
+// old record marked unfinished (a mark that cannot be made refuses the
+// write with RecordNotMarked, unless record says write anyway), the three
+// reports with SIGINT, SIGTERM and SIGHUP held, then the record of what was
+// written, kept while the lock is still held so that no other writer's
 // table can land between a write and its record. A complete write replaces
 // the layer's record, one that failed partway marks it uncertain, any other
-// outcome leaves it.
-
-// "Activate New Map" and `quillo apply`: the layer's table of editor, recorded
-// as the layer's key map.
-WriteResult WriteLayer(DeviceContext& context, const RemapEditor& editor, Layer layer, const WriteRecordPlace& record,
-                       std::chrono::milliseconds patience = WriteLock::Patience);
-
-// "Restore Standard Map" and `quillo restore`: the factory standard table.
-// reset_page runs only once the keyboard is found, open and locked (the
-// page's side of the command); the record is the standard layer without drops.
-WriteResult RestoreStandardLayer(DeviceContext& context, const std::function<void()>& reset_page,
-                                 const WriteRecordPlace& record,
-                                 std::chrono::milliseconds patience = WriteLock::Patience);
+// outcome leaves it. patience: how long to wait for another writer (see
+// WriteLock) before giving up with Busy.
+WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request, const WriteRecordPlace& record = {},
+                            std::chrono::milliseconds patience = WriteLock::Patience);

@@ -309,7 +309,7 @@ void LayoutPage::ActivateNewMap() {
     DeviceContext context = Context();
     const Layer layer = m_Layer;
     const WriteResult result = WriteAskingAboutRecord(
-        [&](const WriteRecordPlace& place) { return WriteLayer(context, m_Editor, layer, place); });
+        [&](const WriteRecordPlace& place) { return WriteToKeyboard(context, LayerWrite(m_Editor, layer), place); });
     if (result.Outcome == UploadOutcome::NewMapActivated) MarkSafe(layer);
     emit WriteAttempted();
     ShowOutcome(result.Outcome);
@@ -320,15 +320,14 @@ void LayoutPage::RestoreStandardMap() {
     // The page side is an undo step like any edit; undoing it brings the
     // edits back on screen but cannot take the standard map out of the keyboard.
     const WriteResult result = WriteAskingAboutRecord([&](const WriteRecordPlace& place) {
-        return RestoreStandardLayer(
-            context,
-            [this] {
-                RemapEditor reset(m_Editor);
-                reset.SetObserver(nullptr);
-                reset.ResetStandardLayer();
-                PushEdits(reset.Edits(), tr("Restore Standard Map (the keyboard keeps the standard map)"));
-            },
-            place);
+        return WriteToKeyboard(context, StandardRestore([this] {
+                                   RemapEditor reset(m_Editor);
+                                   reset.SetObserver(nullptr);
+                                   reset.ResetStandardLayer();
+                                   PushEdits(reset.Edits(),
+                                             tr("Restore Standard Map (the keyboard keeps the standard map)"));
+                               }),
+                               place);
     });
     if (result.Outcome == UploadOutcome::StandardMapRestored) MarkSafe(Layer::Std);
     emit WriteAttempted();

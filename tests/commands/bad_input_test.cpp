@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/upload_commands.h"
+#include "commands/write_session.h"
 #include "commands_test_support.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(BadInput, HundredsOfInterfacesAroundTheKeyboard) {
             page.Keyboard.AddInterfaceAfter({OddPath(i), ids});
         }
     }
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryStdTable), UploadOutcome::NewMapActivated);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryStdTable}).Outcome, UploadOutcome::NewMapActivated);
     EXPECT_EQ(page.Link.DevicePath, SimulatedKeyboard::KeyboardPath);
     EXPECT_EQ(page.Keyboard.Tables(), std::vector<KeyCodeTable>{FactoryStdTable});
     EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
@@ -41,7 +42,7 @@ TEST(BadInput, HundredsOfInterfacesWithoutTheKeyboard) {
     TestPage page;
     page.Keyboard.Unplug();
     for (int i = 0; i < 1000; ++i) page.Keyboard.AddInterfaceAfter({OddPath(i), {0x0C45, 0x7907}});
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryStdTable), UploadOutcome::KeyboardNotFound);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryStdTable}).Outcome, UploadOutcome::KeyboardNotFound);
     // None of them carries the product id, so none was taken for the keyboard.
     EXPECT_EQ(page.Link.DevicePath, "");
     EXPECT_EQ(page.StatusLines().size(), 1u);
@@ -55,7 +56,7 @@ TEST(BadInput, TheKeyboardAtAnOddLongPath) {
     TestPage page;
     const std::string path = std::string("/dev/\xFF\x01") + std::string(70000, 'k');
     page.Keyboard.AddInterfaceBefore({path, SimulatedKeyboard::KeyboardIds});
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryFnTable), UploadOutcome::NewMapActivated);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryFnTable}).Outcome, UploadOutcome::NewMapActivated);
     ASSERT_EQ(page.Keyboard.WriteOpens().size(), 1u);
     EXPECT_EQ(page.Keyboard.WriteOpens()[0], path);
     EXPECT_EQ(page.Keyboard.Tables(), std::vector<KeyCodeTable>{FactoryFnTable});
@@ -64,11 +65,11 @@ TEST(BadInput, TheKeyboardAtAnOddLongPath) {
 TEST(BadInput, KeyboardVanishesMidWriteAndTheNextCommandFindsNothing) {
     TestPage page;
     page.Keyboard.Fail(SimStep::GoneAfterWrites, 1);
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryStdTable), UploadOutcome::WriteFailed);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryStdTable}).Outcome, UploadOutcome::WriteFailed);
     EXPECT_EQ(page.Keyboard.Reports().size(), 1u);
     EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
     // Pulled out: the next command searches afresh and does not find it.
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryStdTable), UploadOutcome::KeyboardNotFound);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryStdTable}).Outcome, UploadOutcome::KeyboardNotFound);
     EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
 }
 

@@ -358,7 +358,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     TestPage page;
 
     // Complete: recorded under the ids the search used, with the page's size.
-    WriteResult result = WriteLayer(page.Context, std_edits, Layer::Std, {&store, "98Key"});
+    WriteResult result = WriteToKeyboard(page.Context, LayerWrite(std_edits, Layer::Std), {&store, "98Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     EXPECT_EQ(result.RecordProblem, std::nullopt);
     EXPECT_EQ(store.Read(StdKey).Record.MapText, std_map);
@@ -369,7 +369,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     for (const SimStep step : {SimStep::WriteOpen, SimStep::WriteOpenAccess}) {
         TestPage failing;
         failing.Keyboard.Fail(step);
-        result = WriteLayer(failing.Context, fn_edits, Layer::Std, {&store, "61Key"});
+        result = WriteToKeyboard(failing.Context, LayerWrite(fn_edits, Layer::Std), {&store, "61Key"});
         ASSERT_NE(result.Outcome, UploadOutcome::NewMapActivated);
         EXPECT_EQ(result.RecordProblem, std::nullopt);
         const LastWrittenLookup lookup = store.Read(StdKey);
@@ -379,7 +379,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     {
         TestPage unplugged;
         unplugged.Keyboard.Unplug();
-        result = WriteLayer(unplugged.Context, fn_edits, Layer::Std, {&store, "61Key"});
+        result = WriteToKeyboard(unplugged.Context, LayerWrite(fn_edits, Layer::Std), {&store, "61Key"});
         ASSERT_EQ(result.Outcome, UploadOutcome::KeyboardNotFound);
         EXPECT_EQ(result.RecordProblem, std::nullopt);
         EXPECT_EQ(store.Read(StdKey).Record.MapText, std_map);
@@ -388,7 +388,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     // Partial: the old map stays, marked uncertain.
     TestPage partial;
     partial.Keyboard.Fail(SimStep::FeatureWrite, 2);
-    result = WriteLayer(partial.Context, fn_edits, Layer::Std, {&store, "61Key"});
+    result = WriteToKeyboard(partial.Context, LayerWrite(fn_edits, Layer::Std), {&store, "61Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::WriteFailed);
     EXPECT_EQ(result.RecordProblem, std::nullopt);
     LastWrittenLookup lookup = store.Read(StdKey);
@@ -398,7 +398,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     // A restore records the standard layer without drops, the page reset
     // only once the keyboard is open.
     int resets = 0;
-    result = RestoreStandardLayer(page.Context, [&resets] { ++resets; }, {&store, "87Key"});
+    result = WriteToKeyboard(page.Context, StandardRestore([&resets] { ++resets; }), {&store, "87Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::StandardMapRestored);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(store.Read(StdKey).Record.MapText, SaveKeyMap(fn_edits, KeyMapLayers::StdOnly));
@@ -410,7 +410,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     other.Write("state", "a file where the folder goes");
     LastWrittenStore blocked = StoreIn(other);
     TestPage blocked_page;
-    result = WriteLayer(blocked_page.Context, std_edits, Layer::Std, {&blocked, ""});
+    result = WriteToKeyboard(blocked_page.Context, LayerWrite(std_edits, Layer::Std), {&blocked, ""});
     ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     ASSERT_TRUE(result.RecordProblem.has_value());
     ASSERT_FALSE(blocked_page.StatusLines().empty());
@@ -420,7 +420,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
 
     // Nowhere to record: the write goes out all the same.
     TestPage unrecorded;
-    result = WriteLayer(unrecorded.Context, std_edits, Layer::Fn, {});
+    result = WriteToKeyboard(unrecorded.Context, LayerWrite(std_edits, Layer::Fn), {});
     EXPECT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     EXPECT_EQ(unrecorded.Keyboard.Tables().back(), std_edits.FnTable());
 }

@@ -294,7 +294,7 @@ TEST(RecordKeeping, AWriteMarksItsRecordUnfinishedBeforeTheFirstReportAndSettles
         };
         if (c.Setup) c.Setup(page.Keyboard, store);
 
-        const WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
+        const WriteResult result = WriteToKeyboard(page.Context, LayerWrite(edits, Layer::Std), {&store, "87Key"});
         EXPECT_EQ(result.Outcome, c.Outcome);
         ASSERT_EQ(metas_before_report_1.size(), 1u);
         EXPECT_TRUE(Contains(metas_before_report_1[0], "\"unfinished\": true")) << metas_before_report_1[0];
@@ -352,7 +352,7 @@ std::optional<std::vector<std::string>> WriteOnASmallTmpfs(const ScratchFolder& 
                 if (n == 3) spoil(mounted);
             };
         }
-        const WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
+        const WriteResult result = WriteToKeyboard(page.Context, LayerWrite(edits, Layer::Std), {&store, "87Key"});
         const LastWrittenLookup lookup = store.Read(StdKey);
         std::string lines = std::to_string(static_cast<int>(result.Outcome)) + "\n";
         lines += result.RecordProblem.value_or("-") + "\n";
@@ -483,7 +483,7 @@ TEST(RecordKeeping, AFolderThatTakesNoNewFileGetsTheMarkInPlaceOrTheWriteIsRefus
             if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(100);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             TestPage page;
-            const WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
+            const WriteResult result = WriteToKeyboard(page.Context, LayerWrite(edits, Layer::Std), {&store, "87Key"});
             const LastWrittenLookup lookup = store.Read(StdKey);
             int seen = static_cast<int>(result.Outcome);  // bits 0-3
             if (result.RecordProblem) seen |= 16;
@@ -539,10 +539,10 @@ TEST(RecordKeeping, TheRecordIsKeptWhileTheWriteLockIsStillHeld) {
 
     const RemapEditor edits = NewEdits();
     TestPage page;
-    WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
+    WriteResult result = WriteToKeyboard(page.Context, LayerWrite(edits, Layer::Std), {&store, "87Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     EXPECT_EQ(result.RecordProblem, std::nullopt);
-    result = RestoreStandardLayer(page.Context, [] {}, {&store, "87Key"});
+    result = WriteToKeyboard(page.Context, StandardRestore([] {}), {&store, "87Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::StandardMapRestored);
     EXPECT_EQ(second_writer_got_it, (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, milliseconds(0)).has_value());
@@ -574,7 +574,7 @@ ChildEnd WriteInChild(LastWrittenStore& store, const RemapEditor& edits, int sig
             if (write(reports[1], "r", 1) != 1) _exit(3);
             if (n == after) raise(signal_number);
         };
-        const WriteResult result = WriteLayer(page.Context, edits, Layer::Std, {&store, "87Key"});
+        const WriteResult result = WriteToKeyboard(page.Context, LayerWrite(edits, Layer::Std), {&store, "87Key"});
         _exit(result.Outcome == UploadOutcome::NewMapActivated ? 0 : 2);
     }
     close(reports[1]);

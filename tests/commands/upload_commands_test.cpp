@@ -5,6 +5,7 @@
 #include <set>
 
 #include "commands/upload_commands.h"
+#include "commands/write_session.h"
 #include "commands_test_support.h"
 
 namespace {
@@ -21,11 +22,9 @@ enum class Command { Activate, Restore };
 
 // Runs one command the way the window does; counts page resets.
 UploadOutcome RunCommand(Command command, TestPage& page, const KeyCodeTable& table, int& resets) {
-    if (command == Command::Activate) return ActivateNewMapOnDevice(page.Context, table);
-    return RestoreStandardMapOnDevice(page.Context, [&] {
-        ++resets;
-        return table;
-    });
+    if (command == Command::Activate) return WriteToKeyboard(page.Context, {table}).Outcome;
+    return WriteToKeyboard(page.Context, {table, UploadOutcome::StandardMapRestored, false, "", [&resets] { ++resets; }})
+        .Outcome;
 }
 
 void ExpectPacedChunksInOrder(const SimulatedKeyboard& keyboard, const KeyCodeTable& table) {
@@ -69,7 +68,7 @@ TEST(UploadCommands, ReportsAreAtLeastTenMillisecondsApartInRealTime) {
     TestPage page(/*real_pause=*/true);
     const KeyCodeTable table = FactoryFnTable;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, table), UploadOutcome::NewMapActivated);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {table}).Outcome, UploadOutcome::NewMapActivated);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     ExpectPacedChunksInOrder(page.Keyboard, table);
     // The pause follows the third report too.
@@ -152,8 +151,8 @@ TEST(UploadCommands, RestoreWithoutKeyboardLeavesThePageAlone) {
 
 TEST(UploadCommands, TwoActivationsSearchWriteAndCloseTwice) {
     TestPage page;
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryStdTable), UploadOutcome::NewMapActivated);
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryFnTable), UploadOutcome::NewMapActivated);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryStdTable}).Outcome, UploadOutcome::NewMapActivated);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryFnTable}).Outcome, UploadOutcome::NewMapActivated);
     EXPECT_EQ(page.Keyboard.Tables(), (std::vector<KeyCodeTable>{FactoryStdTable, FactoryFnTable}));
     EXPECT_EQ(page.StatusLines().size(), 6u);
     EXPECT_EQ(page.Keyboard.WriteOpens().size(), 2u);
@@ -163,7 +162,7 @@ TEST(UploadCommands, TwoActivationsSearchWriteAndCloseTwice) {
 TEST(UploadCommands, ActivateWritesThroughTheFirstMatchingInterface) {
     TestPage page;
     page.Keyboard.AddInterfaceBefore({"/dev/hidraw-first", SimulatedKeyboard::KeyboardIds});
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, FactoryStdTable), UploadOutcome::NewMapActivated);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryStdTable}).Outcome, UploadOutcome::NewMapActivated);
     ASSERT_EQ(page.Keyboard.Reports().size(), 3u);
     for (const SimReport& report : page.Keyboard.Reports()) EXPECT_EQ(report.Path, "/dev/hidraw-first");
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "commands/upload_commands.h"
+#include "commands/write_session.h"
 #include "commands_test_support.h"
 #include "device/write_lock.h"
 #include "tests/scoped_variable.h"
@@ -101,7 +102,7 @@ TEST_P(BadLock, RefusesTheWriteWithTheReasonAndWritesNothing) {
     EXPECT_NE(failure.Text.find(GetParam().Said), std::string::npos) << failure.Text;
 
     TestPage page;
-    EXPECT_EQ(ActivateNewMapOnDevice(page.Context, PatternTable(), nullptr, 50ms), UploadOutcome::WriteOpenFailed);
+    EXPECT_EQ(WriteToKeyboard(page.Context, {PatternTable()}, {}, 50ms).Outcome, UploadOutcome::WriteOpenFailed);
     EXPECT_TRUE(page.Keyboard.Reports().empty());
     EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
     EXPECT_EQ(page.Link.WriteOpenError.Text, failure.Text);
@@ -201,7 +202,7 @@ struct WriterSummary {
     RecordingPrompter prompt;
     DeviceContext context{keyboard, link, ids, log, prompt};
     WriterSummary summary;
-    summary.Outcome = static_cast<int>(ActivateNewMapOnDevice(context, table));
+    summary.Outcome = static_cast<int>(WriteToKeyboard(context, {table}).Outcome);
     summary.Reports = static_cast<int>(keyboard.Reports().size());
     summary.Tables = static_cast<int>(keyboard.Tables().size());
     summary.Rejections = static_cast<int>(keyboard.Rejections().size());
@@ -229,14 +230,12 @@ TEST(WriteLock, ASecondWriterIsBusyAndWritesNothingWhileTheFirstFinishesIntact) 
         TestPage page;
         int resets = 0;
         const UploadOutcome second = command == Command::Activate
-                                         ? ActivateNewMapOnDevice(page.Context, KeyCodeTable{}, nullptr, 200ms)
-                                         : RestoreStandardMapOnDevice(
-                                               page.Context,
-                                               [&] {
-                                                   ++resets;
-                                                   return KeyCodeTable{};
-                                               },
-                                               nullptr, 200ms);
+                                         ? WriteToKeyboard(page.Context, {KeyCodeTable{}}, {}, 200ms).Outcome
+                                         : WriteToKeyboard(page.Context,
+                                                           {KeyCodeTable{}, UploadOutcome::StandardMapRestored,
+                                                            false, "", [&resets] { ++resets; }},
+                                                           {}, 200ms)
+                                               .Outcome;
         EXPECT_EQ(second, UploadOutcome::Busy);
         EXPECT_TRUE(page.Keyboard.Reports().empty());
         EXPECT_TRUE(page.Keyboard.Pauses().empty());
@@ -261,7 +260,7 @@ TEST(WriteLock, ASecondWriterIsBusyAndWritesNothingWhileTheFirstFinishesIntact) 
         for (int fd : {told[0], told[1], word[0], word[1], summary_pipe[0], summary_pipe[1]}) close(fd);
 
         // Once the first is done, the second gets through.
-        EXPECT_EQ(ActivateNewMapOnDevice(page.Context, first_table, nullptr, 200ms), UploadOutcome::NewMapActivated);
+        EXPECT_EQ(WriteToKeyboard(page.Context, {first_table}, {}, 200ms).Outcome, UploadOutcome::NewMapActivated);
         EXPECT_EQ(page.Keyboard.Tables().size(), 1u);
     }
 }

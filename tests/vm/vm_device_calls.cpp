@@ -1,5 +1,6 @@
 // The VM client's device calls: the project's own search and upload command
 // over the real hidapi backend, as the page runs them.
+#include "commands/write_session.h"
 #include "tests/vm/vm_device_calls.h"
 
 #include <hidapi.h>
@@ -89,7 +90,7 @@ std::string UploadTable(const KeyCodeTable& table, const BeforeReport& before_re
     HookedPlatform platform(before_report);
     ConsolePrompter prompter;
     HeadlessSession session(platform, prompter);
-    const UploadOutcome outcome = ActivateNewMapOnDevice(session.Context(), table);
+    const UploadOutcome outcome = WriteToKeyboard(session.Context(), {table}).Outcome;
     std::fprintf(stderr, "status log:\n%s", session.StatusText().c_str());
     std::fprintf(stderr, "message box: %s\n", std::string(UploadOutcomeMessage(outcome)).c_str());
     std::string answer = OutcomeName(outcome);
