@@ -199,27 +199,30 @@ int HidapiPlatform::ChangeDescriptor() {
     return m_Watch != nullptr ? udev_monitor_get_fd(m_Watch->Monitor) : -1;
 }
 
+std::optional<HidChange> ChangeOfEvent(const char* action, const char* node, const char* devname) {
+    HidChange change;
+    if (node != nullptr) {
+        change.Path = node;
+    } else if (devname != nullptr && *devname != '\0') {
+        change.Path = devname[0] == '/' ? devname : std::string("/dev/") + devname;
+    } else {
+        return std::nullopt;
+    }
+    const std::string_view what(action != nullptr ? action : "");
+    if (what == "add") change.Action = HidChange::Kind::Added;
+    if (what == "remove") change.Action = HidChange::Kind::Removed;
+    return change;
+}
+
 std::vector<HidChange> HidapiPlatform::TakeChanges() {
     std::vector<HidChange> changes;
     if (m_Watch == nullptr) return changes;
     // The monitor's socket does not block: this reads what is there.
     while (udev_device* device = udev_monitor_receive_device(m_Watch->Monitor)) {
-        const char* action = udev_device_get_action(device);
-        const char* node = udev_device_get_devnode(device);
-        if (node == nullptr) {
-            // Kernel uevents name the node relative to /dev.
-            const char* name = udev_device_get_property_value(device, "DEVNAME");
-            if (name != nullptr) {
-                const std::string path = name[0] == '/' ? name : std::string("/dev/") + name;
-                changes.push_back({HidChange::Kind::Changed, path});
-            }
-        } else {
-            changes.push_back({HidChange::Kind::Changed, node});
-        }
-        if (!changes.empty() && action != nullptr) {
-            const std::string_view what(action);
-            if (what == "add") changes.back().Action = HidChange::Kind::Added;
-            if (what == "remove") changes.back().Action = HidChange::Kind::Removed;
+        if (std::optional<HidChange> change =
+                ChangeOfEvent(udev_device_get_action(device), udev_device_get_devnode(device),
+                              udev_device_get_property_value(device, "DEVNAME"))) {
+            changes.push_back(std::move(*change));
         }
         udev_device_unref(device);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/hid_platform.h"
@@ -10,6 +11,11 @@
 // What a set-feature call that answered `written` for a report of `size`
 // bytes means: only the whole report is a written one.
 HidError FeatureReportResult(int written, std::size_t size, int saved_errno, const std::string& hidapi_text);
+
+// The change a udev event tells: its action (add, remove, anything else) and
+// its node, which udev gives as a path and a kernel uevent as DEVNAME,
+// relative to /dev; nothing for an event without a node.
+std::optional<HidChange> ChangeOfEvent(const char* action, const char* node, const char* devname);
 
 // The real platform: hidapi over Linux hidraw. The only code that sees
 // hidapi; everything else goes through HidPlatform.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "device/hidapi_backend.h"
 #include "device/keyboard_search.h"
@@ -168,6 +169,35 @@ TEST(HidapiPlatform, KeyboardSearchRunsOverTheRealStack) {
     EXPECT_EQ(link.WriteHandle != HidHandle::None, steps.Opened == 1);
     CloseDeviceHandles(platform, link);
     EXPECT_EQ(link.WriteHandle, HidHandle::None);
+}
+
+// Each udev event is one change or none: an event without a node (nor a
+// DEVNAME) is no change, and leaves the change before it as it was.
+TEST(HidapiBackend, EachUdevEventIsItsOwnChange) {
+    using Kind = HidChange::Kind;
+    struct Case {
+        const char* Action;
+        const char* Node;
+        const char* Devname;
+        std::optional<std::pair<Kind, std::string>> Change;
+    };
+    const Case cases[] = {
+        {"add", "/dev/hidraw3", "hidraw3", std::pair{Kind::Added, std::string("/dev/hidraw3")}},
+        {"remove", nullptr, "hidraw3", std::pair{Kind::Removed, std::string("/dev/hidraw3")}},
+        {"change", nullptr, "/dev/hidraw4", std::pair{Kind::Changed, std::string("/dev/hidraw4")}},
+        {nullptr, "/dev/hidraw5", nullptr, std::pair{Kind::Changed, std::string("/dev/hidraw5")}},
+        {"remove", nullptr, nullptr, std::nullopt},
+        {"add", nullptr, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Action != nullptr ? c.Action : "no action") + " " +
+                     (c.Node != nullptr ? c.Node : (c.Devname != nullptr ? c.Devname : "no node")));
+        const std::optional<HidChange> change = ChangeOfEvent(c.Action, c.Node, c.Devname);
+        ASSERT_EQ(change.has_value(), c.Change.has_value());
+        if (!change) continue;
+        EXPECT_EQ(change->Action, c.Change->first);
+        EXPECT_EQ(change->Path, c.Change->second);
+    }
 }
 
 }  // namespace
