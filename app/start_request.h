@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/keyboard_source.h"
+#include "session/keyboard_source.h"
 
 // How the program was asked to start: the window (no command, at most
 // --simulate) or a command. --simulate is read here once for both faces.

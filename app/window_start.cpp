@@ -16,8 +16,8 @@
 
 #include "app/font_warm_up.h"
 #include "app/standard_streams.h"
-#include "commands/exit_code.h"
-#include "commands/keyboard_source.h"
+#include "support/exit_code.h"
+#include "session/keyboard_source.h"
 #include "device/simulated_keyboard.h"
 #include "quillo_version.h"
 #include "support/held_signals.h"

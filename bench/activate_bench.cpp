@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "commands/write_session.h"
-#include "commands/headless_session.h"
+#include "session/write_session.h"
+#include "session/headless_session.h"
 #include "device/simulated_keyboard.h"
 
 namespace {

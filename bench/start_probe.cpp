@@ -8,7 +8,7 @@
 #include "shown_stamp.h"
 
 #include "app/window_start.h"
-#include "commands/keyboard_source.h"
+#include "session/keyboard_source.h"
 #include "device/simulated_keyboard.h"
 
 int main(int argc, char* argv[]) {

@@ -11,11 +11,11 @@
 #include <tuple>
 
 #include "cli/id_argument.h"
-#include "commands/exit_code.h"
-#include "commands/headless_session.h"
-#include "commands/last_written.h"
-#include "commands/sheet_format.h"
-#include "commands/write_session.h"
+#include "support/exit_code.h"
+#include "session/headless_session.h"
+#include "records/last_written.h"
+#include "cli/sheet_format.h"
+#include "session/write_session.h"
 #include "device/keyboard_status.h"
 #include "device/remap_report.h"
 #include "device/table_log.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/exit_code.h"
-#include "commands/keyboard_source.h"
+#include "support/exit_code.h"
+#include "session/keyboard_source.h"
 
 // Runs `quillo COMMAND ...`: arguments are those after the program name,
 // without --simulate (the keyboards come from keyboards, opened only by a

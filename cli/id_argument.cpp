@@ -1,6 +1,6 @@
 #include "cli/id_argument.h"
 
-#include "commands/id_field.h"
+#include "session/id_field.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QPalette>
 #include <QPixmap>
 
-#include "commands/last_written.h"
+#include "records/last_written.h"
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
 #include "layouts/remap_keys.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "commands/keyboard_status_tracker.h"
+#include "session/keyboard_status_tracker.h"
 #include "ui/qt_text.h"
 
 AccessFixDialog::AccessFixDialog(QWidget* parent) : QDialog(parent) {

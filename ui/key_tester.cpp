@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "commands/last_written.h"
+#include "records/last_written.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "layouts/size_layout.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "commands/keyboard_status_tracker.h"
+#include "session/keyboard_status_tracker.h"
 
 class QLabel;
 class QSocketNotifier;

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/upload_commands.h"
-#include "commands/write_session.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "ui/edits_command.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/status_log.h"
-#include "commands/upload_commands.h"
-#include "commands/write_session.h"
+#include "session/status_log.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
 #include "layouts/layout_size.h"
 #include "layouts/page_key_table.h"
 #include "layouts/size_layout.h"
@@ -93,7 +93,7 @@ public:
 
     // Key maps and the Edit menu, each one undo step.
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
-    // The layers as last written (commands/last_written.h); a layer without
+    // The layers as last written (records/last_written.h); a layer without
     // a record keeps the page's edits. One undo step.
     std::optional<KeyMapError> OpenLastWritten(const LastWrittenRecord* std_layer, const LastWrittenRecord* fn_layer);
 

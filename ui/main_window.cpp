@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "commands/id_field.h"
-#include "commands/last_written.h"
+#include "session/id_field.h"
+#include "records/last_written.h"
 #include "model/key_map_file.h"
 #include "ui/about_dialog.h"
 #include "ui/access_fix_dialog.h"

@@ -52,7 +52,7 @@ public:
     bool SaveMapTo(const std::string& path);
     bool OpenMapFrom(const std::string& path);
     // File menu: both layers as they were last written into the keyboard
-    // from this computer (commands/last_written.h), into the page shown, as
+    // from this computer (records/last_written.h), into the page shown, as
     // one undo step. A layer without a usable record keeps the page's edits;
     // with none at all a message box says so and nothing changes.
     bool OpenLastWrittenMap();

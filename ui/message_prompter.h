@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/prompter.h"
+#include "session/prompter.h"
 
 class QMessageBox;
 class QString;

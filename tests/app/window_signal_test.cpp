@@ -22,8 +22,8 @@
 #include <thread>
 
 #include "app/window_start.h"
-#include "commands/keyboard_source.h"
-#include "commands/last_written.h"
+#include "session/keyboard_source.h"
+#include "records/last_written.h"
 #include "device/table_log.h"
 #include "device/simulated_keyboard.h"
 #include "tests/scratch_folder.h"

@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "app/start_request.h"
-#include "commands/exit_code.h"
+#include "support/exit_code.h"
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

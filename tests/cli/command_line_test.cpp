@@ -10,8 +10,8 @@
 
 #include "cli/command_line.h"
 #include "cli_test_support.h"
-#include "commands/id_field.h"
-#include "commands/keyboard_status_tracker.h"
+#include "session/id_field.h"
+#include "session/keyboard_status_tracker.h"
 #include "support/utf8.h"
 #include "tests/scoped_variable.h"
 

@@ -13,7 +13,7 @@
 
 #include "cli/command_line.h"
 #include "cli_test_support.h"
-#include "commands/last_written.h"
+#include "records/last_written.h"
 #include "tests/scoped_variable.h"
 #include "tests/special_files.h"
 

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramSources, NoneIncludesIostream) {
     namespace fs = std::filesystem;
     int sources = 0;
-    for (const char* folder : {"app", "cli", "commands", "device", "layouts", "model", "support", "ui"}) {
+    for (const char* folder : {"app", "cli", "session", "records", "device", "layouts", "model", "support", "ui"}) {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(QUILLO_SOURCE_DIR) / folder)) {
             const std::string extension = entry.path().extension().string();
             if (extension != ".cpp" && extension != ".h") continue;

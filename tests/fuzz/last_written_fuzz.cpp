@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/last_written.h"
+#include "records/last_written.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "model/remap_editor.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "app/start_request.h"
-#include "commands/exit_code.h"
+#include "support/exit_code.h"
 #include "device/table_log.h"
 #include "tests/scratch_folder.h"
 #include "tests/special_files.h"

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "commands/last_written.h"
+#include "records/last_written.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 #include "ui/key_tester.h"

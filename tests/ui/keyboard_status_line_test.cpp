@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/keyboard_status_tracker.h"
+#include "session/keyboard_status_tracker.h"
 #include "device/simulated_keyboard.h"
 #include "ui/keyboard_status_line.h"
 #include "ui/main_window.h"

@@ -16,9 +16,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "commands/last_written.h"
-#include "commands/upload_commands.h"
-#include "commands/write_session.h"
+#include "records/last_written.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "tests/scoped_variable.h"

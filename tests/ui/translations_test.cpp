@@ -29,11 +29,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/id_field.h"
-#include "commands/keyboard_status_tracker.h"
-#include "commands/last_written.h"
-#include "commands/upload_commands.h"
-#include "commands/write_session.h"
+#include "session/id_field.h"
+#include "session/keyboard_status_tracker.h"
+#include "records/last_written.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
 #include "device/write_lock.h"
 #include "layouts/page_key_table.h"
 #include "tests/scoped_variable.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/last_written.h"
+#include "records/last_written.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "tests/scoped_variable.h"

@@ -15,7 +15,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "commands/upload_commands.h"
+#include "session/device_context.h"
 #include "device/remap_report.h"
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/prompter.h"
+#include "session/prompter.h"
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
 #include "ui/main_window.h"

@@ -1,6 +1,6 @@
 // The VM client's device calls: the project's own search and upload command
 // over the real hidapi backend, as the page runs them.
-#include "commands/write_session.h"
+#include "session/write_session.h"
 #include "tests/vm/vm_device_calls.h"
 
 #include <hidapi.h>
@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "cli/command_line.h"
-#include "commands/headless_session.h"
-#include "commands/keyboard_status_tracker.h"
+#include "session/headless_session.h"
+#include "session/keyboard_status_tracker.h"
 #include "device/hidapi_backend.h"
 #include "device/simulated_keyboard.h"
 

@@ -14,8 +14,8 @@
 #include <ostream>
 #include <system_error>
 
-#include "commands/exit_code.h"
-#include "commands/sheet_format.h"
+#include "support/exit_code.h"
+#include "cli/sheet_format.h"
 #include "support/atomic_file.h"
 #include "support/utf8.h"
 #include "ui/sheet/sheet_content.h"

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QRectF>
 
-#include "commands/sheet_format.h"
+#include "cli/sheet_format.h"
 
 class QPainter;
 struct SheetContent;

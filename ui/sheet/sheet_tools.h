@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "commands/sheet_format.h"
+#include "cli/sheet_format.h"
 
 class PrintSetup;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "commands/keyboard_status_tracker.h"
+#include "session/keyboard_status_tracker.h"
 
 std::string KeyboardStatusText(const KeyboardStatus& status, const TextTranslator& translate) {
     switch (status.State) {

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "commands/upload_commands.h"
-#include "commands/write_session.h"
-#include "commands_test_support.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
+#include "tests/session/session_test_support.h"
 #include "device/write_lock.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"

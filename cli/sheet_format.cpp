@@ -1,4 +1,4 @@
-#include "commands/sheet_format.h"
+#include "cli/sheet_format.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "commands/upload_commands.h"
-#include "commands/write_session.h"
-#include "commands_test_support.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
+#include "tests/session/session_test_support.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/last_written.h"
-#include "commands/upload_commands.h"
-#include "commands/write_session.h"
-#include "commands_test_support.h"
+#include "records/last_written.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
+#include "tests/session/session_test_support.h"
 #include "device/write_lock.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"

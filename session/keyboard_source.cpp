@@ -1,8 +1,8 @@
-#include "commands/keyboard_source.h"
+#include "session/keyboard_source.h"
 
 #include <ostream>
 
-#include "commands/exit_code.h"
+#include "support/exit_code.h"
 #include "device/simulated_keyboard.h"
 #include "device/table_log.h"
 

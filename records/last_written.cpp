@@ -1,4 +1,4 @@
-#include "commands/last_written.h"
+#include "records/last_written.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/sheet_format.h"
+#include "cli/sheet_format.h"
 
 class HidPlatform;
 class SimulatedKeyboard;

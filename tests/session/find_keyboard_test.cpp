@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "commands_test_support.h"
+#include "tests/session/session_test_support.h"
 
 namespace {
 

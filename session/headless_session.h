@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/upload_commands.h"
+#include "session/device_context.h"
 
 // A page's device parts without a page: fixed ids instead of edits, the
 // status log kept in memory, messages to a prompter of the caller's. The

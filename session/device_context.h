@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "commands/id_field.h"
-#include "commands/prompter.h"
-#include "commands/status_log.h"
+#include "session/id_field.h"
+#include "session/prompter.h"
+#include "session/status_log.h"
 #include "device/keyboard_search.h"
 #include "device/report_writer.h"
 #include "device/write_lock.h"

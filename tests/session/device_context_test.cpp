@@ -4,9 +4,9 @@
 #include <chrono>
 #include <set>
 
-#include "commands/upload_commands.h"
-#include "commands/write_session.h"
-#include "commands_test_support.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
+#include "tests/session/session_test_support.h"
 
 namespace {
 

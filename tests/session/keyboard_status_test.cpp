@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "commands/keyboard_status_tracker.h"
+#include "session/keyboard_status_tracker.h"
 #include "device/simulated_keyboard.h"
 
 namespace {

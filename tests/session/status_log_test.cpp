@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/status_log.h"
+#include "session/status_log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "commands/write_session.h"
+#include "session/write_session.h"
 
 #include <cerrno>
 #include <utility>

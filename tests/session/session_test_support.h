@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "commands/prompter.h"
-#include "commands/status_log.h"
-#include "commands/upload_commands.h"
+#include "session/prompter.h"
+#include "session/status_log.h"
+#include "session/device_context.h"
 #include "device/simulated_keyboard.h"
 
 // A hidden id edit as the page would have it, recording focus requests.

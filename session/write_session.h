@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "commands/last_written.h"
-#include "commands/upload_commands.h"
+#include "records/last_written.h"
+#include "session/device_context.h"
 
 #include "model/remap_editor.h"
 
-// Where a write is recorded (commands/last_written.h): the store, nothing
+// Where a write is recorded (records/last_written.h): the store, nothing
 // for nowhere, and the page's size caption (empty from the command line).
 // A write whose old record cannot be marked unfinished is refused
 // (RecordNotMarked), unless the user asked to write anyway.

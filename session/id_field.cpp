@@ -1,6 +1,6 @@
-#include "commands/id_field.h"
+#include "session/id_field.h"
 
-#include "commands/prompter.h"
+#include "session/prompter.h"
 
 namespace {
 

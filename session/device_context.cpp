@@ -1,4 +1,4 @@
-#include "commands/upload_commands.h"
+#include "session/device_context.h"
 
 
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands_test_support.h"
+#include "tests/session/session_test_support.h"
 
 namespace {
 

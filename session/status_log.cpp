@@ -1,4 +1,4 @@
-#include "commands/status_log.h"
+#include "session/status_log.h"
 
 #include <cstdio>
 #include <ctime>
