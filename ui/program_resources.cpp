@@ -1,15 +1,20 @@
 #include "ui/program_resources.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRegion>
 #include <QStyleOption>
 #include <QWidget>
+#include <qdrawutil.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "ui/picture_registry.h"
 #include "ui/zoom.h"
@@ -58,8 +63,40 @@ QIcon ProgramIcon() {
 
 namespace {
 
+// Fusion's margin above a group box frame, beside the title's height, and
+// the width of the frame's edges in its picture.
+constexpr int GroupBoxTopMargin = 3;
+const QMargins GroupBoxFrameMargins(6, 6, 6, 6);
+
+// The picture Fusion draws group box frames from, a copy of Qt's own kept in
+// resources/style/ and packed at build time like the program's pictures.
+// Fusion itself loads it by file name alone, and Qt then guesses the format
+// by loading every image-format plugin with its libraries (SVG, JPEG, GIF,
+// ...), eleven libraries and milliseconds before the window's first frame.
+const FramePicture& GroupBoxFramePicture() {
+    static const FramePicture picture(ReadPictureResource(QStringLiteral(":/style/group_box_frame.px")),
+                                      GroupBoxFrameMargins);
+    return picture;
+}
+
 class ProgramStyle : public QProxyStyle {
 public:
+    // Fusion's group box frame, drawn the same way from the same picture.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameGroupBox || GroupBoxFramePicture().Picture.isNull() ||
+            baseStyle()->name() != QLatin1String("fusion")) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        int top = GroupBoxTopMargin;
+        if (box == nullptr || box->isCheckable() || !box->title().isEmpty()) {
+            top += qMax(pixelMetric(PM_ExclusiveIndicatorHeight, nullptr, nullptr), option->fontMetrics.height());
+        }
+        DrawFramePicture(*painter, option->rect.adjusted(0, top, 0, 0), GroupBoxFramePicture());
+    }
+
     // A zoomed page's radios and check boxes (ui/zoom.h) have indicators of
     // its zoom, so that their captions keep their room.
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
@@ -112,6 +149,78 @@ private:
     }
 };
 
+// The edges of a 3 x 3 division of a rectangle by its margins, one way.
+std::array<int, 4> Cuts(int start, int length, int before, int after) {
+    return {start, start + before, start + length - after, start + length};
+}
+
+// Qt hands a drawing of more than about a hundred rows (a translucent fill,
+// a smooth stretch) to a pool of threads that it starts on first use, most
+// of a millisecond before the window's first frame. The same drawing a
+// strip of rows at a time, through a clip, gives the same pixels without it.
+std::vector<QRect> Strips(const QRect& area) {
+    constexpr int Rows = 64;
+    std::vector<QRect> strips;
+    for (int y = area.top(); y <= area.bottom(); y += Rows) {
+        strips.emplace_back(area.left(), y, area.width(), std::min(Rows, area.bottom() + 1 - y));
+    }
+    return strips;
+}
+
 }  // namespace
+
+FramePicture::FramePicture(const QImage& picture, const QMargins& margins)
+    : Picture(QPixmap::fromImage(picture)), Margins(margins) {
+    const QRect centre = picture.rect().marginsRemoved(margins);
+    if (picture.isNull() || centre.isEmpty()) return;
+    const QRgb first = picture.pixel(centre.topLeft());
+    // Only a colour whose premultiplied form is exact (black, as Fusion's
+    // middle is, opaque or clear) is filled: it comes out the same whichever
+    // way it is drawn. Qt's fills and scaled drawings round translucent
+    // colours each their own way (the stretched edges of Fusion's picture
+    // show it), so other colours keep the stretched drawing.
+    const bool exact = qAlpha(first) == 0 || qAlpha(first) == 255 || (first & 0x00ffffffU) == 0;
+    if (!exact) return;
+    for (int y = centre.top(); y <= centre.bottom(); ++y) {
+        for (int x = centre.left(); x <= centre.right(); ++x) {
+            if (picture.pixel(x, y) != first) return;
+        }
+    }
+    Centre = QColor::fromRgba(first);
+}
+
+void DrawFramePicture(QPainter& painter, const QRect& rect, const FramePicture& frame) {
+    const QRect centre = rect.marginsRemoved(frame.Margins);
+    const QRect source = frame.Picture.rect();
+    const QRect source_centre = source.marginsRemoved(frame.Margins);
+    if (!frame.Centre || centre.isEmpty() || source_centre.isEmpty()) {
+        qDrawBorderPixmap(&painter, rect, frame.Margins, frame.Picture);
+        return;
+    }
+    // Stretching the picture's middle over a keyboard's box blends every
+    // pixel through a scaled drawing, a millisecond each time; a middle of
+    // one colour is the same pixels filled. The corners and edges are drawn
+    // one by one as qDrawBorderPixmap draws them: each part of the picture
+    // stretched over its part of the frame.
+    const std::array<int, 4> xs = Cuts(rect.left(), rect.width(), frame.Margins.left(), frame.Margins.right());
+    const std::array<int, 4> ys = Cuts(rect.top(), rect.height(), frame.Margins.top(), frame.Margins.bottom());
+    const std::array<int, 4> sxs = Cuts(source.left(), source.width(), frame.Margins.left(), frame.Margins.right());
+    const std::array<int, 4> sys = Cuts(source.top(), source.height(), frame.Margins.top(), frame.Margins.bottom());
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1) continue;
+            const QRect target(QPoint(xs[column], ys[row]), QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
+            const QRectF from(sxs[column], sys[row], sxs[column + 1] - sxs[column], sys[row + 1] - sys[row]);
+            if (target.isEmpty() || from.isEmpty()) continue;
+            for (const QRect& strip : Strips(target)) {
+                painter.save();
+                painter.setClipRect(strip, Qt::IntersectClip);
+                painter.drawPixmap(QRectF(target), frame.Picture, from);
+                painter.restore();
+            }
+        }
+    }
+    for (const QRect& strip : Strips(centre)) painter.fillRect(strip, *frame.Centre);
+}
 
 void InstallProgramStyle() { QApplication::setStyle(new ProgramStyle); }

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
 #include <QPainter>
 #include <qdrawutil.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 #include <QtEndian>
 
@@ -247,7 +249,7 @@ TEST(PackedPictures, EveryPackedFileHoldsThePixelsOfItsDrawing) {
         EXPECT_EQ(actual.hasAlphaChannel(), QImage(png).hasAlphaChannel());
         ++count;
     }
-    EXPECT_EQ(count, 37 * LargestPictureScale + 4 + 7);  // pictures at each scale, cursors, icon sizes
+    EXPECT_EQ(count, 37 * LargestPictureScale + 4 + 7 + 1);  // pictures at each scale, cursors, icon sizes, frame
 }
 
 TEST(PackedPictures, MalformedDataGivesNoPicture) {
@@ -309,5 +311,84 @@ TEST(ProgramResources, ProgramStyleDrawsTheMenuBarOverflowArrowBothWays) {
 }  // namespace
 
 namespace {
+
+// A titled and an untitled group box, as the pages and the window have them,
+// small and as large as a keyboard's, on a clear and on the window's ground,
+// drawn by the program's style and by plain Fusion: the same pixels.
+TEST(ProgramResources, ProgramStyleDrawsGroupBoxFramesAsFusionDoes) {
+    InstallProgramStyle();
+    const auto* program_style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(program_style, nullptr);
+    ASSERT_EQ(program_style->baseStyle()->name(), QStringLiteral("fusion"));
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    for (const QString& title : {QStringLiteral("Key Before Remap"), QString()}) {
+        for (const QSize size : {QSize(120, 60), QSize(1043, 261)}) {
+            for (const QColor ground : {QColor(Qt::transparent), QApplication::palette().color(QPalette::Window)}) {
+                SCOPED_TRACE(title.toStdString() + " " + std::to_string(size.width()) + " " +
+                             ground.name(QColor::HexArgb).toStdString());
+                const auto draw = [&](QStyle* style) {
+                    QGroupBox box(title);
+                    if (style != nullptr) box.setStyle(style);
+                    box.resize(size);
+                    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+                    image.fill(ground);
+                    box.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                    return image;
+                };
+                const QImage ours = draw(nullptr);
+                const QImage theirs = draw(fusion.get());
+                EXPECT_EQ(ours, theirs);
+                // And a frame was drawn at all: the bottom edge is not the ground.
+                EXPECT_NE(ours.pixel(size.width() / 2, size.height() - 2), ground.rgba());
+            }
+        }
+    }
+}
+
+// A frame picture whose middle is not of one colour is drawn stretched, as
+// qDrawBorderPixmap draws it; one of one colour the same as well: filled
+// where the colour's premultiplied form is exact (translucent black, as
+// Fusion's, or opaque), stretched otherwise (translucent grey).
+TEST(ProgramResources, FramePictureDrawsAsTheStretchedPicture) {
+    QImage picture(20, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x * 12, y * 15, 90, 40 + x * 5));
+    }
+    const auto with_middle = [&picture](QRgb colour) {
+        QImage plain = picture;
+        for (int y = 4; y < 12; ++y) {
+            for (int x = 4; x < 16; ++x) plain.setPixel(x, y, colour);
+        }
+        return plain;
+    };
+    const QMargins margins(4, 4, 4, 4);
+    const FramePicture varied(picture, margins);
+    const FramePicture black(with_middle(qRgba(0, 0, 0, 3)), margins);
+    const FramePicture opaque(with_middle(qRgba(93, 120, 7, 255)), margins);
+    const FramePicture grey(with_middle(qRgba(117, 117, 117, 50)), margins);
+    EXPECT_FALSE(varied.Centre.has_value());
+    EXPECT_TRUE(black.Centre.has_value());
+    EXPECT_TRUE(opaque.Centre.has_value());
+    EXPECT_FALSE(grey.Centre.has_value());
+    for (const FramePicture* frame : {&varied, &black, &opaque, &grey}) {
+        for (const QRect rect : {QRect(3, 5, 200, 90), QRect(0, 0, 9, 9), QRect(2, 2, 31, 17)}) {
+            for (const QColor ground : {QColor(239, 239, 239, 200), QColor(Qt::transparent)}) {
+                const auto draw = [&](bool ours) {
+                    QImage image(210, 100, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(ground);
+                    QPainter painter(&image);
+                    if (ours) {
+                        DrawFramePicture(painter, rect, *frame);
+                    } else {
+                        qDrawBorderPixmap(&painter, rect, frame->Margins, frame->Picture);
+                    }
+                    return image;
+                };
+                EXPECT_EQ(draw(true), draw(false)) << rect.width() << "x" << rect.height() << " " << ground.alpha();
+            }
+        }
+    }
+}
 
 }  // namespace
