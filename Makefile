@@ -14,13 +14,14 @@ JOBS       ?= 2
 # (qt6-l10n-tools: lupdate and lrelease; qt6-tools-dev: their CMake package on
 # Debian 12; qt6-translations-l10n: Qt's own texts in the window's languages;
 # qt6-wayland: the window as a Wayland client; sway and wayvnc: the headless
-# compositor and the pointer of the Wayland test.)
+# compositor and the pointer of the Wayland test; libx11-dev and libxdamage-dev:
+# firstpaint, the timer of bench/startup_ratio.sh.)
 PACKAGES := cmake ninja-build g++ pkg-config git \
             qt6-base-dev qt6-svg-dev qt6-wayland libgl-dev libhidapi-dev libudev-dev libfontconfig-dev \
             qt6-l10n-tools qt6-tools-dev qt6-translations-l10n \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \
-            xvfb xauth xdotool fonts-dejavu-core fonts-noto-core poppler-utils \
+            xvfb xauth xdotool libx11-dev libxdamage-dev fonts-dejavu-core fonts-noto-core poppler-utils \
             dbus at-spi2-core python3-pyatspi sway wayvnc \
             qemu-system-x86 busybox-static libkmod2 libcap2 \
             desktop-file-utils appstream groff-base man-db \
