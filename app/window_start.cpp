@@ -16,15 +16,15 @@
 
 #include "app/font_warm_up.h"
 #include "app/standard_streams.h"
-#include "support/exit_code.h"
-#include "session/keyboard_source.h"
 #include "device/simulated_keyboard.h"
 #include "quillo_version.h"
+#include "session/keyboard_source.h"
+#include "support/exit_code.h"
 #include "support/held_signals.h"
 #include "ui/main_window.h"
 #include "ui/plug_signal.h"
 #include "ui/program_resources.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 #include "ui/translations.h"
 
 namespace {

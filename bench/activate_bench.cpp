@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "session/write_session.h"
-#include "session/headless_session.h"
 #include "device/simulated_keyboard.h"
+#include "session/headless_session.h"
+#include "session/write_session.h"
 
 namespace {
 

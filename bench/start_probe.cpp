@@ -8,8 +8,8 @@
 #include "shown_stamp.h"
 
 #include "app/window_start.h"
-#include "session/keyboard_source.h"
 #include "device/simulated_keyboard.h"
+#include "session/keyboard_source.h"
 
 int main(int argc, char* argv[]) {
     const CommandPlatforms platforms{

@@ -5,27 +5,46 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <string_view>
 #include <tuple>
 
-#include "cli/id_argument.h"
-#include "support/exit_code.h"
-#include "session/headless_session.h"
-#include "records/last_written.h"
 #include "cli/sheet_format.h"
-#include "session/write_session.h"
 #include "device/keyboard_status.h"
 #include "device/remap_report.h"
 #include "device/table_log.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "quillo_version.h"
+#include "records/last_written.h"
+#include "session/headless_session.h"
+#include "session/id_field.h"
+#include "session/write_session.h"
 #include "support/descriptor_output.h"
+#include "support/exit_code.h"
 #include "support/utf8.h"
 
 namespace {
+
+// A vendor or product id on the command line: one to four hexadecimal
+// digits (ids are 16 bits), optionally after "0x" or "0X"; nothing else (no
+// sign, no spaces). The window's hidden id fields keep their own, looser rules.
+std::optional<std::uint16_t> ParseIdArgument(std::string_view text) {
+    constexpr std::size_t MaxIdDigits = 4;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (text.empty() || text.size() > MaxIdDigits) return std::nullopt;
+    std::uint16_t value = 0;
+    for (char c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        value = static_cast<std::uint16_t>(value * 16 + digit);
+    }
+    return value;
+}
 
 constexpr std::string_view UdevFix =
     "Install the udev rule 70-quillo.rules (packaging/70-quillo.rules in the source; the package puts it\n"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/exit_code.h"
 #include "session/keyboard_source.h"
+#include "support/exit_code.h"
 
 // Runs `quillo COMMAND ...`: arguments are those after the program name,
 // without --simulate (the keyboards come from keyboards, opened only by a

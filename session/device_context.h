@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "session/id_field.h"
-#include "session/prompter.h"
-#include "session/status_log.h"
 #include "device/keyboard_search.h"
 #include "device/report_writer.h"
 #include "device/write_lock.h"
+#include "session/id_field.h"
+#include "session/prompter.h"
+#include "session/status_log.h"
 #include "support/text_template.h"
 
 // The texts of the page's commands are the program's texts of record; the

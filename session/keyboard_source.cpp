@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "support/exit_code.h"
 #include "device/simulated_keyboard.h"
 #include "device/table_log.h"
+#include "support/exit_code.h"
 
 KeyboardSource::KeyboardSource(KeyboardChoice choice, const CommandPlatforms& platforms)
     : m_Choice(std::move(choice)), m_Platforms(platforms) {}

@@ -18,7 +18,7 @@
 #include "layouts/key_pictures.h"
 #include "ui/keyboard_view.h"
 #include "ui/picture_registry.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <QPalette>
 #include <QPixmap>
 
-#include "records/last_written.h"
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
+#include "records/last_written.h"
 #include "ui/key_tester.h"
 #include "ui/keyboard_status_line.h"
 #include "ui/main_window.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 #include "ui/translations.h"
 
 int main(int argc, char* argv[]) {

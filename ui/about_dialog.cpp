@@ -7,10 +7,9 @@
 #include <array>
 
 #include "quillo_version.h"
-#include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/program_resources.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("About Quillo"));

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "session/keyboard_status_tracker.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 
 AccessFixDialog::AccessFixDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Quillo"));

@@ -1,79 +1,55 @@
 #include "ui/inert_buttons.h"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QStyle>
-#include <QWindow>
 
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 
+#include "ui/child_button_accessible.h"
 #include "ui/fit_text.h"
 
 namespace {
 
-// An inert button as screen readers see it: a push button that lives as long
-// as its widget.
-class InertButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// An inert button as screen readers see it.
+class InertButtonAccessible : public ChildButtonAccessible {
 public:
-    InertButtonAccessible(InertButtons* buttons, int index) : m_Buttons(buttons), m_Index(index) {}
+    InertButtonAccessible(InertButtons* buttons, int index) : ChildButtonAccessible(buttons, index), m_Buttons(buttons) {}
 
-    bool isValid() const override { return !m_Buttons.isNull() && m_Index < m_Buttons->Count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_Buttons ? m_Buttons->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_Buttons ? QAccessible::queryAccessibleInterface(m_Buttons.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+    bool isValid() const override { return !m_Buttons.isNull() && Index() < m_Buttons->Count(); }
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return QString();
-        if (t == QAccessible::Name) return m_Buttons->Caption(m_Index);
-        if (t == QAccessible::Description) return m_Buttons->Description(m_Index);
+        if (t == QAccessible::Name) return m_Buttons->Caption(Index());
+        if (t == QAccessible::Description) return m_Buttons->Description(Index());
         return QString();
     }
-    void setText(QAccessible::Text /*t*/, const QString& /*text*/) override {}
-    QRect rect() const override {
-        if (!isValid()) return QRect();
-        const QRect button = m_Buttons->ButtonRect(m_Index);
-        return QRect(m_Buttons->mapToGlobal(button.topLeft()), button.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
+    QRect rect() const override { return isValid() ? OnScreen(m_Buttons->ButtonRect(Index())) : QRect(); }
     QAccessible::State state() const override {
         QAccessible::State state;
         if (!isValid()) {
             state.invalid = true;
             return state;
         }
-        state.pressed = m_Buttons->IsDown(m_Index);
+        state.pressed = m_Buttons->IsDown(Index());
         state.disabled = !m_Buttons->isEnabled();
         state.invisible = !m_Buttons->isVisible();
         state.offscreen = state.invisible;
         return state;
     }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
-    }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action_name) override {
-        if (isValid() && action_name == pressAction()) m_Buttons->Press(m_Index);
+        if (isValid() && action_name == pressAction()) m_Buttons->Press(Index());
     }
-    QStringList keyBindingsForAction(const QString& /*action_name*/) const override { return {}; }
 
 private:
     QPointer<InertButtons> m_Buttons;
-    int m_Index;
 };
 
 // The widget as screen readers see it: a group of its buttons, made on first

@@ -4,7 +4,7 @@
 
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 
 namespace {
 

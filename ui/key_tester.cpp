@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "records/last_written.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "layouts/size_layout.h"
@@ -18,9 +17,9 @@
 #include "model/key_name_index.h"
 #include "model/key_usage.h"
 #include "model/remap_editor.h"
-#include "ui/dialog_units.h"
+#include "records/last_written.h"
 #include "ui/keyboard_view.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 #include "ui/translations.h"
 
 KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,

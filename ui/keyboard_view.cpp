@@ -1,6 +1,5 @@
 #include "ui/keyboard_view.h"
 
-#include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
@@ -9,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -17,44 +15,26 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/child_button_accessible.h"
 #include "ui/key_focus.h"
 #include "ui/zoom.h"
 
 namespace {
 
-// A key of a keyboard view, as screen readers see it: a push button that
-// lives as long as its view.
-class KeyAccessibleObject : public QAccessibleInterface, public QAccessibleActionInterface {
+// A key of a keyboard view, as screen readers see it.
+class KeyAccessibleObject : public ChildButtonAccessible {
 public:
-    KeyAccessibleObject(KeyboardView* view, int index) : m_View(view), m_Index(index) {}
-
-    bool isValid() const override { return !m_View.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_View ? m_View->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_View ? QAccessible::queryAccessibleInterface(m_View.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+    KeyAccessibleObject(KeyboardView* view, int index) : ChildButtonAccessible(view, index), m_View(view) {}
 
     QString text(QAccessible::Text t) const override {
         if (!m_View) return QString();
         switch (t) {
-        case QAccessible::Name: return m_View->Name(m_Index);
-        case QAccessible::Description: return m_View->Description(m_Index);
+        case QAccessible::Name: return m_View->Name(Index());
+        case QAccessible::Description: return m_View->Description(Index());
         default: return QString();
         }
     }
-    void setText(QAccessible::Text /*t*/, const QString& /*text*/) override {}
-    QRect rect() const override {
-        if (!m_View) return QRect();
-        const QRect key = m_View->KeyRect(m_Index);
-        return QRect(m_View->mapToGlobal(key.topLeft()), key.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
+    QRect rect() const override { return m_View ? OnScreen(m_View->KeyRect(Index())) : QRect(); }
     QAccessible::State state() const override {
         QAccessible::State state;
         if (!m_View) {
@@ -62,29 +42,23 @@ public:
             return state;
         }
         state.focusable = true;
-        state.focused = m_View->HasKeyFocus(m_Index);
-        state.pressed = m_View->IsDown(m_Index) || m_View->IsPicked(m_Index);
+        state.focused = m_View->HasKeyFocus(Index());
+        state.pressed = m_View->IsDown(Index()) || m_View->IsPicked(Index());
         state.disabled = !m_View->isEnabled();
-        state.invisible = !m_View->IsShown(m_Index) || !m_View->isVisible();
+        state.invisible = !m_View->IsShown(Index()) || !m_View->isVisible();
         state.offscreen = state.invisible;
         return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
     }
 
     QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     void doAction(const QString& action_name) override {
         if (!m_View) return;
-        if (action_name == pressAction()) m_View->ActivateKey(m_Index);
-        if (action_name == setFocusAction() && m_View->IsShown(m_Index)) m_View->SetFocusKey(m_Index);
+        if (action_name == pressAction()) m_View->ActivateKey(Index());
+        if (action_name == setFocusAction() && m_View->IsShown(Index())) m_View->SetFocusKey(Index());
     }
-    QStringList keyBindingsForAction(const QString& /*action_name*/) const override { return {}; }
 
 private:
     QPointer<KeyboardView> m_View;
-    int m_Index;
 };
 
 // The view as screen readers see it: a group whose children are its shown keys.
@@ -414,36 +388,16 @@ KeyFace KeyboardView::FaceOf(int index, bool focused) const {
     return face;
 }
 
-void KeyboardView::ForgetPictures() {
-    for (Key& key : m_Keys) {
-        key.DrawnLook.reset();
-        key.Drawn = QImage();
-    }
-}
-
 void KeyboardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setBackgroundMode(Qt::TransparentMode);
     const bool focused = hasFocus();
     const QFont key_font = KeyFont();
-    // Where pictures land pixel for pixel, each key is drawn from its own,
-    // drawn again only when its look changes.
-    const std::optional<int> ratio = WholeRatio(painter);
     for (int i = 0; i < KeyCount(); ++i) {
-        Key& key = m_Keys[static_cast<std::size_t>(i)];
+        const Key& key = m_Keys[static_cast<std::size_t>(i)];
         const QRect place = Place(key);
         if (!key.Shown || !event->rect().intersects(place)) continue;
-        const KeyFace face = FaceOf(i, focused);
-        if (!ratio) {
-            DrawKeyFace(painter, *this, place, face, key_font, m_Colours);
-            continue;
-        }
-        KeyLook look{place, face, key_font, m_Colours, *ratio, logicalDpiY()};
-        if (!key.DrawnLook || !(*key.DrawnLook == look)) {
-            key.Drawn = DrawKeyImage(look);
-            key.DrawnLook = std::move(look);
-        }
-        painter.drawImage(place.topLeft(), key.Drawn);
+        DrawKeyFace(painter, *this, place, FaceOf(i, focused), key_font, m_Colours);
     }
 }
 
@@ -590,12 +544,6 @@ bool KeyboardView::event(QEvent* event) {
     // ends without activating its key.
     if (event->type() == QEvent::UngrabMouse) CancelPress();
     return QWidget::event(event);
-}
-
-void KeyboardView::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    // A hidden keyboard holds no pictures; it draws its keys again when shown.
-    ForgetPictures();
 }
 
 void KeyboardView::changeEvent(QEvent* event) {

@@ -13,7 +13,6 @@
 
 #include "ui/key_face.h"
 #include "ui/zoom.h"
-#include "ui/key_images.h"
 
 // One on-screen keyboard: its keys are rectangles inside this one widget,
 // drawn in one paint pass as ui/key_face.h says, each handed to screen
@@ -153,7 +152,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -169,9 +167,6 @@ private:
         bool Held = false;
         QString Name;  // empty: the caption
         QString Description;
-        // The key's picture and the look it was drawn in.
-        std::optional<KeyLook> DrawnLook;
-        QImage Drawn;
     };
 
     Key& At(int index);
@@ -184,7 +179,6 @@ private:
     int ChildOf(int index) const;  // the key's place among the shown keys, -1 if hidden
     QFont KeyFont() const;         // the captions' font, at the view's zoom
     KeyFace FaceOf(int index, bool focused) const;
-    void ForgetPictures();
 
     std::vector<Key> m_Keys;
     double m_Zoom = 1.0;

@@ -10,29 +10,47 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
+#include <QUndoCommand>
 #include <QUndoStack>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "session/device_context.h"
-#include "session/write_session.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
-#include "ui/edits_command.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
 #include "ui/inert_buttons.h"
 #include "ui/key_gesture.h"
 #include "ui/key_names.h"
 #include "ui/keyboard_view.h"
 #include "ui/message_prompter.h"
 #include "ui/program_resources.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 #include "ui/shown_children_accessible.h"
-#include "ui/zoom.h"
 #include "ui/translations.h"
+#include "ui/zoom.h"
 
 namespace {
+
+// Every edit of a page as an undo step: a drop, Open Map, Revert Page and the
+// page side of Restore Standard Map. The edit is computed once, on a copy of
+// the editor; redo puts the edits after it in place, undo those from before,
+// whatever layer is shown by then. Neither writes to the keyboard.
+class EditsUndoStep : public QUndoCommand {
+public:
+    EditsUndoStep(RemapEditor& editor, RemapEdits before, RemapEdits after, const QString& text)
+        : QUndoCommand(text), m_Editor(editor), m_Before(std::move(before)), m_After(std::move(after)) {}
+
+    void redo() override { m_Editor.RestoreEdits(m_After); }
+    void undo() override { m_Editor.RestoreEdits(m_Before); }
+
+private:
+    RemapEditor& m_Editor;
+    RemapEdits m_Before;
+    RemapEdits m_After;
+};
 
 const QColor Red = QColor::fromRgb(255, 0, 0);
 const QColor Black = QColor::fromRgb(0, 0, 0);
@@ -177,7 +195,7 @@ void LayoutPage::EnsureBuilt() {
     if (m_Zoom != 1.0) ZoomWidgets(*this, 1.0);
     m_Widgets = PageBuilder::Build(*this, m_Size, m_IdleText);
     if (m_Zoom != 1.0) ZoomWidgets(*this, m_Zoom);
-    ConnectCommands();
+    ConnectPageControls();
     if (InertButtons* inert = m_Widgets.Inert) {
         connect(inert, &InertButtons::Pressed, this,
                 [this, inert](int index) { m_Widgets.HintLine->setText(InertKeyHelp(inert->Caption(index))); });
@@ -229,7 +247,7 @@ QLineEdit* LayoutPage::ProductIdEdit() {
     return m_Widgets.ProductEdit;
 }
 
-void LayoutPage::ConnectCommands() {
+void LayoutPage::ConnectPageControls() {
     const auto on_click = [this](PageControl control, auto slot) {
         connect(m_Widgets.Button(control), &QAbstractButton::clicked, this, slot);
     };
@@ -390,7 +408,7 @@ QLabel* LayoutPage::HintLine() {
 void LayoutPage::PushEdits(const RemapEdits& after, const QString& text) {
     RemapEdits before = m_Editor.Edits();
     if (before == after) return;  // nothing to take back
-    m_UndoStack->push(new EditsCommand(m_Editor, std::move(before), after, text));
+    m_UndoStack->push(new EditsUndoStep(m_Editor, std::move(before), after, text));
 }
 
 std::optional<KeyMapError> LayoutPage::RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const {

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "session/status_log.h"
-#include "session/device_context.h"
-#include "session/write_session.h"
 #include "layouts/layout_size.h"
 #include "layouts/page_key_table.h"
 #include "layouts/size_layout.h"
 #include "model/key_map_file.h"
 #include "model/remap_editor.h"
+#include "session/device_context.h"
+#include "session/status_log.h"
+#include "session/write_session.h"
 #include "ui/page_builder.h"
 #include "ui/zoom.h"
 
@@ -151,7 +151,7 @@ private:
     class IdEdit;
     class LogSink;
 
-    void ConnectCommands();
+    void ConnectPageControls();
     void AfterKeyChanged(int index) override;
     void ResetIdEdits();
     void UpdateKeyNames();

@@ -18,12 +18,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "session/id_field.h"
-#include "records/last_written.h"
 #include "model/key_map_file.h"
+#include "records/last_written.h"
+#include "session/id_field.h"
 #include "ui/about_dialog.h"
 #include "ui/access_fix_dialog.h"
-#include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/key_tester.h"
 #include "ui/keyboard_status_line.h"
@@ -32,7 +31,7 @@
 #include "ui/message_prompter.h"
 #include "ui/page_builder.h"
 #include "ui/program_resources.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 #include "ui/sheet/sheet_content.h"
 #include "ui/sheet/sheet_export.h"
 #include "ui/sheet/sheet_module.h"

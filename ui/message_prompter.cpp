@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 
 namespace {
 

@@ -13,13 +13,12 @@
 #include <algorithm>
 
 #include "layouts/key_pictures.h"
-#include "ui/dialog_units.h"
 #include "ui/fit_text.h"
 #include "ui/inert_buttons.h"
 #include "ui/key_face.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 #include "ui/translations.h"
 #include "ui/zoom.h"
 

@@ -22,10 +22,10 @@
 #include <thread>
 
 #include "app/window_start.h"
-#include "session/keyboard_source.h"
-#include "records/last_written.h"
-#include "device/table_log.h"
 #include "device/simulated_keyboard.h"
+#include "device/table_log.h"
+#include "records/last_written.h"
+#include "session/keyboard_source.h"
 #include "tests/scratch_folder.h"
 #include "ui/layout_page.h"
 #include "ui/main_window.h"

@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "device/write_lock.h"
 #include "session/device_context.h"
 #include "session/write_session.h"
-#include "tests/session/session_test_support.h"
-#include "device/write_lock.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
+#include "tests/session/session_test_support.h"
 
 namespace {
 

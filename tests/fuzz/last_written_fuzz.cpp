@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "records/last_written.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "model/remap_editor.h"
+#include "records/last_written.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "session/keyboard_status_tracker.h"
 #include "records/last_written.h"
 #include "session/device_context.h"
+#include "session/keyboard_status_tracker.h"
 #include "tests/source_file.h"
 
 namespace {

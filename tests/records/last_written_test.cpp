@@ -7,13 +7,13 @@
 #include <fstream>
 #include <functional>
 
+#include "layouts/remap_keys.h"
+#include "model/key_map_file.h"
 #include "records/last_written.h"
 #include "session/device_context.h"
 #include "session/write_session.h"
-#include "tests/session/session_test_support.h"
-#include "layouts/remap_keys.h"
-#include "model/key_map_file.h"
 #include "tests/scratch_folder.h"
+#include "tests/session/session_test_support.h"
 
 namespace {
 

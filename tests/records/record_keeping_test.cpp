@@ -22,15 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "records/last_written.h"
-#include "session/device_context.h"
-#include "session/write_session.h"
-#include "tests/session/session_test_support.h"
 #include "device/write_lock.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
+#include "records/last_written.h"
+#include "session/device_context.h"
+#include "session/write_session.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
+#include "tests/session/session_test_support.h"
 #include "tests/special_files.h"
 
 namespace {

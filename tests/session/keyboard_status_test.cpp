@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "session/keyboard_status_tracker.h"
 #include "device/simulated_keyboard.h"
+#include "session/keyboard_status_tracker.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "device/simulated_keyboard.h"
+#include "session/device_context.h"
 #include "session/prompter.h"
 #include "session/status_log.h"
-#include "session/device_context.h"
-#include "device/simulated_keyboard.h"
 
 // A hidden id edit as the page would have it, recording focus requests.
 struct FakeIdField : IdField {

@@ -29,7 +29,7 @@
 #include "ui/inert_buttons.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 #include "window_test_support.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "app/start_request.h"
-#include "support/exit_code.h"
 #include "device/table_log.h"
+#include "support/exit_code.h"
 #include "tests/scratch_folder.h"
 #include "tests/special_files.h"
 #include "ui/keyboard_view.h"

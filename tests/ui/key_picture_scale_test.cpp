@@ -11,7 +11,6 @@
 #include <limits>
 
 #include "ui/key_face.h"
-#include "ui/key_images.h"
 #include "ui/keyboard_view.h"
 #include "ui/picture_registry.h"
 #include "ui_test_support.h"
@@ -152,53 +151,14 @@ QImage DrawZoomedKey(qreal device_ratio, double zoom, const KeyLegend* picture) 
     return image;
 }
 
-// The pixels that differ between two pictures of one size.
-int DifferingPixels(const QImage& a, const QImage& b) {
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return differing;
-}
-
-// A zoomed view draws each key's picture scaled by the zoom. The picture is
-// there at every ratio and zoom, and a key drawn into a picture of its own
-// (as a view keeps its keys) has the pixels of the key drawn straight onto
-// the view at its place.
+// A zoomed view draws each key's picture scaled by the zoom: the picture is
+// there at every ratio and zoom.
 TEST(KeyPictureScale, AZoomedKeyShowsItsPictureAtEveryRatio) {
     const KeyLegend& legend = KeyLegendOfResource(LessThan);
     for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
         for (const double zoom : {0.7, 0.8, 1.0, 1.5}) {
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << zoom);
             EXPECT_NE(DrawZoomedKey(ratio, zoom, &legend), DrawZoomedKey(ratio, zoom, nullptr));
-            if (ratio != std::floor(ratio)) continue;  // keys are drawn straight at these
-            for (const QPoint place : {QPoint(0, 0), QPoint(137, 45), QPoint(611, 233)}) {
-                SCOPED_TRACE(testing::Message() << "at " << place.x() << "," << place.y());
-                KeyLook look;
-                look.Place = QRect(place, QSize(qRound(29 * zoom), qRound(31 * zoom)));
-                look.Face.Picture = &legend;
-                look.Face.Zoom = zoom;
-                look.Font = QApplication::font();
-                look.Colours = KeyColours::FromPalette(TestPalette());
-                look.Ratio = static_cast<int>(ratio);
-                QImage view((look.Place.right() + 9) * look.Ratio, (look.Place.bottom() + 9) * look.Ratio,
-                            QImage::Format_ARGB32_Premultiplied);
-                view.setDevicePixelRatio(ratio);
-                view.fill(Qt::white);
-                {
-                    QPainter painter(&view);
-                    DrawKeyFace(painter, view, look.Place, look.Face, look.Font, look.Colours);
-                }
-                const QRect in_view(look.Place.topLeft() * look.Ratio, look.Place.size() * look.Ratio);
-                const QImage picture = DrawKeyImage(look).convertToFormat(QImage::Format_RGB32);
-                const QImage straight = view.copy(in_view).convertToFormat(QImage::Format_RGB32);
-                ASSERT_EQ(picture.size(), straight.size());
-                // At three device pixels a pixel, Qt's smooth scaling rounds
-                // a few samples at the picture's edges otherwise where the
-                // painter's origin lies far from the key.
-                const int allowed = ratio == 3.0 && zoom != 1.0 && place != QPoint(0, 0) ? picture.width() : 0;
-                EXPECT_LE(DifferingPixels(picture, straight), allowed);
-            }
         }
     }
 }

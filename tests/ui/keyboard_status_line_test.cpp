@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "session/keyboard_status_tracker.h"
 #include "device/simulated_keyboard.h"
+#include "session/keyboard_status_tracker.h"
 #include "ui/keyboard_status_line.h"
 #include "ui/main_window.h"
 #include "ui/plug_signal.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 
 namespace {
 

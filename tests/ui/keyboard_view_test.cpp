@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -586,6 +587,38 @@ TEST_F(KeyAccessibility, ShowingAndHidingChangesTheChildren) {
         EXPECT_EQ(view->child(child)->text(QAccessible::Name), names[child]) << child;
         EXPECT_FALSE(view->child(child)->state().invisible) << child;
     }
+}
+
+// After a change of look, a key painted before shows its new look, as on a
+// view that never had the old one.
+TEST(KeyboardViewLook, AKeyPaintedBeforeShowsItsNewLook) {
+    const std::vector<KeyboardView::KeyPlace> places = {{QRect(0, 0, 29, 31), QStringLiteral("Q")},
+                                                        {QRect(30, 0, 29, 31), QStringLiteral("W")},
+                                                        {QRect(60, 0, 40, 31), QStringLiteral("Caps")},
+                                                        {QRect(0, 40, 29, 31), QStringLiteral("E"), false}};
+    const auto change = [](KeyboardView& view) {
+        view.SetCaption(0, QStringLiteral("Tab"));
+        view.SetTextColour(1, QColor(255, 0, 0));
+        view.SetPicked(2, true);
+        view.SetShown(3, true);
+    };
+    const auto make = [&](bool painted_before) {
+        auto view = std::make_unique<KeyboardView>(&TestHost());
+        view->SetKeys(places);
+        view->resize(100, 71);
+        view->show();
+        if (painted_before) (void)view->grab();
+        change(*view);
+        return view;
+    };
+    const auto painted = make(true);
+    const auto fresh = make(false);
+    const QImage changed = painted->grab().toImage();
+    EXPECT_EQ(changed, fresh->grab().toImage());
+    painted->SetCaption(0, QStringLiteral("Q"));
+    fresh->SetCaption(0, QStringLiteral("Q"));
+    EXPECT_EQ(painted->grab().toImage(), fresh->grab().toImage());
+    EXPECT_NE(painted->grab().toImage(), changed);
 }
 
 }  // namespace

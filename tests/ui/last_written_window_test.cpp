@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "layouts/remap_keys.h"
+#include "model/key_map_file.h"
 #include "records/last_written.h"
 #include "session/device_context.h"
 #include "session/write_session.h"
-#include "layouts/remap_keys.h"
-#include "model/key_map_file.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 #include "ui/keyboard_view.h"

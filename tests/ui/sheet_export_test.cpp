@@ -20,7 +20,7 @@
 #include "layouts/page_key_table.h"
 #include "layouts/size_layout.h"
 #include "tests/scratch_folder.h"
-#include "ui/dialog_units.h"
+#include "ui/qt_values.h"
 #include "ui/sheet/sheet_content.h"
 #include "window_test_support.h"
 

@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "session/id_field.h"
-#include "session/keyboard_status_tracker.h"
-#include "records/last_written.h"
-#include "session/device_context.h"
-#include "session/write_session.h"
 #include "device/write_lock.h"
 #include "layouts/page_key_table.h"
+#include "records/last_written.h"
+#include "session/device_context.h"
+#include "session/id_field.h"
+#include "session/keyboard_status_tracker.h"
+#include "session/write_session.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 #include "tests/source_file.h"

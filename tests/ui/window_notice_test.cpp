@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "records/last_written.h"
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
+#include "records/last_written.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 #include "ui/fit_text.h"

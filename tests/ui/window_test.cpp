@@ -15,11 +15,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "session/device_context.h"
 #include "device/remap_report.h"
 #include "layouts/key_pictures.h"
 #include "layouts/page_key_table.h"
 #include "layouts/size_layout.h"
+#include "session/device_context.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"

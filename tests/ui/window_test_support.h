@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "session/prompter.h"
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
+#include "session/prompter.h"
 #include "ui/main_window.h"
 #include "ui/map_file_chooser.h"
 #include "ui/sheet/print_setup.h"

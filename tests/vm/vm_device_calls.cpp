@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "cli/command_line.h"
-#include "session/headless_session.h"
-#include "session/keyboard_status_tracker.h"
 #include "device/hidapi_backend.h"
 #include "device/simulated_keyboard.h"
+#include "session/headless_session.h"
+#include "session/keyboard_status_tracker.h"
 
 namespace {
 

@@ -2,11 +2,28 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 
-#include "ui/sheet/dialog_print_setup.h"
+#include "ui/sheet/print_setup.h"
 #include "ui/sheet/sheet_content.h"
 #include "ui/sheet/sheet_renderer.h"
+
+namespace {
+
+// Qt's print dialog.
+class DialogPrintSetup : public PrintSetup {
+public:
+    bool Ask(QPrinter& printer, QWidget* owner) override {
+        QPrintDialog dialog(&printer, owner);
+        dialog.setWindowTitle(QStringLiteral("Print Key Map"));
+        // The sheet is one page; there is no range to choose.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+}  // namespace
 
 QByteArray ModuleSheetTools::Render(const SheetContent& content, SheetFormat format) {
     return SheetRenderer(content).Render(format);

@@ -6,9 +6,8 @@
 #include "layouts/key_pictures.h"
 #include "layouts/size_layout.h"
 #include "model/remap_editor.h"
-#include "ui/dialog_units.h"
 #include "ui/picture_registry.h"
-#include "ui/qt_text.h"
+#include "ui/qt_values.h"
 
 namespace {
 

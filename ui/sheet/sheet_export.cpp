@@ -14,9 +14,9 @@
 #include <ostream>
 #include <system_error>
 
-#include "support/exit_code.h"
 #include "cli/sheet_format.h"
 #include "support/atomic_file.h"
+#include "support/exit_code.h"
 #include "support/utf8.h"
 #include "ui/sheet/sheet_content.h"
 #include "ui/sheet/sheet_module.h"
