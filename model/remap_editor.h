@@ -80,6 +80,19 @@ public:
 class RemapEditor {
 public:
     explicit RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys);
+    // A copy has the edits and no observer: trying an edit on a copy tells
+    // nobody of it. Assigned, an editor takes the other's edits and keeps its
+    // own observer, untold (ReplaceEdits tells it).
+    RemapEditor(const RemapEditor& other)
+        : m_Keys(other.m_Keys), m_StdWorkTable(other.m_StdWorkTable), m_FnWorkTable(other.m_FnWorkTable),
+          m_AfterKeys(other.m_AfterKeys) {}
+    RemapEditor& operator=(const RemapEditor& other) {
+        m_Keys = other.m_Keys;
+        m_StdWorkTable = other.m_StdWorkTable;
+        m_FnWorkTable = other.m_FnWorkTable;
+        m_AfterKeys = other.m_AfterKeys;
+        return *this;
+    }
 
     void SetObserver(RemapObserver* observer) { m_Observer = observer; }
 

@@ -340,7 +340,6 @@ void LayoutPage::RestoreStandardMap() {
     const WriteResult result = WriteAskingAboutRecord([&](const WriteRecordPlace& place) {
         return WriteToKeyboard(context, StandardRestore([this] {
                                    RemapEditor reset(m_Editor);
-                                   reset.SetObserver(nullptr);
                                    reset.ResetStandardLayer();
                                    PushEdits(reset.Edits(),
                                              tr("Restore Standard Map (the keyboard keeps the standard map)"));
@@ -435,7 +434,6 @@ std::optional<KeyMapError> LayoutPage::RefuseHiddenChanges(const RemapEditor& lo
 
 std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
     RemapEditor loaded(m_Editor);
-    loaded.SetObserver(nullptr);
     if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
     if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, path)) return refused;
     PushEdits(loaded.Edits(),
@@ -453,7 +451,6 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
     if (std_layer != nullptr) map->Std = std_layer->Map.Std;
     if (fn_layer != nullptr) map->Fn = fn_layer->Map.Fn;
     RemapEditor loaded(m_Editor);
-    loaded.SetObserver(nullptr);
     const std::string& map_path = std_layer != nullptr  ? std_layer->MapPath
                                   : fn_layer != nullptr ? fn_layer->MapPath
                                                         : std::string();
@@ -537,7 +534,6 @@ DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices
     // Tried on a copy first: a refused drop or one that changes nothing
     // leaves the history (and its redo steps) alone.
     RemapEditor trial(m_Editor);
-    trial.SetObserver(nullptr);
     const DropResult result = trial.DropOnto(m_Layer, source_index, target_indices, swap);
     QString status;
     if (result != DropResult::Applied) {

@@ -125,4 +125,24 @@ TEST(RemapEditorEdits, DropOntoSeveralTargetsAppliesEachAsARelease) {
     EXPECT_EQ(editor.StdTable()[CtrlSlot], FactoryStdTable[CapsSlot]);
 }
 
+// An edit tried on a copy (the page tries each before it takes it) tells
+// the page's observer nothing; the copy and an assignment carry the edits.
+TEST(RemapEditorEdits, ACopyHasTheEditsAndNoObserver) {
+    RemapEditor editor(PageRemapKeys());
+    ChangedKeys changed;
+    editor.SetObserver(&changed);
+    editor.Drop(Layer::Std, Caps, Ctrl);
+    changed.Indices.clear();
+    RemapEditor trial(editor);
+    EXPECT_EQ(trial.Edits(), editor.Edits());
+    trial.Drop(Layer::Std, A, Caps);
+    trial.ResetStandardLayer();
+    EXPECT_TRUE(changed.Indices.empty());
+    editor = trial;
+    EXPECT_EQ(editor.Edits(), trial.Edits());
+    EXPECT_TRUE(changed.Indices.empty()) << "assigned edits are told by ReplaceEdits, not by the assignment";
+    editor.Drop(Layer::Std, Caps, Ctrl);
+    EXPECT_EQ(changed.Indices, std::vector<int>{Ctrl}) << "the editor keeps its own observer";
+}
+
 }  // namespace
