@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/standard_streams.h"
-#include "app/start_request.h"
 #include "app/window_start.h"
+#include "cli/command_line.h"
 #include "device/hidapi_backend.h"
 #include "device/simulated_keyboard.h"
 #include "support/descriptor_output.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,22 @@ int RunCommand(const std::vector<std::string>& arguments, KeyboardSource& keyboa
 
 // A usage error as every command tells it; answers ExitUsage.
 int UsageError(std::ostream& err, const std::string& problem);
+
+// How the program was asked to start: the window (no command, at most
+// --simulate) or a command. All of the program's arguments are read in this
+// file: --simulate here, once for both faces (its value is optional, which
+// QCommandLineParser cannot take), the rest by the commands' parser below.
+struct StartRequest {
+    bool Window = false;
+    KeyboardChoice Keyboards;
+    std::vector<std::string> CommandArguments;  // the others, for a command
+    std::optional<std::string> Mistake;         // a --simulate the command line cannot take
+};
+
+// arguments without the program name.
+StartRequest ClassifyArguments(const std::vector<std::string>& arguments);
+
+// The command face: runs the request's command with its keyboards; answers
+// the exit code.
+int RunCommandRequest(const StartRequest& request, const CommandPlatforms& platforms, std::ostream& out,
+                      std::ostream& err);

@@ -16,7 +16,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/start_request.h"
+#include "cli/command_line.h"
 #include "support/exit_code.h"
 
 std::vector<std::string> Lines(const std::string& text) {

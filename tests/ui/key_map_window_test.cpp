@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/start_request.h"
+#include "cli/command_line.h"
 #include "device/table_log.h"
 #include "support/exit_code.h"
 #include "tests/scratch_folder.h"

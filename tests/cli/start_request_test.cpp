@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/start_request.h"
+#include "cli/command_line.h"
 
 namespace {
 
