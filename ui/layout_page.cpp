@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
-#include <QUndoCommand>
 #include <QUndoStack>
 
 #include <functional>
@@ -33,24 +32,6 @@
 #include "ui/zoom.h"
 
 namespace {
-
-// Every edit of a page as an undo step: a drop, Open Map, Revert Page and the
-// page side of Restore Standard Map. The edit is computed once, on a copy of
-// the editor; redo puts the edits after it in place, undo those from before,
-// whatever layer is shown by then. Neither writes to the keyboard.
-class EditsUndoStep : public QUndoCommand {
-public:
-    EditsUndoStep(RemapEditor& editor, RemapEdits before, RemapEdits after, const QString& text)
-        : QUndoCommand(text), m_Editor(editor), m_Before(std::move(before)), m_After(std::move(after)) {}
-
-    void redo() override { m_Editor.RestoreEdits(m_After); }
-    void undo() override { m_Editor.RestoreEdits(m_Before); }
-
-private:
-    RemapEditor& m_Editor;
-    RemapEdits m_Before;
-    RemapEdits m_After;
-};
 
 const QColor Red = QColor::fromRgb(255, 0, 0);
 const QColor Black = QColor::fromRgb(0, 0, 0);
@@ -160,9 +141,8 @@ private:
 LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompter, QWidget* parent)
     : QWidget(parent),
       m_Size(size),
-      m_Editor(PageRemapKeys()),
+      m_Model(PageRemapKeys()),
       m_NoticeTimer(new QTimer(this)),
-      m_UndoStack(new QUndoStack(this)),
       m_Platform(platform),
       m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
       m_Prompt(prompter ? *prompter : *m_OwnPrompter),
@@ -179,7 +159,7 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     m_Ids = std::make_unique<IdFieldSource>(*m_VendorField, *m_ProductField);
     ResetIdEdits();
 
-    m_Editor.SetObserver(this);
+    m_Model.Editor().SetObserver(this);
     m_NoticeTimer->setObjectName(QStringLiteral("noticeTimer"));
     m_NoticeTimer->setSingleShot(true);
     m_NoticeTimer->setInterval(NoticeTime);
@@ -327,7 +307,7 @@ void LayoutPage::ActivateNewMap() {
     DeviceContext context = Context();
     const Layer layer = m_Layer;
     const WriteResult result = WriteAskingAboutRecord(
-        [&](const WriteRecordPlace& place) { return WriteToKeyboard(context, LayerWrite(m_Editor, layer), place); });
+        [&](const WriteRecordPlace& place) { return WriteToKeyboard(context, LayerWrite(m_Model.Editor(), layer), place); });
     if (result.Outcome == UploadOutcome::NewMapActivated) MarkSafe(layer);
     emit WriteAttempted();
     ShowOutcome(result.Outcome);
@@ -339,9 +319,9 @@ void LayoutPage::RestoreStandardMap() {
     // edits back on screen but cannot take the standard map out of the keyboard.
     const WriteResult result = WriteAskingAboutRecord([&](const WriteRecordPlace& place) {
         return WriteToKeyboard(context, StandardRestore([this] {
-                                   RemapEditor reset(m_Editor);
+                                   RemapEditor reset(m_Model.Editor());
                                    reset.ResetStandardLayer();
-                                   PushEdits(reset.Edits(),
+                                   m_Model.PushEdits(reset.Edits(),
                                              tr("Restore Standard Map (the keyboard keeps the standard map)"));
                                }),
                                place);
@@ -387,7 +367,7 @@ void LayoutPage::UpdateKeyNames() {
     const bool fn_layer = m_Layer == Layer::Fn;
     for (int i = 0; i < RemapKeyCount; ++i) {
         BeforeKeys().SetName(i, BeforeKeyName(i, fn_layer));
-        AfterKeys().SetName(i, AfterKeyName(i, m_Editor.AfterKey(i), fn_layer));
+        AfterKeys().SetName(i, AfterKeyName(i, m_Model.Editor().AfterKey(i), fn_layer));
     }
 }
 
@@ -404,12 +384,6 @@ QLabel* LayoutPage::HintLine() {
     return m_Widgets.HintLine;
 }
 
-void LayoutPage::PushEdits(const RemapEdits& after, const QString& text) {
-    RemapEdits before = m_Editor.Edits();
-    if (before == after) return;  // nothing to take back
-    m_UndoStack->push(new EditsUndoStep(m_Editor, std::move(before), after, text));
-}
-
 std::optional<KeyMapError> LayoutPage::RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const {
     // A map may change keys this size does not show; taking it here would
     // write edits the window cannot show. The keys are named, with the
@@ -417,7 +391,7 @@ std::optional<KeyMapError> LayoutPage::RefuseHiddenChanges(const RemapEditor& lo
     const SizeLayout& layout = LayoutOf(m_Size);
     QStringList keys;
     for (int i = 0; i < RemapKeyCount; ++i) {
-        if (layout.IsKeyShown(i) || loaded.AfterKey(i) == m_Editor.AfterKey(i)) continue;
+        if (layout.IsKeyShown(i) || loaded.AfterKey(i) == m_Model.Editor().AfterKey(i)) continue;
         QStringList sizes;
         for (const SizeInfo& info : SizesInDisplayOrder()) {
             if (LayoutOf(info.Size).IsKeyShown(i)) sizes << ToQString(SizeCaption(info.Size));
@@ -433,10 +407,10 @@ std::optional<KeyMapError> LayoutPage::RefuseHiddenChanges(const RemapEditor& lo
 }
 
 std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
-    RemapEditor loaded(m_Editor);
+    RemapEditor loaded(m_Model.Editor());
     if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
     if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, path)) return refused;
-    PushEdits(loaded.Edits(),
+    m_Model.PushEdits(loaded.Edits(),
               tr("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
     return std::nullopt;
 }
@@ -446,17 +420,17 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
     // A layer without a record keeps what the page has: its drops, as Save
     // Map would write them.
     KeyMapError error;
-    std::optional<KeyMap> map = ParseKeyMap(SaveKeyMap(m_Editor), "", m_Editor.KeyDefs(), error);
+    std::optional<KeyMap> map = ParseKeyMap(SaveKeyMap(m_Model.Editor()), "", m_Model.Editor().KeyDefs(), error);
     if (!map) return error;
     if (std_layer != nullptr) map->Std = std_layer->Map.Std;
     if (fn_layer != nullptr) map->Fn = fn_layer->Map.Fn;
-    RemapEditor loaded(m_Editor);
+    RemapEditor loaded(m_Model.Editor());
     const std::string& map_path = std_layer != nullptr  ? std_layer->MapPath
                                   : fn_layer != nullptr ? fn_layer->MapPath
                                                         : std::string();
     if (std::optional<KeyMapError> refused = ApplyKeyMap(*map, map_path, loaded)) return refused;
     if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, map_path)) return refused;
-    PushEdits(loaded.Edits(), OpenLastWrittenStepText());
+    m_Model.PushEdits(loaded.Edits(), OpenLastWrittenStepText());
     return std::nullopt;
 }
 
@@ -486,30 +460,9 @@ void LayoutPage::EndNotice() {
     m_Notice.clear();
 }
 
-std::string LayoutPage::LayerState(Layer layer) const {
-    return SaveKeyMap(m_Editor, layer == Layer::Std ? KeyMapLayers::StdOnly : KeyMapLayers::FnOnly);
-}
-
-bool LayoutPage::HasUnsafeEdits() const {
-    // A page starts with the factory tables, which nothing can lose; a
-    // layer's state as a key-map text is the same for every page until edited.
-    static const std::array<std::string, 2> factory = [] {
-        const RemapEditor editor(PageRemapKeys());
-        return std::array<std::string, 2>{SaveKeyMap(editor, KeyMapLayers::StdOnly),
-                                          SaveKeyMap(editor, KeyMapLayers::FnOnly)};
-    }();
-    for (const Layer layer : {Layer::Std, Layer::Fn}) {
-        const std::size_t i = layer == Layer::Std ? 0 : 1;
-        if (LayerState(layer) != m_SafeLayers[i].value_or(factory[i])) return true;
-    }
-    return false;
-}
-
-void LayoutPage::MarkSafe(Layer layer) { m_SafeLayers[layer == Layer::Std ? 0 : 1] = LayerState(layer); }
-
 void LayoutPage::RevertPage() {
-    const RemapEditor factory(m_Editor.KeyDefs());
-    PushEdits(factory.Edits(), tr("Revert Page"));
+    const RemapEditor factory(m_Model.Editor().KeyDefs());
+    m_Model.PushEdits(factory.Edits(), tr("Revert Page"));
 }
 
 DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices, bool swap) {
@@ -533,18 +486,18 @@ DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices
     }
     // Tried on a copy first: a refused drop or one that changes nothing
     // leaves the history (and its redo steps) alone.
-    RemapEditor trial(m_Editor);
+    RemapEditor trial(m_Model.Editor());
     const DropResult result = trial.DropOnto(m_Layer, source_index, target_indices, swap);
     QString status;
     if (result != DropResult::Applied) {
         status = RefusalText(result, source_index, target);
-    } else if (trial.Edits() == m_Editor.Edits()) {
+    } else if (trial.Edits() == m_Model.Editor().Edits()) {
         status = tr("%1 already has that; nothing was changed.").arg(PositionName(target));
     } else {
         // The step holds the edits after the drop: redo never replays it,
         // whatever layer is shown by then.
         const QString text = DropText(source_index, target, swap, m_Layer);
-        PushEdits(trial.Edits(), text);
+        m_Model.PushEdits(trial.Edits(), text);
         status = text + QLatin1Char('.');
     }
     if (m_Widgets.HintLine != nullptr) m_Widgets.HintLine->setText(status);
@@ -568,7 +521,7 @@ void LayoutPage::CancelDrag() {
 
 void LayoutPage::AfterKeyChanged(int index) {
     if (!m_Built) return;  // EnsureBuilt shows every edit when the keys are made
-    const AfterKeyState& state = m_Editor.AfterKey(index);
+    const AfterKeyState& state = m_Model.Editor().AfterKey(index);
     KeyboardView& keys = AfterKeys();
     // The key shows the edits of the layer selected only: in the standard
     // layer the caption dropped on it, in the Fn layer the function's picture

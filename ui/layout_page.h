@@ -20,6 +20,7 @@
 #include "session/status_log.h"
 #include "session/write_session.h"
 #include "ui/page_builder.h"
+#include "ui/page_model.h"
 #include "ui/zoom.h"
 
 class KeyGesture;
@@ -27,7 +28,6 @@ class InertButtons;
 class KeyboardView;
 class QAbstractButton;
 class QLabel;
-class QUndoStack;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -47,10 +47,11 @@ public:
     ~LayoutPage() override;
 
     LayoutSize Size() const { return m_Size; }
-    RemapEditor& Editor() { return m_Editor; }
-    const RemapEditor& Editor() const { return m_Editor; }
-    // Every edit of the page is a step here; undo never writes to the keyboard.
-    QUndoStack& UndoStack() { return *m_UndoStack; }
+    // The editor, the edits' undo history and which layers are safe.
+    PageModel& Model() { return m_Model; }
+    RemapEditor& Editor() { return m_Model.Editor(); }
+    const RemapEditor& Editor() const { return m_Model.Editor(); }
+    QUndoStack& UndoStack() { return m_Model.UndoStack(); }
     // The layer the radios show ("Std Setup" / "Fn Setup"): where drops go
     // and what "Activate New Map" writes.
     Layer ShownLayer() const { return m_Layer; }
@@ -83,13 +84,8 @@ public:
     void ShowNotice(const QString& text);
     static constexpr int NoticeTime = 5000;  // milliseconds
 
-    // Whether the page holds edits that quitting would lose: a layer that
-    // differs from the state last made safe, by writing it into the
-    // keyboard, saving or opening a key-map file, or opening the record of
-    // what was last written. Undo back to that state makes it safe again.
-    bool HasUnsafeEdits() const;
-    // The layer as it is now counts as safe.
-    void MarkSafe(Layer layer);
+    bool HasUnsafeEdits() const { return m_Model.HasUnsafeEdits(); }
+    void MarkSafe(Layer layer) { m_Model.MarkSafe(layer); }
 
     // Key maps and the Edit menu, each one undo step.
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
@@ -156,7 +152,6 @@ private:
     void ResetIdEdits();
     void UpdateKeyNames();
     void SelectLayer(Layer layer);
-    void PushEdits(const RemapEdits& after, const QString& text);
     DeviceContext Context();
     // Refuses a loaded map that changes keys this size does not show.
     std::optional<KeyMapError> RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const;
@@ -167,13 +162,10 @@ private:
     WriteResult WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write);
     // The outcome's message box.
     void ShowOutcome(UploadOutcome outcome);
-    // The layer's edits as a key-map file gives them, to compare with the
-    // state last made safe.
-    std::string LayerState(Layer layer) const;
     void EndNotice();
 
     LayoutSize m_Size;
-    RemapEditor m_Editor;
+    PageModel m_Model;
     Layer m_Layer = Layer::Std;
     PageWidgets m_Widgets;  // all nullptr until built
     std::unique_ptr<KeyGesture> m_Gesture;
@@ -181,11 +173,7 @@ private:
     QTimer* m_NoticeTimer;
     QString m_Notice;        // what the hint line says while m_NoticeTimer runs
     QString m_BeforeNotice;  // and what it said before
-    // Standard, Fn: LayerState when last made safe; nothing for the factory
-    // layer a page starts with.
-    std::array<std::optional<std::string>, 2> m_SafeLayers;
     LastWrittenStore* m_Records = nullptr;
-    QUndoStack* m_UndoStack;
     bool m_Built = false;
     double m_Zoom = 1.0;
 

@@ -1,0 +1,59 @@
+#include "ui/page_model.h"
+
+#include <QUndoCommand>
+
+#include <utility>
+
+#include "layouts/remap_keys.h"
+#include "model/key_map_file.h"
+
+namespace {
+
+// Every edit of a page as an undo step: a drop, Open Map, Revert Page and the
+// page side of Restore Standard Map. The edit is computed once, on a copy of
+// the editor; redo puts the edits after it in place, undo those from before,
+// whatever layer is shown by then.
+class EditsUndoStep : public QUndoCommand {
+public:
+    EditsUndoStep(RemapEditor& editor, RemapEdits before, RemapEdits after, const QString& text)
+        : QUndoCommand(text), m_Editor(editor), m_Before(std::move(before)), m_After(std::move(after)) {}
+
+    void redo() override { m_Editor.RestoreEdits(m_After); }
+    void undo() override { m_Editor.RestoreEdits(m_Before); }
+
+private:
+    RemapEditor& m_Editor;
+    RemapEdits m_Before;
+    RemapEdits m_After;
+};
+
+}  // namespace
+
+PageModel::PageModel(std::span<const RemapKeyDef, RemapKeyCount> keys) : m_Editor(keys) {}
+
+void PageModel::PushEdits(const RemapEdits& after, const QString& text) {
+    RemapEdits before = m_Editor.Edits();
+    if (before == after) return;
+    m_UndoStack.push(new EditsUndoStep(m_Editor, std::move(before), after, text));
+}
+
+std::string PageModel::LayerState(Layer layer) const {
+    return SaveKeyMap(m_Editor, layer == Layer::Std ? KeyMapLayers::StdOnly : KeyMapLayers::FnOnly);
+}
+
+bool PageModel::HasUnsafeEdits() const {
+    // A page starts with the factory tables, which nothing can lose; a
+    // layer's state as a key-map text is the same for every page until edited.
+    static const std::array<std::string, 2> factory = [] {
+        const RemapEditor editor(PageRemapKeys());
+        return std::array<std::string, 2>{SaveKeyMap(editor, KeyMapLayers::StdOnly),
+                                          SaveKeyMap(editor, KeyMapLayers::FnOnly)};
+    }();
+    for (const Layer layer : {Layer::Std, Layer::Fn}) {
+        const std::size_t i = layer == Layer::Std ? 0 : 1;
+        if (LayerState(layer) != m_SafeLayers[i].value_or(factory[i])) return true;
+    }
+    return false;
+}
+
+void PageModel::MarkSafe(Layer layer) { m_SafeLayers[layer == Layer::Std ? 0 : 1] = LayerState(layer); }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QUndoStack>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "model/remap_editor.h"
+
+// What one page holds, apart from its widgets: the editor, the undo history
+// of its edits and which layers are safe (written into the keyboard, saved
+// or opened as they are). Undo never writes to the keyboard. Needs no
+// widget; the page's view shows it and asks it for every change.
+class PageModel {
+public:
+    explicit PageModel(std::span<const RemapKeyDef, RemapKeyCount> keys);
+
+    RemapEditor& Editor() { return m_Editor; }
+    const RemapEditor& Editor() const { return m_Editor; }
+    QUndoStack& UndoStack() { return m_UndoStack; }
+
+    // The edits after an edit, as one undo step named text; nothing when they
+    // are the edits the page has already (nothing to take back).
+    void PushEdits(const RemapEdits& after, const QString& text);
+
+    // Whether the page holds edits that quitting would lose: a layer that
+    // differs from the state last made safe, by writing it into the
+    // keyboard, saving or opening a key-map file, or opening the record of
+    // what was last written. Undo back to that state makes it safe again.
+    bool HasUnsafeEdits() const;
+    // The layer as it is now counts as safe.
+    void MarkSafe(Layer layer);
+
+private:
+    // The layer's edits as a key-map file gives them.
+    std::string LayerState(Layer layer) const;
+
+    RemapEditor m_Editor;
+    QUndoStack m_UndoStack;
+    // Standard, Fn: LayerState when last made safe; nothing for the factory
+    // layer a page starts with.
+    std::array<std::optional<std::string>, 2> m_SafeLayers;
+};
