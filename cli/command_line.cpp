@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "cli/sheet_format.h"
+#include "device/keyboard_search.h"
 #include "device/keyboard_status.h"
 #include "device/remap_report.h"
 #include "device/table_log.h"
@@ -299,10 +300,11 @@ int RunList(const CommandInput& input) {
             << ".\nCheck that the hidraw driver is loaded and try again.\n";
         return ExitNoKeyboard;
     }
-    int found = 0;
+    const std::vector<const HidInterface*> matches = MatchingInterfaces(listed.Value, options.Vendor, options.Product);
+    const std::optional<ReportTarget> target = ChooseReportTarget(matches);
     bool permission_missing = false;
-    WalkMatchingInterfaces(listed.Value, options.Vendor, options.Product, [&](const HidInterface& interface) {
-        ++found;
+    for (std::size_t index = 0; index < matches.size(); ++index) {
+        const HidInterface& interface = *matches[index];
         out << interface.Path << "  usage page ";
         if (interface.UsagePage) {
             char text[8];
@@ -315,14 +317,15 @@ int RunList(const CommandInput& input) {
         const HidError access = platform.ProbeWriteAccess(interface.Path);
         const KeyboardState state = AccessState(access);
         if (state == KeyboardState::Writable) {
-            out << "  writable\n";
+            out << "  writable";
         } else {
-            out << "  not writable: " << access.Text << '\n';
+            out << "  not writable: " << access.Text;
             if (state == KeyboardState::NoPermission) permission_missing = true;
         }
-        return true;
-    });
-    if (found == 0) {
+        if (target && target->Index == index) out << "  takes the reports (" << ReportTargetReason(*target) << ')';
+        out << '\n';
+    }
+    if (matches.empty()) {
         err << "quillo: no HID interface with the ids " << IdsText(options)
             << " was found. Plug the keyboard in, or give other ids with --vid and --pid.\n";
         return ExitNoKeyboard;

@@ -40,6 +40,8 @@ struct HidInterface {
     HidIds Ids;
     // Of the interface's top-level collection, when the platform knows it.
     std::optional<std::uint16_t> UsagePage;
+    // Its HID report descriptor; nothing when it cannot be read.
+    std::optional<std::vector<std::uint8_t>> ReportDescriptor{};
 };
 
 // A HID interface that came, went or changed (its permissions, say).

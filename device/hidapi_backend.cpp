@@ -1,5 +1,6 @@
 #include "device/hidapi_backend.h"
 
+#include <fcntl.h>
 #include <hidapi.h>
 #include <libudev.h>
 #include <sys/stat.h>
@@ -11,14 +12,43 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <optional>
+#include <string_view>
 #include <new>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "device/report_descriptor.h"
 #include "support/utf8.h"
 
 namespace {
+
+// The report descriptor of a hidraw node, as the kernel gives it in sysfs
+// (/sys/class/hidraw/hidrawN/device/report_descriptor); hidapi 0.13 has no
+// call for it. Nothing when the node is no /dev/hidrawN or the file cannot
+// be read.
+std::optional<std::vector<std::uint8_t>> ReportDescriptorOf(const std::string& node) {
+    constexpr std::string_view Prefix = "/dev/";
+    if (!node.starts_with(Prefix)) return std::nullopt;
+    const std::string name = node.substr(Prefix.size());
+    if (!name.starts_with("hidraw") || name.find('/') != std::string::npos) return std::nullopt;
+    const std::string path = "/sys/class/hidraw/" + name + "/device/report_descriptor";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(MaxReportDescriptorSize + 1);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (got == 0 || got > MaxReportDescriptorSize) return std::nullopt;
+    bytes.resize(got);
+    return bytes;
+}
 
 // hidapi explains failures in wide text; wchar_t is UTF-32 on Linux.
 std::string Utf8(const wchar_t* text) {
@@ -113,7 +143,8 @@ HidResult<std::vector<HidInterface>> HidapiPlatform::Enumerate(HidIds ids) {
         for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) {
             // An interface without a device node cannot be opened.
             if (entry->path == nullptr) continue;
-            listed.Value.push_back({entry->path, {entry->vendor_id, entry->product_id}, entry->usage_page});
+            listed.Value.push_back({entry->path, {entry->vendor_id, entry->product_id}, entry->usage_page,
+                                    ReportDescriptorOf(entry->path)});
         }
     } catch (const std::bad_alloc&) {
         listed = {{}, {ENOMEM, std::strerror(ENOMEM)}};

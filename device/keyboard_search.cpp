@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include "device/report_descriptor.h"
+
 namespace {
 
 bool IdsMatch(const HidIds& ids, std::uint32_t vendor_id, std::uint32_t product_id) {
@@ -58,33 +60,55 @@ SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObser
     if (listed.Error.Code == ENOMEM) return SearchResult::OutOfMemory;
     if (!listed.Ok()) observer.ListFailed(listed.Error);
 
-    bool found = false;
-    WalkMatchingInterfaces(listed.Value, link.VendorId, link.ProductId, [&](const HidInterface& interface) {
-        found = true;
-        const std::string& path = interface.Path;
-        link.DevicePath = path;
-        observer.KeyboardFound();
-        HidResult<HidHandle> write = platform.Open(path);
-        if (write.Ok() && write.Value == HidHandle::None) write.Error = {EBADF, "no handle"};
-        if (write.Ok()) {
-            // The node may have gone to another device since it was listed.
-            const HidResult<HidIds> ids = platform.ReadIds(write.Value);
-            if (!ids.Ok() || !IdsMatch(ids.Value, link.VendorId, link.ProductId)) {
-                platform.Close(write.Value);
-                write.Error = {ENODEV, ids.Ok() ? path + " now belongs to another device (" + IdsText(ids.Value) + ")"
-                                                : path + ": the ids of the opened device cannot be read (" +
-                                                      ids.Error.Text + ")"};
-            }
+    const std::vector<const HidInterface*> matches = MatchingInterfaces(listed.Value, link.VendorId, link.ProductId);
+    const std::optional<ReportTarget> target = ChooseReportTarget(matches);
+    if (!target) return SearchResult::NotFound;
+    const std::string& path = matches[target->Index]->Path;
+    link.DevicePath = path;
+    observer.KeyboardFound();
+    HidResult<HidHandle> write = platform.Open(path);
+    if (write.Ok() && write.Value == HidHandle::None) write.Error = {EBADF, "no handle"};
+    if (write.Ok()) {
+        // The node may have gone to another device since it was listed.
+        const HidResult<HidIds> ids = platform.ReadIds(write.Value);
+        if (!ids.Ok() || !IdsMatch(ids.Value, link.VendorId, link.ProductId)) {
+            platform.Close(write.Value);
+            write.Error = {ENODEV, ids.Ok() ? path + " now belongs to another device (" + IdsText(ids.Value) + ")"
+                                            : path + ": the ids of the opened device cannot be read (" +
+                                                  ids.Error.Text + ")"};
         }
-        if (write.Ok()) {
-            link.WriteHandle = write.Value;
-            observer.WriteOpened();
-        } else {
-            link.WriteHandle = HidHandle::None;
-            link.WriteOpenError = write.Error;
-            observer.WriteOpenFailed(write.Error);
-        }
-        return false;
+    }
+    if (write.Ok()) {
+        link.WriteHandle = write.Value;
+        observer.WriteOpened();
+    } else {
+        link.WriteHandle = HidHandle::None;
+        link.WriteOpenError = write.Error;
+        observer.WriteOpenFailed(write.Error);
+    }
+    return SearchResult::Found;
+}
+
+std::vector<const HidInterface*> MatchingInterfaces(const std::vector<HidInterface>& interfaces,
+                                                    std::uint32_t vendor_id, std::uint32_t product_id) {
+    std::vector<const HidInterface*> matches;
+    WalkMatchingInterfaces(interfaces, vendor_id, product_id, [&matches](const HidInterface& interface) {
+        matches.push_back(&interface);
+        return true;
     });
-    return found ? SearchResult::Found : SearchResult::NotFound;
+    return matches;
+}
+
+std::optional<ReportTarget> ChooseReportTarget(const std::vector<const HidInterface*>& matches) {
+    if (matches.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const std::optional<std::vector<std::uint8_t>>& descriptor = matches[i]->ReportDescriptor;
+        if (descriptor && DeclaresKeyMapReport(ReadFeatureReports(*descriptor))) return ReportTarget{i, true};
+    }
+    return ReportTarget{0, false};
+}
+
+std::string ReportTargetReason(const ReportTarget& target) {
+    return target.Declared ? "feature report, 64 bytes, no report id"
+                           : "first match: no interface declares a feature report of 64 bytes without a report id";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,24 @@ HidResult<std::vector<HidInterface>> ListMatchingInterfaces(HidPlatform& platfor
 void WalkMatchingInterfaces(const std::vector<HidInterface>& interfaces, std::uint32_t vendor_id,
                             std::uint32_t product_id, const std::function<bool(const HidInterface&)>& on_match);
 
-// Searches the present HID interfaces for the link's ids and opens the first
-// match for writing. The opened device must still carry the ids: a node that
+// Which of a keyboard's matching interfaces takes the key-map reports: the
+// first whose report descriptor declares a feature report of 64 data bytes
+// without a report id; where none does (or no descriptor can be read), the
+// first match, as the keyboard's own program writes.
+struct ReportTarget {
+    std::size_t Index = 0;  // among the matches, in their order
+    bool Declared = false;  // chosen by its descriptor, not as the first match
+};
+std::optional<ReportTarget> ChooseReportTarget(const std::vector<const HidInterface*>& matches);
+// Why the target takes the reports, as `quillo list` says it.
+std::string ReportTargetReason(const ReportTarget& target);
+
+// The matching interfaces of a list, in its order (see WalkMatchingInterfaces).
+std::vector<const HidInterface*> MatchingInterfaces(const std::vector<HidInterface>& interfaces,
+                                                    std::uint32_t vendor_id, std::uint32_t product_id);
+
+// Searches the present HID interfaces for the link's ids and opens the one
+// that takes the reports (ChooseReportTarget) for writing. The opened device must still carry the ids: a node that
 // was reused by another device between listing and opening is closed again and
 // counts as an open that failed (ENODEV).
 SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObserver& observer);

@@ -17,10 +17,9 @@ KeyboardStatus CheckInterfaceStatus(HidPlatform& platform, const std::string& pa
 KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id) {
     const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, vendor_id, product_id);
     if (!listed.Ok()) return {KeyboardState::NotConnected, {}, listed.Error};
-    KeyboardStatus status;
-    WalkMatchingInterfaces(listed.Value, vendor_id, product_id, [&](const HidInterface& interface) {
-        status = CheckInterfaceStatus(platform, interface.Path);
-        return false;
-    });
-    return status;
+    // The interface the reports would go to, as a search chooses it.
+    const std::vector<const HidInterface*> matches = MatchingInterfaces(listed.Value, vendor_id, product_id);
+    const std::optional<ReportTarget> target = ChooseReportTarget(matches);
+    if (!target) return {};
+    return CheckInterfaceStatus(platform, matches[target->Index]->Path);
 }

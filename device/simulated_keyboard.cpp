@@ -87,9 +87,24 @@ void SimulatedKeyboard::Fail(SimStep step, int nth) {
     m_FailNth = nth;
 }
 
+std::vector<std::uint8_t> KeyMapReportDescriptor() {
+    return {
+        0x06, 0x00, 0xFF,  // Usage Page (vendor 0xFF00)
+        0x09, 0x01,        // Usage (1)
+        0xA1, 0x01,        // Collection (Application)
+        0x15, 0x00,        //   Logical Minimum (0)
+        0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+        0x75, 0x08,        //   Report Size (8)
+        0x95, 0x40,        //   Report Count (64)
+        0x09, 0x01,        //   Usage (1)
+        0xB1, 0x02,        //   Feature (Data, Variable, Absolute)
+        0xC0,              // End Collection
+    };
+}
+
 std::vector<SimInterface> SimulatedKeyboard::CurrentInterfaces() const {
     std::vector<SimInterface> interfaces = m_Before;
-    if (m_Present && !m_Gone) interfaces.push_back({KeyboardPath, KeyboardIds, 0x0001});
+    if (m_Present && !m_Gone) interfaces.push_back({KeyboardPath, KeyboardIds, 0x0001, KeyMapReportDescriptor()});
     interfaces.insert(interfaces.end(), m_After.begin(), m_After.end());
     return interfaces;
 }
@@ -107,7 +122,7 @@ HidResult<std::vector<HidInterface>> SimulatedKeyboard::Enumerate(HidIds ids) {
         // As hid_enumerate filters: an id of 0 takes any.
         if (ids.VendorId != 0 && interface.Ids.VendorId != ids.VendorId) continue;
         if (ids.ProductId != 0 && interface.Ids.ProductId != ids.ProductId) continue;
-        listed.Value.push_back({interface.Path, interface.Ids, interface.UsagePage});
+        listed.Value.push_back({interface.Path, interface.Ids, interface.UsagePage, interface.ReportDescriptor});
     }
     return listed;
 }

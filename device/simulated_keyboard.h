@@ -30,7 +30,12 @@ struct SimInterface {
     std::string Path;
     HidIds Ids;
     std::optional<std::uint16_t> UsagePage = 0x0001;  // nothing: the platform cannot tell
+    std::optional<std::vector<std::uint8_t>> ReportDescriptor{};  // nothing: it cannot be read
 };
+
+// The report descriptor of the keyboard's own interface: a vendor collection
+// with one feature report of 64 data bytes, no report id.
+std::vector<std::uint8_t> KeyMapReportDescriptor();
 
 // One report as the keyboard saw it.
 struct SimReport {

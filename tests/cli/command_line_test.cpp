@@ -197,6 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
     // clang-format on
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 
+// What list says of the interface the reports go to, by its descriptor.
+const std::string TakesTheReports = "  takes the reports (feature report, 64 bytes, no report id)";
+
 TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
     const auto two_collections = [](SimulatedKeyboard& k) {
         k.AddInterfaceBefore({"/dev/hidraw0", {0x046D, 0xC52B}, 0x0001});
@@ -205,13 +208,15 @@ TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
     CommandRun run = RunQuillo(Args({"list", "--simulate"}), two_collections);
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw-sim-quillo  usage page 0x0001  writable",
+    EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw-sim-quillo  usage page 0x0001  writable" + TakesTheReports,
                                        "/dev/hidraw-sim-quillo  usage page 0xff00  writable"}));
 
     run = RunQuillo(Args({"list", "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); });
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_EQ(Lines(run.Out),
-              (Strings{"/dev/hidraw-sim-quillo  usage page 0x0001  not writable: simulated: Permission denied", "",
+              (Strings{"/dev/hidraw-sim-quillo  usage page 0x0001  not writable: simulated: Permission denied" +
+                           TakesTheReports,
+                       "",
                        "To let this user write to the keyboard:",
                        "Install the udev rule 70-quillo.rules (packaging/70-quillo.rules in the source; the package "
                        "puts it",
@@ -219,7 +224,9 @@ TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
                        "  sudo udevadm control --reload-rules && sudo udevadm trigger"}));
 
     run = RunQuillo(Args({"list", "--simulate", "--vid", "46d", "--pid", "C52B"}), two_collections);
-    EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw0  usage page 0x0001  writable"}));
+    // An interface without a readable descriptor takes the reports only as the first match.
+    EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw0  usage page 0x0001  writable  takes the reports (first match: no "
+                                       "interface declares a feature report of 64 bytes without a report id)"}));
 }
 
 // `quillo list` and the window's status line read one situation alike.
@@ -250,7 +257,7 @@ TEST(ListCommand, AgreesWithTheStatusLine) {
         EXPECT_EQ(run.Exit, ExitSuccess);
         const Strings lines = Lines(run.Out);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.front(), tracker.Status().Path + "  usage page 0x0001  " + c.Verdict);
+        EXPECT_EQ(lines.front(), tracker.Status().Path + "  usage page 0x0001  " + c.Verdict + TakesTheReports);
         EXPECT_EQ(run.Out.find("To let this user write to the keyboard:") != std::string::npos, c.FixShown);
     }
 }

@@ -51,11 +51,12 @@ TEST(BadInput, HundredsOfInterfacesWithoutTheKeyboard) {
 }
 
 TEST(BadInput, TheKeyboardAtAnOddLongPath) {
-    // A second matching interface with an odd path before the simulated
-    // keyboard's own takes the reports.
+    // The keyboard's interface at an odd path, with the simulated keyboard's
+    // own gone.
     TestPage page;
     const std::string path = std::string("/dev/\xFF\x01") + std::string(70000, 'k');
-    page.Keyboard.AddInterfaceBefore({path, SimulatedKeyboard::KeyboardIds});
+    page.Keyboard.Unplug();
+    page.Keyboard.AddInterfaceBefore({path, SimulatedKeyboard::KeyboardIds, 0xFF00, KeyMapReportDescriptor()});
     EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryFnTable}).Outcome, UploadOutcome::NewMapActivated);
     ASSERT_EQ(page.Keyboard.WriteOpens().size(), 1u);
     EXPECT_EQ(page.Keyboard.WriteOpens()[0], path);

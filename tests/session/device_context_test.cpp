@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cerrno>
 #include <chrono>
 #include <set>
@@ -159,12 +161,38 @@ TEST(UploadCommands, TwoActivationsSearchWriteAndCloseTwice) {
     EXPECT_EQ(page.Keyboard.OpenHandleCount(), 0);
 }
 
-TEST(UploadCommands, ActivateWritesThroughTheFirstMatchingInterface) {
-    TestPage page;
-    page.Keyboard.AddInterfaceBefore({"/dev/hidraw-first", SimulatedKeyboard::KeyboardIds});
-    EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryStdTable}).Outcome, UploadOutcome::NewMapActivated);
-    ASSERT_EQ(page.Keyboard.Reports().size(), 3u);
-    for (const SimReport& report : page.Keyboard.Reports()) EXPECT_EQ(report.Path, "/dev/hidraw-first");
+// All three reports go through the interface that declares the key-map
+// report, whichever place it has among the keyboard's interfaces; where
+// none declares it, through the first.
+TEST(UploadCommands, ActivateWritesThroughTheInterfaceThatTakesTheReports) {
+    struct Case {
+        const char* Name;
+        std::function<void(SimulatedKeyboard&)> Setup;
+        std::string Path;
+    };
+    const Case cases[] = {
+        {"another interface first",
+         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-first", SimulatedKeyboard::KeyboardIds, 0x000C}); },
+         SimulatedKeyboard::KeyboardPath},
+        {"another interface last",
+         [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw-last", SimulatedKeyboard::KeyboardIds, 0x000C}); },
+         SimulatedKeyboard::KeyboardPath},
+        {"none declares it",
+         [](SimulatedKeyboard& k) {
+             k.Unplug();
+             k.AddInterfaceBefore({"/dev/hidraw-first", SimulatedKeyboard::KeyboardIds, 0x000C});
+             k.AddInterfaceAfter({"/dev/hidraw-last", SimulatedKeyboard::KeyboardIds, 0xFF00});
+         },
+         "/dev/hidraw-first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestPage page;
+        c.Setup(page.Keyboard);
+        EXPECT_EQ(WriteToKeyboard(page.Context, {FactoryStdTable}).Outcome, UploadOutcome::NewMapActivated);
+        ASSERT_EQ(page.Keyboard.Reports().size(), 3u);
+        for (const SimReport& report : page.Keyboard.Reports()) EXPECT_EQ(report.Path, c.Path);
+    }
 }
 
 TEST(SendKeyCodeTable, ThroughNoHandleThreeWritesFailAndThePausesStillHappen) {

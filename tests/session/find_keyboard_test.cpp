@@ -27,6 +27,13 @@ const std::vector<std::string_view> StartOnly = {SearchStartedStatus};
 const std::vector<std::string_view> FoundOpened = {SearchStartedStatus, KeyboardFoundStatus, WriteOpenedStatus};
 const std::vector<std::string_view> FoundNotOpened = {SearchStartedStatus, KeyboardFoundStatus, WriteOpenFailedStatus};
 
+// A consumer-control collection with report ids and no feature report, as
+// a keyboard's media-key interface has.
+std::vector<std::uint8_t> MediaDescriptor() {
+    return {0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x02, 0x19, 0x00, 0x2A, 0x3C, 0x02, 0x15, 0x00,
+            0x26, 0x3C, 0x02, 0x95, 0x01, 0x75, 0x10, 0x81, 0x00, 0xC0};
+}
+
 auto Failing(SimStep step) {
     return [step](SimulatedKeyboard& keyboard) { keyboard.Fail(step); };
 }
@@ -70,9 +77,21 @@ std::vector<SearchCase> SearchCases() {
         {"vendor match with other product before the keyboard",
          [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw3", {0x0C45, 0x6300}}); }, true, FoundOpened,
          true, 0, {KeyboardPath}, {}},
-        {"two matching interfaces: only the first is opened",
-         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-first", KeyboardIds, 0x000C}); }, true,
-         FoundOpened, true, 0, {"/dev/hidraw-first"}, {}},
+        // Of a keyboard's interfaces, the one whose descriptor declares the
+        // key-map report takes it, wherever it is listed; without one, the first.
+        {"media interface listed first: the one with the feature report is opened",
+         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-media", KeyboardIds, 0x000C, MediaDescriptor()}); },
+         true, FoundOpened, true, 0, {KeyboardPath}, {}},
+        {"media interface listed last: the one with the feature report is opened",
+         [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw-media", KeyboardIds, 0x000C, MediaDescriptor()}); },
+         true, FoundOpened, true, 0, {KeyboardPath}, {}},
+        {"no interface declares the report: the first match is opened",
+         [](SimulatedKeyboard& k) {
+             k.Unplug();
+             k.AddInterfaceBefore({"/dev/hidraw-first", KeyboardIds, 0x000C, MediaDescriptor()});
+             k.AddInterfaceAfter({"/dev/hidraw-second", KeyboardIds, 0xFF00});
+         },
+         true, FoundOpened, true, 0, {"/dev/hidraw-first"}, {}},
         // clang-format on
     };
 }

@@ -3,7 +3,7 @@
 // keyboard does, and records each one (with a monotonic time stamp) so that the
 // test can check what really crossed the kernel's HID stack.
 //
-//   uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES]
+//   uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES] [--media N]
 //
 // --refuse N   the N-th feature report (counting from 1) is answered with an error
 // --ready FILE created once every device was started by the kernel
@@ -47,6 +47,7 @@ struct PeerOptions {
     std::string ReadyPath;
     int Devices = 1;
     int RefuseNumber = 0;  // 0: refuse none
+    int MediaDevice = -1;  // the device that is the keyboard's media-key interface, if any
     std::vector<std::uint8_t> TypeUsages;
 };
 
@@ -84,7 +85,23 @@ bool WriteEvent(int fd, const uhid_event& event) {
     return write(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event);
 }
 
-bool CreateDevice(int fd, int index) {
+// A media-key interface under the keyboard's ids: a consumer control with a
+// report id and no feature report, the interface a write must never take.
+// clang-format off
+constexpr std::uint8_t MediaReportDescriptor[] = {
+    0x05, 0x0C,                    // usage page: consumer
+    0x09, 0x01,                    // usage: consumer control
+    0xA1, 0x01,                    // collection: application
+    0x85, 0x02,                    //   report id 2
+    0x19, 0x00, 0x2A, 0x3C, 0x02,  //   usages: 0 .. 0x23C
+    0x15, 0x00, 0x26, 0x3C, 0x02,  //   values 0 .. 0x23C
+    0x95, 0x01, 0x75, 0x10,        //   1 field of 16 bits
+    0x81, 0x00,                    //   input: the usage pressed
+    0xC0,                          // end collection
+};
+// clang-format on
+
+bool CreateDevice(int fd, int index, bool media) {
     uhid_event event{};
     event.type = UHID_CREATE2;
     auto& c = event.u.create2;
@@ -92,8 +109,13 @@ bool CreateDevice(int fd, int index) {
     std::snprintf(reinterpret_cast<char*>(c.phys), sizeof c.phys, "quillo-vm/%d", index);
     // The uniq string reaches hidapi as the serial number: it tells the two twins apart.
     std::snprintf(reinterpret_cast<char*>(c.uniq), sizeof c.uniq, "quillo-vm-%d", index);
-    c.rd_size = sizeof KeyboardReportDescriptor;
-    std::memcpy(c.rd_data, KeyboardReportDescriptor, sizeof KeyboardReportDescriptor);
+    if (media) {
+        c.rd_size = sizeof MediaReportDescriptor;
+        std::memcpy(c.rd_data, MediaReportDescriptor, sizeof MediaReportDescriptor);
+    } else {
+        c.rd_size = sizeof KeyboardReportDescriptor;
+        std::memcpy(c.rd_data, KeyboardReportDescriptor, sizeof KeyboardReportDescriptor);
+    }
     c.bus = UsbBus;
     c.vendor = KeyboardVendorId;
     c.product = KeyboardProductId;
@@ -123,6 +145,8 @@ bool ParseOptions(int argc, char** argv, PeerOptions& options) {
             options.RefuseNumber = std::stoi(value);
         else if (name == "--type")
             options.TypeUsages = ParseUsages(value);
+        else if (name == "--media")
+            options.MediaDevice = std::stoi(value);
         else
             return false;
     }
@@ -210,7 +234,7 @@ int main(int argc, char** argv) {
     PeerOptions options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES]\n");
+                     "usage: uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES] [--media N]\n");
         return 2;
     }
     std::FILE* record = std::fopen(options.RecordPath.c_str(), "w");
@@ -229,7 +253,7 @@ int main(int argc, char** argv) {
     std::vector<int> fds;
     for (int i = 0; i < options.Devices; ++i) {
         const int fd = open("/dev/uhid", O_RDWR | O_CLOEXEC);
-        if (fd < 0 || !CreateDevice(fd, i)) {
+        if (fd < 0 || !CreateDevice(fd, i, i == options.MediaDevice)) {
             std::perror("uhid_peer: create device");
             return 1;
         }

@@ -148,6 +148,19 @@ two_devices() {
   quillo_vm_client check-record std /tmp/twins.rec ${first#quillo-vm-} uhid
 }
 
+# One keyboard with a media-key interface beside the vendor one, under the
+# same ids: the reports go to the interface whose descriptor declares the
+# 64-byte feature report, whichever is listed first, and none to the other.
+media_interface() {
+  local media=$1 vendor=$2
+  start_peer media$media 2 --media $media || return 1
+  quillo_vm_client quillo list | sed 's/^/vm:   list: /'
+  expect_outcome success std || return 1
+  stop_peer
+  show_record media$media
+  quillo_vm_client check-record std /tmp/media$media.rec $vendor uhid
+}
+
 no_permission() {
   start_peer nobody 1 || return 1
   expect_outcome permission std --as-nobody || return 1
@@ -213,7 +226,7 @@ usb_listed() {
   echo "$entries" | sed 's/^/vm:   hidapi: /'
   node=$(ls /dev/hidraw*)
   [ "$(echo "$node" | wc -l)" -eq 1 ] || return 1
-  echo "$listed" | grep -qx "$node  usage page 0x0001  writable" || return 1
+  echo "$listed" | grep -qx "$node  usage page 0x0001  writable  takes the reports (feature report, 64 bytes, no report id)" || return 1
   echo "$listed" | grep -qx "$node  usage page 0xff00  writable" || return 1
   echo "$listed" | grep -qx "exit=0" || return 1
   [ "$(echo "$entries" | grep -c "^path=$node .* interface=0 bus=1$")" -eq 2 ]
@@ -311,6 +324,8 @@ scenario "refused report fails the upload" refused_report
 scenario "vanished keyboard fails the upload" vanished_device
 scenario "missing keyboard is not found" missing_device
 scenario "two keyboards: only the first listed is written" two_devices
+scenario "a media interface made first: the vendor interface is written" media_interface 0 1
+scenario "a media interface made last: the vendor interface is written" media_interface 1 0
 scenario "no permission is told apart" no_permission
 scenario "hot-plug: the watch sees the keyboard come, go and come back" hot_plug
 scenario "key codes: each usage the keyboard can send maps back from its input code" key_codes
