@@ -490,7 +490,11 @@ DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices
     const DropResult result = trial.DropOnto(m_Layer, source_index, target_indices, swap);
     QString status;
     if (result != DropResult::Applied) {
-        status = RefusalText(result, source_index, target);
+        // A swap's second half drops the target's upper key onto the source's
+        // position: when that half refused, its keys are the ones to name.
+        const bool second_half = swap && source_index != target &&
+                                 m_Model.Editor().CheckDrop(m_Layer, source_index, target) == DropResult::Applied;
+        status = second_half ? RefusalText(result, target, source_index) : RefusalText(result, source_index, target);
     } else if (trial.Edits() == m_Model.Editor().Edits()) {
         status = tr("%1 already has that; nothing was changed.").arg(PositionName(target));
     } else {
