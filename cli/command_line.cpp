@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -53,7 +55,7 @@ constexpr std::string_view UdevFix =
     "  sudo udevadm control --reload-rules && sudo udevadm trigger\n";
 
 constexpr std::string_view HelpHead =
-    "Usage: quillo [--simulate[=LOG]]              start the window\n"
+    "Usage: quillo [--simulate[=LOG]] [--device DEVICE]  start the window\n"
     "       quillo COMMAND [OPTIONS]\n"
     "\n"
     "Remaps the keys of the USB keyboard 0C45:7908. Without a command the window starts.\n"
@@ -63,6 +65,9 @@ constexpr std::string_view HelpHead =
 constexpr std::string_view HelpTail =
     "\n"
     "Options:\n"
+    "  --device DEVICE       list, apply, restore, last and the window: the keyboard at DEVICE,\n"
+    "                        a hidraw node (/dev/hidraw3) or a port path as list prints it;\n"
+    "                        needed by apply and restore when several keyboards are connected\n"
     "  --layer std|fn        the layer of reports, apply and last (default std)\n"
     "  --last                apply: the key map last written into the keyboard (see last)\n"
     "  --no-record           apply, restore: write even when the record of writes cannot be\n"
@@ -81,12 +86,13 @@ constexpr std::string_view HelpTail =
     "Exit codes:\n"
     "  0  success\n"
     "  1  the window or the picture renderer could not start (no display)\n"
-    "  2  usage error: unknown command or option, missing or extra argument, bad value\n"
+    "  2  usage error: unknown command or option, missing or extra argument, bad value; for\n"
+    "     apply and restore, several keyboards connected and no --device (nothing was written)\n"
     "  3  bad file: a key-map file refused (nothing was applied), or a file not readable or writable,\n"
     "     or a picture name not ending in .png, .svg or .pdf; for apply and restore, a record of\n"
     "     writes that cannot be updated (nothing was written)\n"
-    "  4  no keyboard: no HID interface with the ids; for last and apply --last, no usable\n"
-    "     record of a write of that layer to these ids\n"
+    "  4  no keyboard: no HID interface with the ids, or none at --device; for last and\n"
+    "     apply --last, no usable record of a write of that layer to the keyboard\n"
     "  5  permission denied: this user may not write to the keyboard (install the udev rule)\n"
     "  6  the keyboard could not be opened for writing for another reason, or another Quillo\n"
     "     was writing to it and did not finish within a second (nothing was written)\n"
@@ -151,6 +157,7 @@ struct CommandOptions {
     LayoutSize Size = StartSize;
     std::uint16_t Vendor = DefaultKeyboardIds.VendorId;
     std::uint16_t Product = DefaultKeyboardIds.ProductId;
+    std::optional<std::string> Device;  // --device
 
     HidIds Ids() const { return {Vendor, Product}; }
 };
@@ -168,20 +175,33 @@ std::string IdsText(const CommandOptions& options) {
     return FormatHex4(options.Vendor) + ":" + FormatHex4(options.Product);
 }
 
+// A write that would have to pick one of several keyboards is refused.
+void TellSeveralKeyboards(const std::vector<std::string>& names, const CommandOptions& options, std::ostream& err) {
+    err << "quillo: " << names.size() << " keyboards with the ids " << IdsText(options)
+        << " are connected; name the one to write with --device:\n";
+    for (const std::string& name : names) err << "  " << name << '\n';
+    err << "Nothing was written.\n";
+}
+
 int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult& sent, const CommandOptions& options,
                 std::ostream& out, std::ostream& err) {
     switch (outcome) {
     case UploadOutcome::NewMapActivated:
         out << "Wrote the " << (options.FnLayer ? "fn" : "std") << " layer into the keyboard at " << link.DevicePath
-            << ".\n";
+            << " (" << link.KeyboardName << ").\n";
         return ExitSuccess;
     case UploadOutcome::StandardMapRestored:
-        out << "Wrote the factory standard layer into the keyboard at " << link.DevicePath << ".\n";
+        out << "Wrote the factory standard layer into the keyboard at " << link.DevicePath << " ("
+            << link.KeyboardName << ").\n";
         return ExitSuccess;
     case UploadOutcome::KeyboardNotFound:
+        if (options.Device) return ExitNoKeyboard;  // WriteAndTell said what is at the device
         err << "quillo: no keyboard with the ids " << IdsText(options)
             << " was found. Plug it in and try again; 'quillo list' shows what is there.\n";
         return ExitNoKeyboard;
+    case UploadOutcome::SeveralKeyboards:
+        TellSeveralKeyboards(link.KeyboardNames, options, err);
+        return ExitUsage;
     case UploadOutcome::AccessDenied:
         err << "quillo: permission denied: this user may not write to the keyboard at " << link.DevicePath << ".\n"
             << UdevFix;
@@ -230,13 +250,93 @@ std::optional<KeyCodeTable> TableAfterMap(const std::optional<std::string>& map_
 
 std::string_view LayerWord(bool fn_layer) { return fn_layer ? "fn" : "std"; }
 
-LastWrittenKey RecordKey(const CommandOptions& options) { return {options.Vendor, options.Product, options.FnLayer}; }
+// What --device names that holds no keyboard with the ids, said on err.
+void TellNoKeyboardAtDevice(HidPlatform& platform, const CommandOptions& options,
+                            const std::vector<std::string>& keyboards, std::ostream& err) {
+    const std::string& device = *options.Device;
+    err << "quillo: ";
+    if (device.starts_with('/')) {
+        const HidResult<std::vector<HidInterface>> every = platform.Enumerate({0, 0});
+        const auto there = std::find_if(every.Value.begin(), every.Value.end(),
+                                        [&device](const HidInterface& interface) { return interface.Path == device; });
+        struct stat node {};
+        if (there != every.Value.end()) {
+            err << PathForMessage(device) << " is the HID device " << FormatHex4(there->Ids.VendorId) << ':'
+                << FormatHex4(there->Ids.ProductId) << ", not a keyboard with the ids " << IdsText(options);
+        } else if (stat(device.c_str(), &node) == 0) {
+            err << PathForMessage(device) << " is no HID device node";
+        } else {
+            err << PathForMessage(device) << ": " << std::strerror(errno);
+        }
+    } else {
+        err << "no keyboard with the ids " << IdsText(options) << " is plugged in at " << QuoteForMessage(device);
+    }
+    if (keyboards.empty()) {
+        err << ", and none is connected.\n";
+    } else {
+        err << ". Connected:\n";
+        for (const std::string& name : keyboards) err << "  " << name << '\n';
+    }
+}
 
-// The usable record of the options' ids and layer; nothing (told on err) when
-// there is none or it was ignored.
-std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, const CommandOptions& options,
-                                                 std::ostream& err) {
-    LastWrittenLookup lookup = store.Read(RecordKey(options));
+// The keyboards with the options' ids as they are plugged in now.
+std::vector<KeyboardDevice> ConnectedKeyboards(const std::vector<HidInterface>& listed, const CommandOptions& options) {
+    return GroupKeyboards(MatchingInterfaces(listed, options.Vendor, options.Product));
+}
+
+std::vector<std::string> NamesOf(const std::vector<KeyboardDevice>& keyboards) {
+    std::vector<std::string> names;
+    for (const KeyboardDevice& keyboard : keyboards) names.push_back(KeyboardName(keyboard));
+    return names;
+}
+
+// Whose record a reading command reads (RecordKeyOf): the keyboard --device
+// names, or the first one connected (said on err when there are several), or
+// one recorded while none is connected. Nothing (told on err) when --device
+// names no keyboard (exit ExitNoKeyboard), or when writes is set, several
+// are connected and --device names none (exit ExitUsage).
+std::optional<LastWrittenKey> RecordKeyNow(const CommandInput& input, const LastWrittenStore& store, bool writes,
+                                           int& exit) {
+    const CommandOptions& options = input.Options;
+    const HidResult<std::vector<HidInterface>> listed =
+        ListMatchingInterfaces(*input.Keyboards, options.Vendor, options.Product);
+    const std::vector<KeyboardDevice> keyboards = ConnectedKeyboards(listed.Value, options);
+    const std::vector<std::string> names = NamesOf(keyboards);
+    std::string wanted;
+    if (options.Device) {
+        const KeyboardDevice* keyboard = FindKeyboardNamed(keyboards, *options.Device);
+        // A place may name a keyboard that is not plugged in now.
+        wanted = keyboard != nullptr ? KeyboardName(*keyboard) : *options.Device;
+    } else if (keyboards.size() > 1 && writes) {
+        TellSeveralKeyboards(names, options, input.Err);
+        exit = ExitUsage;
+        return std::nullopt;
+    } else if (keyboards.size() > 1) {
+        input.Err << "quillo: " << keyboards.size() << " keyboards with the ids " << IdsText(options)
+                  << " are connected; this is the record of the first, " << names.front()
+                  << " (name another with --device).\n";
+    }
+    const std::optional<LastWrittenKey> key =
+        options.Device && options.Device->starts_with('/') && wanted == *options.Device
+            ? std::nullopt
+            : RecordKeyOf(store, {options.Vendor, options.Product, options.FnLayer}, names, wanted);
+    if (!key) {
+        TellNoKeyboardAtDevice(*input.Keyboards, options, names, input.Err);
+        exit = ExitNoKeyboard;
+        return std::nullopt;
+    }
+    if (keyboards.empty() && !key->Keyboard.empty() && !options.Device && !writes) {
+        input.Err << "quillo: no keyboard with the ids " << IdsText(options)
+                  << " is connected; this is the record of " << key->Keyboard << ".\n";
+    }
+    return key;
+}
+
+// The usable record of key; nothing (told on err) when there is none or it
+// was ignored.
+std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, const LastWrittenKey& key,
+                                                 const CommandOptions& options, std::ostream& err) {
+    LastWrittenLookup lookup = store.Read(key);
     switch (lookup.State) {
     case LastWrittenLookup::Kind::Found: return std::move(lookup.Record);
     case LastWrittenLookup::Kind::Ignored:
@@ -248,7 +348,8 @@ std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, 
         err << "quillo: the record of the last write was ignored: " << lookup.Reason << '\n';
         break;
     case LastWrittenLookup::Kind::None:
-        err << "quillo: no write of the " << LayerWord(options.FnLayer) << " layer to " << IdsText(options)
+        err << "quillo: no write of the " << LayerWord(options.FnLayer) << " layer to "
+            << (key.Keyboard.empty() ? IdsText(options) : "the keyboard " + key.Keyboard)
             << " is recorded on this computer";
         if (store.Folder()) err << " (in " << *store.Folder() << ")";
         err << ".\n";
@@ -265,8 +366,12 @@ int WriteAndTell(const CommandInput& input,
     LastWrittenStore store = LastWrittenStore::FromEnvironment();
     StreamPrompter prompt(input.Err);
     HeadlessSession session(*input.Keyboards, prompt, options.Ids());
+    session.Context().Link.Wanted = options.Device.value_or("");
     const WriteResult result =
         write(session.Context(), WriteRecordPlace{&store, std::move(size), options.NoRecord});
+    if (result.Outcome == UploadOutcome::KeyboardNotFound && options.Device) {
+        TellNoKeyboardAtDevice(*input.Keyboards, options, session.Link().KeyboardNames, input.Err);
+    }
     if (result.Outcome == UploadOutcome::RecordNotMarked) {
         input.Err << "quillo: the record of writes cannot be updated: " << result.RecordProblem.value_or("")
                   << "\nNothing was written: left as it is, the record would still name the map before this "
@@ -300,35 +405,48 @@ int RunList(const CommandInput& input) {
             << ".\nCheck that the hidraw driver is loaded and try again.\n";
         return ExitNoKeyboard;
     }
-    const std::vector<const HidInterface*> matches = MatchingInterfaces(listed.Value, options.Vendor, options.Product);
-    const std::optional<ReportTarget> target = ChooseReportTarget(matches);
-    bool permission_missing = false;
-    for (std::size_t index = 0; index < matches.size(); ++index) {
-        const HidInterface& interface = *matches[index];
-        out << interface.Path << "  usage page ";
-        if (interface.UsagePage) {
-            char text[8];
-            std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(*interface.UsagePage));
-            out << text;
-        } else {
-            out << "unknown";
+    std::vector<KeyboardDevice> keyboards = ConnectedKeyboards(listed.Value, options);
+    if (options.Device) {
+        const KeyboardDevice* named = FindKeyboardNamed(keyboards, *options.Device);
+        if (named == nullptr) {
+            TellNoKeyboardAtDevice(platform, options, NamesOf(keyboards), err);
+            return ExitNoKeyboard;
         }
-        // The status line reads the same probe the same way.
-        const HidError access = platform.ProbeWriteAccess(interface.Path);
-        const KeyboardState state = AccessState(access);
-        if (state == KeyboardState::Writable) {
-            out << "  writable";
-        } else {
-            out << "  not writable: " << access.Text;
-            if (state == KeyboardState::NoPermission) permission_missing = true;
-        }
-        if (target && target->Index == index) out << "  takes the reports (" << ReportTargetReason(*target) << ')';
-        out << '\n';
+        keyboards = {*named};
     }
-    if (matches.empty()) {
+    if (keyboards.empty()) {
         err << "quillo: no HID interface with the ids " << IdsText(options)
             << " was found. Plug the keyboard in, or give other ids with --vid and --pid.\n";
         return ExitNoKeyboard;
+    }
+    // One block per keyboard: its name (what --device takes), then each of
+    // its interfaces.
+    bool permission_missing = false;
+    for (const KeyboardDevice& keyboard : keyboards) {
+        if (&keyboard != &keyboards.front()) out << '\n';
+        out << "keyboard " << KeyboardName(keyboard) << '\n';
+        for (std::size_t index = 0; index < keyboard.Interfaces.size(); ++index) {
+            const HidInterface& interface = *keyboard.Interfaces[index];
+            out << "  " << interface.Path << "  usage page ";
+            if (interface.UsagePage) {
+                char text[8];
+                std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(*interface.UsagePage));
+                out << text;
+            } else {
+                out << "unknown";
+            }
+            // The status line reads the same probe the same way.
+            const HidError access = platform.ProbeWriteAccess(interface.Path);
+            const KeyboardState state = AccessState(access);
+            if (state == KeyboardState::Writable) {
+                out << "  writable";
+            } else {
+                out << "  not writable: " << access.Text;
+                if (state == KeyboardState::NoPermission) permission_missing = true;
+            }
+            if (keyboard.Target.Index == index) out << "  takes the reports (" << ReportTargetReason(keyboard.Target) << ')';
+            out << '\n';
+        }
     }
     if (permission_missing) out << "\nTo let this user write to the keyboard:\n" << UdevFix;
     return ExitSuccess;
@@ -338,10 +456,16 @@ int RunApply(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     std::optional<RemapEditor> editor;
     std::string size;
+    std::optional<std::string> device = options.Device;
     if (options.Last) {
-        const std::optional<LastWrittenRecord> record =
-            FindLastWritten(LastWrittenStore::FromEnvironment(), options, input.Err);
+        int exit = ExitNoKeyboard;
+        const LastWrittenStore store = LastWrittenStore::FromEnvironment();
+        const std::optional<LastWrittenKey> key = RecordKeyNow(input, store, true, exit);
+        if (!key) return exit;
+        const std::optional<LastWrittenRecord> record = FindLastWritten(store, *key, options, input.Err);
         if (!record) return ExitNoKeyboard;
+        // The record's keyboard is the one written, even should others come meanwhile.
+        if (!key->Keyboard.empty()) device = key->Keyboard;
         editor.emplace(PageRemapKeys());
         // Read checked that the map loads whole.
         if (std::optional<KeyMapError> error = ApplyKeyMap(record->Map, record->MapPath, *editor)) {
@@ -356,6 +480,7 @@ int RunApply(const CommandInput& input) {
     return WriteAndTell(
         input,
         [&](DeviceContext& context, const WriteRecordPlace& record) {
+            if (device) context.Link.Wanted = *device;
             return WriteToKeyboard(context, LayerWrite(*editor, options.FnLayer ? Layer::Fn : Layer::Std), record);
         },
         size);
@@ -372,11 +497,15 @@ int RunRestore(const CommandInput& input) {
 
 int RunLast(const CommandInput& input) {
     const CommandOptions& options = input.Options;
+    int exit = ExitNoKeyboard;
     const LastWrittenStore store = LastWrittenStore::FromEnvironment();
-    const std::optional<LastWrittenRecord> record = FindLastWritten(store, options, input.Err);
+    const std::optional<LastWrittenKey> key = RecordKeyNow(input, store, false, exit);
+    if (!key) return exit;
+    const std::optional<LastWrittenRecord> record = FindLastWritten(store, *key, options, input.Err);
     if (!record) return ExitNoKeyboard;
     input.Out << record->MapText;
-    input.Err << "Last written to " << IdsText(options) << ", " << LayerWord(options.FnLayer)
+    input.Err << "Last written to " << (key->Keyboard.empty() ? IdsText(options) : key->Keyboard) << ", "
+              << LayerWord(options.FnLayer)
               << " layer: " << FormatLocalMinute(record->WrittenAt) << " (local time), ";
     if (record->Size.empty()) {
         input.Err << "by the command line";
@@ -428,7 +557,7 @@ struct Command {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         // clang-format off
-        {"list", "", "", {"vid", "pid"},
+        {"list", "", "", {"vid", "pid", "device"},
          "the HID interfaces with the keyboard's ids: path, usage page and\n"
          "whether this user can write to it (with the fix when not)",
          true, RunList},
@@ -436,16 +565,16 @@ const std::vector<Command>& Commands() {
          "print the three feature reports of a layer's table, one line of\n"
          "130 hexadecimal digits each (factory table, or after --map)",
          false, RunReports},
-        {"apply", "FILE", "last", {"layer", "vid", "pid", "last", "no-record"},
+        {"apply", "FILE", "last", {"layer", "vid", "pid", "last", "no-record", "device"},
          "write a layer's table after the key-map FILE (or the one last\n"
          "written, --last) into the keyboard, like \"Activate New Map\"",
          true, RunApply},
-        {"restore", "", "", {"vid", "pid", "no-record"},
+        {"restore", "", "", {"vid", "pid", "no-record", "device"},
          "write the factory standard table, like \"Restore Standard Map\"", true, RunRestore},
-        {"last", "", "", {"layer", "vid", "pid"},
+        {"last", "", "", {"layer", "vid", "pid", "device"},
          "print the key-map file of the layer last written into the keyboard\n"
          "from this computer (time and size on stderr)",
-         false, RunLast},
+         true, RunLast},
         {"export", "OUT", "", {"map", "size"},
          "draw both layers of a page (after --map, on --size) as a cheat\n"
          "sheet; OUT ends in .png, .svg or .pdf. Needs no display",
@@ -510,7 +639,8 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("SIZE"));
     const QCommandLineOption last(QStringLiteral("last"), QString());
     const QCommandLineOption no_record(QStringLiteral("no-record"), QString());
-    parser.addOptions({help, version, layer, map, vid, pid, size, last, no_record});
+    const QCommandLineOption device(QStringLiteral("device"), QString(), QStringLiteral("DEVICE"));
+    parser.addOptions({help, version, layer, map, vid, pid, size, last, no_record, device});
     if (!parser.parse(arguments)) return UsageError(err, PathForMessage(ArgumentBytes(parser.errorText())));
     const QStringList positional = parser.positionalArguments();
     const auto is_command = [](const std::string& word) {
@@ -568,7 +698,7 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
         }
     }
     const QStringList given_options = parser.optionNames();
-    for (const QCommandLineOption* single : {&layer, &map, &vid, &pid, &size, &last, &no_record}) {
+    for (const QCommandLineOption* single : {&layer, &map, &vid, &pid, &size, &last, &no_record, &device}) {
         if (given_options.count(single->names().front()) > 1) {
             return UsageError(err, "--" + single->names().front().toStdString() + " is given more than once");
         }
@@ -587,6 +717,10 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
         options.FnLayer = value == QLatin1String("fn");
     }
     if (parser.isSet(map)) options.Map = ArgumentBytes(parser.value(map));
+    if (parser.isSet(device)) {
+        options.Device = ArgumentBytes(parser.value(device));
+        if (options.Device->empty()) return UsageError(err, "--device is empty; give a hidraw node or a port path");
+    }
     if (parser.isSet(size)) {
         const std::string value = ArgumentBytes(parser.value(size));
         const auto sizes = SizesInDisplayOrder();

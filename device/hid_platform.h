@@ -42,6 +42,12 @@ struct HidInterface {
     std::optional<std::uint16_t> UsagePage;
     // Its HID report descriptor; nothing when it cannot be read.
     std::optional<std::vector<std::uint8_t>> ReportDescriptor{};
+    // Where its device is plugged, the same for every interface of one
+    // device (a USB port path in the form of udev's ID_PATH, e.g.
+    // "pci-0000:00:14.0-usb-0:2"); empty when the platform cannot tell.
+    std::string Place{};
+    // The device's serial number; empty where it has none.
+    std::string Serial{};
 };
 
 // A HID interface that came, went or changed (its permissions, say).

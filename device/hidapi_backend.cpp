@@ -19,24 +19,28 @@
 #include <utility>
 #include <vector>
 
+#include "device/device_place.h"
 #include "device/report_descriptor.h"
 #include "support/utf8.h"
 
 namespace {
 
-// The report descriptor of a hidraw node, as the kernel gives it in sysfs
-// (/sys/class/hidraw/hidrawN/device/report_descriptor); hidapi 0.13 has no
-// call for it. Nothing when the node is no /dev/hidrawN or the file cannot
-// be read.
-std::optional<std::vector<std::uint8_t>> ReportDescriptorOf(const std::string& node) {
+// The sysfs folder of a hidraw node's HID device
+// (/sys/class/hidraw/hidrawN/device); nothing when the node is no /dev/hidrawN.
+std::optional<std::string> HidDeviceFolder(const std::string& node) {
     constexpr std::string_view Prefix = "/dev/";
     if (!node.starts_with(Prefix)) return std::nullopt;
     const std::string name = node.substr(Prefix.size());
     if (!name.starts_with("hidraw") || name.find('/') != std::string::npos) return std::nullopt;
-    const std::string path = "/sys/class/hidraw/" + name + "/device/report_descriptor";
+    return "/sys/class/hidraw/" + name + "/device";
+}
+
+// At most limit bytes of a file (one more tells that it is longer); nothing
+// when it cannot be read or is empty.
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path, std::size_t limit) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes(MaxReportDescriptorSize + 1);
+    std::vector<std::uint8_t> bytes(limit + 1);
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
@@ -45,9 +49,35 @@ std::optional<std::vector<std::uint8_t>> ReportDescriptorOf(const std::string& n
         got += static_cast<std::size_t>(n);
     }
     close(fd);
-    if (got == 0 || got > MaxReportDescriptorSize) return std::nullopt;
+    if (got == 0) return std::nullopt;
     bytes.resize(got);
     return bytes;
+}
+
+// The report descriptor of a HID device, as the kernel gives it in sysfs;
+// hidapi 0.13 has no call for it.
+std::optional<std::vector<std::uint8_t>> ReportDescriptorIn(const std::string& folder) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadSmallFile(folder + "/report_descriptor", MaxReportDescriptorSize);
+    if (bytes && bytes->size() > MaxReportDescriptorSize) return std::nullopt;
+    return bytes;
+}
+
+// Where the HID device in folder is plugged (device/device_place.h).
+std::string PlaceOf(const std::string& folder) {
+    std::array<char, PATH_MAX> resolved{};
+    if (realpath(folder.c_str(), resolved.data()) == nullptr) return {};
+    std::string phys;
+    constexpr std::size_t MaxUeventBytes = 4096;
+    if (const std::optional<std::vector<std::uint8_t>> uevent = ReadSmallFile(folder + "/uevent", MaxUeventBytes)) {
+        const std::string_view text(reinterpret_cast<const char*>(uevent->data()), uevent->size());
+        constexpr std::string_view Key = "HID_PHYS=";
+        std::size_t at = text.starts_with(Key) ? 0 : text.find(std::string("\n").append(Key));
+        if (at != std::string_view::npos) {
+            at += text[at] == '\n' ? Key.size() + 1 : Key.size();
+            phys = text.substr(at, text.find('\n', at) - at);
+        }
+    }
+    return DevicePlace(resolved.data(), phys);
 }
 
 // hidapi explains failures in wide text; wchar_t is UTF-32 on Linux.
@@ -143,8 +173,13 @@ HidResult<std::vector<HidInterface>> HidapiPlatform::Enumerate(HidIds ids) {
         for (const hid_device_info* entry = head; entry != nullptr; entry = entry->next) {
             // An interface without a device node cannot be opened.
             if (entry->path == nullptr) continue;
-            listed.Value.push_back({entry->path, {entry->vendor_id, entry->product_id}, entry->usage_page,
-                                    ReportDescriptorOf(entry->path)});
+            HidInterface interface{entry->path, {entry->vendor_id, entry->product_id}, entry->usage_page};
+            if (const std::optional<std::string> folder = HidDeviceFolder(entry->path)) {
+                interface.ReportDescriptor = ReportDescriptorIn(*folder);
+                interface.Place = PlaceOf(*folder);
+            }
+            interface.Serial = Utf8(entry->serial_number);
+            listed.Value.push_back(std::move(interface));
         }
     } catch (const std::bad_alloc&) {
         listed = {{}, {ENOMEM, std::strerror(ENOMEM)}};

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <algorithm>
 
 #include "device/report_descriptor.h"
 
@@ -49,9 +50,12 @@ void WalkMatchingInterfaces(const std::vector<HidInterface>& interfaces, std::ui
     }
 }
 
-SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObserver& observer) {
+SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObserver& observer,
+                            bool first_of_several) {
     CloseDeviceHandles(platform, link);
     link.WriteOpenError = {};
+    link.KeyboardNames.clear();
+    link.KeyboardName.clear();
 
     // A list that cannot be had is searched as an empty one, and its cause
     // told; one that found no room stops the search.
@@ -60,10 +64,22 @@ SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObser
     if (listed.Error.Code == ENOMEM) return SearchResult::OutOfMemory;
     if (!listed.Ok()) observer.ListFailed(listed.Error);
 
-    const std::vector<const HidInterface*> matches = MatchingInterfaces(listed.Value, link.VendorId, link.ProductId);
-    const std::optional<ReportTarget> target = ChooseReportTarget(matches);
-    if (!target) return SearchResult::NotFound;
-    const std::string& path = matches[target->Index]->Path;
+    const std::vector<KeyboardDevice> keyboards =
+        GroupKeyboards(MatchingInterfaces(listed.Value, link.VendorId, link.ProductId));
+    for (const KeyboardDevice& keyboard : keyboards) link.KeyboardNames.push_back(KeyboardName(keyboard));
+    const KeyboardDevice* keyboard = nullptr;
+    if (!link.Wanted.empty()) {
+        keyboard = FindKeyboardNamed(keyboards, link.Wanted);
+        if (keyboard == nullptr) return SearchResult::NotNamed;
+    } else if (keyboards.empty()) {
+        return SearchResult::NotFound;
+    } else if (keyboards.size() > 1 && !first_of_several) {
+        return SearchResult::Several;
+    } else {
+        keyboard = &keyboards.front();
+    }
+    link.KeyboardName = KeyboardName(*keyboard);
+    const std::string& path = keyboard->ReportInterface().Path;
     link.DevicePath = path;
     observer.KeyboardFound();
     HidResult<HidHandle> write = platform.Open(path);
@@ -111,4 +127,36 @@ std::optional<ReportTarget> ChooseReportTarget(const std::vector<const HidInterf
 std::string ReportTargetReason(const ReportTarget& target) {
     return target.Declared ? "feature report, 64 bytes, no report id"
                            : "first match: no interface declares a feature report of 64 bytes without a report id";
+}
+
+std::vector<KeyboardDevice> GroupKeyboards(const std::vector<const HidInterface*>& matches) {
+    std::vector<KeyboardDevice> keyboards;
+    for (const HidInterface* interface : matches) {
+        const auto same = [interface](const KeyboardDevice& keyboard) {
+            return !interface->Place.empty() && keyboard.Place == interface->Place && keyboard.Serial == interface->Serial;
+        };
+        auto keyboard = std::find_if(keyboards.begin(), keyboards.end(), same);
+        if (keyboard == keyboards.end()) {
+            // Without a place the node is the only name there is.
+            keyboards.push_back({interface->Place.empty() ? interface->Path : interface->Place, interface->Serial, {}, {}});
+            keyboard = keyboards.end() - 1;
+        }
+        keyboard->Interfaces.push_back(interface);
+    }
+    for (KeyboardDevice& keyboard : keyboards) keyboard.Target = *ChooseReportTarget(keyboard.Interfaces);
+    return keyboards;
+}
+
+std::string KeyboardName(const KeyboardDevice& keyboard) {
+    return keyboard.Serial.empty() ? keyboard.Place : keyboard.Place + " serial " + keyboard.Serial;
+}
+
+const KeyboardDevice* FindKeyboardNamed(const std::vector<KeyboardDevice>& keyboards, std::string_view wanted) {
+    for (const KeyboardDevice& keyboard : keyboards) {
+        if (wanted == keyboard.Place || wanted == KeyboardName(keyboard)) return &keyboard;
+        for (const HidInterface* interface : keyboard.Interfaces) {
+            if (wanted == interface->Path) return &keyboard;
+        }
+    }
+    return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/hid_platform.h"
@@ -13,6 +14,13 @@ struct DeviceLink {
     std::string DevicePath;  // of the interface the last search found; kept when none was
     std::uint32_t VendorId = 0;
     std::uint32_t ProductId = 0;
+    // Which keyboard to write (see FindKeyboardNamed): a port path, a
+    // keyboard's name or one of its nodes; empty for the only one there.
+    std::string Wanted;
+    // The keyboards the last search found, by name, in their order, and the
+    // one it took (empty when it took none).
+    std::vector<std::string> KeyboardNames;
+    std::string KeyboardName;
     HidHandle WriteHandle = HidHandle::None;  // from a successful search until CloseDeviceHandles
     // Why the last open for writing failed; Code 0 when it did not.
     HidError WriteOpenError;
@@ -35,6 +43,8 @@ enum class SearchResult {
     NotFound,
     Found,        // an interface with the ids; the write handle tells whether it opened
     OutOfMemory,  // the room for a device path could not be had; the search stopped
+    Several,      // several keyboards and none wanted: none taken
+    NotNamed,     // no keyboard is the one wanted (others may be there)
 };
 
 // The present HID interfaces with the ids vendor_id:product_id, as the
@@ -62,15 +72,42 @@ std::optional<ReportTarget> ChooseReportTarget(const std::vector<const HidInterf
 // Why the target takes the reports, as `quillo list` says it.
 std::string ReportTargetReason(const ReportTarget& target);
 
+// One physical keyboard: the matching interfaces of one device (one Place
+// and Serial), in the platform's order, and the one that takes the reports.
+struct KeyboardDevice {
+    std::string Place;
+    std::string Serial;
+    std::vector<const HidInterface*> Interfaces;
+    ReportTarget Target;
+
+    const HidInterface& ReportInterface() const { return *Interfaces[Target.Index]; }
+};
+
+// Groups matching interfaces into keyboards, in the order each keyboard's
+// first interface was listed. An interface whose place the platform cannot
+// tell is a keyboard of its own.
+std::vector<KeyboardDevice> GroupKeyboards(const std::vector<const HidInterface*>& matches);
+
+// How the user names a keyboard: its place, then its serial number where it
+// has one ("pci-0000:00:14.0-usb-0:2 serial 5A01").
+std::string KeyboardName(const KeyboardDevice& keyboard);
+
+// The keyboard wanted names: its name, its place or the node of one of its
+// interfaces; null when none is.
+const KeyboardDevice* FindKeyboardNamed(const std::vector<KeyboardDevice>& keyboards, std::string_view wanted);
+
 // The matching interfaces of a list, in its order (see WalkMatchingInterfaces).
 std::vector<const HidInterface*> MatchingInterfaces(const std::vector<HidInterface>& interfaces,
                                                     std::uint32_t vendor_id, std::uint32_t product_id);
 
-// Searches the present HID interfaces for the link's ids and opens the one
-// that takes the reports (ChooseReportTarget) for writing. The opened device must still carry the ids: a node that
+// Searches the present HID interfaces for the link's ids, takes the keyboard
+// the link wants (the only one when it wants none; with several it takes
+// none, unless first_of_several) and opens its interface that takes the
+// reports (ChooseReportTarget) for writing. The opened device must still carry the ids: a node that
 // was reused by another device between listing and opening is closed again and
 // counts as an open that failed (ENODEV).
-SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObserver& observer);
+SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObserver& observer,
+                            bool first_of_several = false);
 
 // Closes the link's write handle, if open, and sets it to None.
 void CloseDeviceHandles(HidPlatform& platform, DeviceLink& link);

@@ -14,12 +14,18 @@ KeyboardStatus CheckInterfaceStatus(HidPlatform& platform, const std::string& pa
     return {AccessState(probe), path, probe};
 }
 
-KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id) {
+KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
+                                   std::string_view wanted) {
     const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, vendor_id, product_id);
     if (!listed.Ok()) return {KeyboardState::NotConnected, {}, listed.Error};
+    const std::vector<KeyboardDevice> keyboards =
+        GroupKeyboards(MatchingInterfaces(listed.Value, vendor_id, product_id));
+    if (keyboards.empty()) return {};
+    const KeyboardDevice* keyboard = wanted.empty() ? nullptr : FindKeyboardNamed(keyboards, wanted);
+    if (keyboard == nullptr) keyboard = &keyboards.front();
     // The interface the reports would go to, as a search chooses it.
-    const std::vector<const HidInterface*> matches = MatchingInterfaces(listed.Value, vendor_id, product_id);
-    const std::optional<ReportTarget> target = ChooseReportTarget(matches);
-    if (!target) return {};
-    return CheckInterfaceStatus(platform, matches[target->Index]->Path);
+    KeyboardStatus status = CheckInterfaceStatus(platform, keyboard->ReportInterface().Path);
+    for (const KeyboardDevice& each : keyboards) status.Keyboards.push_back(KeyboardName(each));
+    status.Keyboard = KeyboardName(*keyboard);
+    return status;
 }

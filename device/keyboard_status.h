@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "device/hid_platform.h"
 
@@ -18,10 +20,14 @@ struct KeyboardStatus {
     KeyboardState State = KeyboardState::NotConnected;
     std::string Path;  // the interface the state is about; empty when not connected
     HidError Error;    // why it cannot be written (or why the list could not be had)
+    // The keyboards connected, by name (KeyboardName), and the one the state
+    // is about.
+    std::vector<std::string> Keyboards{};
+    std::string Keyboard{};
 
     bool operator==(const KeyboardStatus& other) const {
         return State == other.State && Path == other.Path && Error.Code == other.Error.Code &&
-               Error.Text == other.Error.Text;
+               Error.Text == other.Error.Text && Keyboards == other.Keyboards && Keyboard == other.Keyboard;
     }
 };
 
@@ -29,8 +35,11 @@ struct KeyboardStatus {
 // and the status line read interfaces alike through it.
 KeyboardState AccessState(const HidError& probe);
 
-// The status of the first interface with the ids, as the search would take it.
-KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id);
+// The status of the keyboard wanted names (FindKeyboardNamed), or of the
+// first one where it names none that is there: of its interface that takes
+// the reports, as the search would take it.
+KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
+                                   std::string_view wanted = {});
 
 // The status of one interface known to carry the ids.
 KeyboardStatus CheckInterfaceStatus(HidPlatform& platform, const std::string& path);

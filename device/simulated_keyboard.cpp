@@ -104,7 +104,7 @@ std::vector<std::uint8_t> KeyMapReportDescriptor() {
 
 std::vector<SimInterface> SimulatedKeyboard::CurrentInterfaces() const {
     std::vector<SimInterface> interfaces = m_Before;
-    if (m_Present && !m_Gone) interfaces.push_back({KeyboardPath, KeyboardIds, 0x0001, KeyMapReportDescriptor()});
+    if (m_Present && !m_Gone) interfaces.push_back({KeyboardPath, KeyboardIds, 0x0001, KeyMapReportDescriptor(), KeyboardPlace});
     interfaces.insert(interfaces.end(), m_After.begin(), m_After.end());
     return interfaces;
 }
@@ -122,7 +122,8 @@ HidResult<std::vector<HidInterface>> SimulatedKeyboard::Enumerate(HidIds ids) {
         // As hid_enumerate filters: an id of 0 takes any.
         if (ids.VendorId != 0 && interface.Ids.VendorId != ids.VendorId) continue;
         if (ids.ProductId != 0 && interface.Ids.ProductId != ids.ProductId) continue;
-        listed.Value.push_back({interface.Path, interface.Ids, interface.UsagePage, interface.ReportDescriptor});
+        listed.Value.push_back({interface.Path, interface.Ids, interface.UsagePage, interface.ReportDescriptor,
+                                interface.Place, interface.Serial});
     }
     return listed;
 }

@@ -31,6 +31,8 @@ struct SimInterface {
     HidIds Ids;
     std::optional<std::uint16_t> UsagePage = 0x0001;  // nothing: the platform cannot tell
     std::optional<std::vector<std::uint8_t>> ReportDescriptor{};  // nothing: it cannot be read
+    std::string Place{};  // empty: the platform cannot tell (a keyboard of its own)
+    std::string Serial{};
 };
 
 // The report descriptor of the keyboard's own interface: a vendor collection
@@ -56,6 +58,9 @@ class SimulatedKeyboard : public HidPlatform {
 public:
     static constexpr HidIds KeyboardIds{0x0C45, 0x7908};
     static constexpr const char* KeyboardPath = "/dev/hidraw-sim-quillo";
+    // Where the simulated keyboard is plugged; an extra interface with this
+    // place is another interface of the keyboard.
+    static constexpr const char* KeyboardPlace = "simulated-usb-0:1";
 
     // With real_pause, Pause sleeps; otherwise it only moves the simulation's
     // clock, so tests see the pacing without waiting for it.

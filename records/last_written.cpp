@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,15 +42,6 @@ std::string LowerHexId(std::uint32_t id) {
 
 std::string_view LayerName(bool fn) { return fn ? "fn" : "std"; }
 
-std::string FileStem(const LastWrittenKey& key) {
-    std::string stem = LowerHexId(key.VendorId);
-    stem += '-';
-    stem += LowerHexId(key.ProductId);
-    stem += '-';
-    stem += LayerName(key.FnLayer);
-    return stem;
-}
-
 // FNV-1a, 64 bits: enough to tell a key map that is not the one recorded.
 std::string Fnv1a64(std::string_view text) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -60,6 +53,40 @@ std::string Fnv1a64(std::string_view text) {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     return hex;
 }
+
+// A keyboard's name as part of a file name: the bytes of a port path kept,
+// every other one as %XX, a name too long for a file name as its hash.
+std::string KeyboardFilePart(std::string_view name) {
+    constexpr std::size_t MaxPart = 150;
+    std::string part;
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '.' || c == ':' || c == '-') {
+            part += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(byte));
+            part += escaped;
+        }
+    }
+    return part.size() <= MaxPart ? part : "k" + Fnv1a64(name);
+}
+
+std::string FileStem(const LastWrittenKey& key) {
+    std::string stem = LowerHexId(key.VendorId);
+    stem += '-';
+    stem += LowerHexId(key.ProductId);
+    stem += '-';
+    if (!key.Keyboard.empty()) {
+        stem += KeyboardFilePart(key.Keyboard);
+        stem += '-';
+    }
+    stem += LayerName(key.FnLayer);
+    return stem;
+}
+
+// The record of the ids alone, which a machine's only keyboard inherits.
+LastWrittenKey IdsKey(const LastWrittenKey& key) { return {key.VendorId, key.ProductId, key.FnLayer}; }
 
 std::string UtcStamp(std::int64_t seconds) {
     const auto time = static_cast<std::time_t>(seconds);
@@ -155,8 +182,9 @@ struct MetaFields {
 // Checks a version-1 meta file against the record it should be; the reason
 // when it is not that.
 std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWrittenKey& key, MetaFields& fields) {
-    static constexpr std::string_view Known[] = {"format", "version", "vid",       "pid",         "layer",
-                                                 "size",   "written", "uncertain", "map-fnv1a64", "unfinished"};
+    static constexpr std::string_view Known[] = {"format",  "version",   "vid",         "pid",
+                                                 "keyboard", "layer",   "size",      "written",
+                                                 "uncertain", "map-fnv1a64", "unfinished"};
     for (const JsonMember& member : root.Members) {
         bool known = false;
         for (std::string_view name : Known) known = known || member.Key == name;
@@ -172,6 +200,12 @@ std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWritt
     if (vid == nullptr || pid == nullptr || layer == nullptr) return std::string("vid, pid or layer missing");
     if (*vid != LowerHexId(key.VendorId) || *pid != LowerHexId(key.ProductId) || *layer != LayerName(key.FnLayer)) {
         return std::string("it is the record of ") + QuoteForMessage(*vid + ":" + *pid + " " + *layer) +
+               ", not of this file name";
+    }
+    const std::string* keyboard = text("keyboard");
+    if ((keyboard != nullptr ? *keyboard : std::string()) != key.Keyboard) {
+        return std::string("it is the record of ") +
+               (keyboard != nullptr ? "the keyboard " + QuoteForMessage(*keyboard) : std::string("no one keyboard")) +
                ", not of this file name";
     }
     const std::string* size = text("size");
@@ -318,7 +352,13 @@ std::string LastWrittenStore::MetaPath(const LastWrittenKey& key) const {
     return (std::filesystem::path(m_Folder.value_or("")) / (FileStem(key) + ".meta.json")).string();
 }
 
-LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const { return Read(key, ReadAs::Stored); }
+LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key) const {
+    LastWrittenLookup lookup = Read(key, ReadAs::Stored);
+    if (lookup.State == LastWrittenLookup::Kind::None && key.OnlyKeyboard && !key.Keyboard.empty()) {
+        return Read(IdsKey(key), ReadAs::Stored);
+    }
+    return lookup;
+}
 
 LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key, ReadAs as) const {
     LastWrittenLookup lookup;
@@ -437,6 +477,7 @@ std::string LastWrittenStore::MetaText(const LastWrittenKey& key, std::string_vi
     field("version", std::to_string(LastWrittenVersion));
     field("vid", JsonStringLiteral(LowerHexId(key.VendorId)));
     field("pid", JsonStringLiteral(LowerHexId(key.ProductId)));
+    if (!key.Keyboard.empty()) field("keyboard", JsonStringLiteral(key.Keyboard));
     field("layer", JsonStringLiteral(LayerName(key.FnLayer)));
     field("size", JsonStringLiteral(size));
     field("written", JsonStringLiteral(UtcStamp(written)));
@@ -461,6 +502,14 @@ std::optional<std::string> LastWrittenStore::Record(const LastWrittenKey& key, s
     const std::string meta = MetaText(key, size, m_Clock(), false, map_text);
     if (const int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace); error != 0) {
         return meta_path + ": cannot be written: " + std::strerror(error);
+    }
+    if (key.OnlyKeyboard && !key.Keyboard.empty()) {
+        // The keyboard's own record replaces the ids' one. Should a file
+        // stay, it is read no more: the own record comes first, and the
+        // write marked the old one unfinished.
+        const LastWrittenKey ids = IdsKey(key);
+        unlink(MetaPath(ids).c_str());
+        unlink(MapPath(ids).c_str());
     }
     return std::nullopt;
 }
@@ -509,11 +558,66 @@ bool LastWrittenStore::MayHoldRecord(const LastWrittenKey& key) const {
     return false;
 }
 
-std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey& key) { return Rewrite(key, false); }
+std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey& key) {
+    std::optional<std::string> problem = Rewrite(key, false);
+    // The ids' record, where the keyboard inherited it, stays in its place.
+    if (key.OnlyKeyboard && !key.Keyboard.empty() && !problem) problem = Rewrite(IdsKey(key), false);
+    return problem;
+}
 
 std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey& key) {
+    std::optional<std::string> problem = MarkUnfinishedOne(key);
+    if (key.OnlyKeyboard && !key.Keyboard.empty() && !problem) problem = MarkUnfinishedOne(IdsKey(key));
+    return problem;
+}
+
+std::optional<std::string> LastWrittenStore::MarkUnfinishedOne(const LastWrittenKey& key) {
     // Nothing recorded (no folder, or neither file there): no old map can
     // look current after this write.
     if (!m_Folder || !MayHoldRecord(key)) return std::nullopt;
     return Rewrite(key, true);
+}
+
+std::vector<std::string> LastWrittenStore::RecordedKeyboards(const LastWrittenKey& key) const {
+    std::vector<std::string> names;
+    if (!m_Folder) return names;
+    const std::string prefix = LowerHexId(key.VendorId) + "-" + LowerHexId(key.ProductId) + "-";
+    const std::string suffix = "-" + std::string(LayerName(key.FnLayer)) + ".meta.json";
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(*m_Folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() <= prefix.size() + suffix.size()) {
+            continue;
+        }
+        std::string text;
+        std::string reason;
+        bool missing = false;
+        if (!ReadRecordFile(entry.path().string(), MaxLastWrittenMetaBytes, text, reason, missing)) continue;
+        const JsonParseResult parsed = ParseJson(text);
+        const JsonValue* keyboard = parsed.Value ? Member(*parsed.Value, "keyboard") : nullptr;
+        if (keyboard == nullptr || keyboard->Type != JsonValue::Kind::String || keyboard->Text.empty()) continue;
+        // Only the file its name would give is its record.
+        if (FileStem({key.VendorId, key.ProductId, key.FnLayer, keyboard->Text}) + ".meta.json" != name) continue;
+        names.push_back(keyboard->Text);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<LastWrittenKey> RecordKeyOf(const LastWrittenStore& store, const LastWrittenKey& ids,
+                                          const std::vector<std::string>& connected, std::string_view wanted) {
+    const auto named = [wanted](const std::string& name) {
+        return name == wanted || (name.starts_with(wanted) && name.substr(wanted.size()).starts_with(" serial "));
+    };
+    const auto key_of = [&ids](const std::string& name, bool only) {
+        return LastWrittenKey{ids.VendorId, ids.ProductId, ids.FnLayer, name, only};
+    };
+    const auto in_connected = wanted.empty() ? connected.begin()
+                                             : std::find_if(connected.begin(), connected.end(), named);
+    if (in_connected != connected.end()) return key_of(*in_connected, connected.size() == 1);
+    const std::vector<std::string> recorded = store.RecordedKeyboards(ids);
+    const auto in_recorded = wanted.empty() ? recorded.begin() : std::find_if(recorded.begin(), recorded.end(), named);
+    if (in_recorded != recorded.end()) return key_of(*in_recorded, false);
+    if (!wanted.empty()) return std::nullopt;
+    return ids;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/key_map_file.h"
 #include "support/text_template.h"
@@ -17,12 +18,17 @@
 // changed that).
 //
 // A record is two files in the state folder, both replaced atomically:
-//   0c45-7908-std.json       the layer's key map as a key-map file (the other
-//                            layer empty), loadable like any key map
-//   0c45-7908-std.meta.json  {"format": "quillo-last-written", "version": 1,
-//                            "vid", "pid", "layer", "size", "written" (UTC),
-//                            "uncertain", "map-fnv1a64", and "unfinished"
-//                            while a write is under way}
+//   0c45-7908-KEYBOARD-std.json       the layer's key map as a key-map file
+//                                     (the other layer empty), loadable like
+//                                     any key map
+//   0c45-7908-KEYBOARD-std.meta.json  {"format": "quillo-last-written",
+//                                     "version": 1, "vid", "pid", "keyboard",
+//                                     "layer", "size", "written" (UTC),
+//                                     "uncertain", "map-fnv1a64", and
+//                                     "unfinished" while a write is under way}
+// KEYBOARD is the keyboard's name with every byte but letters, digits, '.',
+// ':' and '-' written as %XX (a long one as "k" and a hash of it); the ids'
+// own record (0c45-7908-std.json, no "keyboard") is the older form.
 // The checksum ties the two: a key map that does not match its meta file (an
 // interrupted or outside change) is not taken.
 
@@ -59,6 +65,14 @@ struct LastWrittenKey {
     std::uint32_t VendorId = 0;
     std::uint32_t ProductId = 0;
     bool FnLayer = false;
+    // The keyboard's name (KeyboardName: its place and serial number); empty
+    // for the record of the ids alone, the one kept before keyboards were
+    // told apart.
+    std::string Keyboard{};
+    // The keyboard is the only one with the ids: where it has no record of
+    // its own, the ids' record is read for it, and its next write replaces
+    // that record with its own.
+    bool OnlyKeyboard = false;
 };
 
 struct LastWrittenRecord {
@@ -94,6 +108,16 @@ std::string FormatLocalMinute(std::int64_t seconds);
 std::string LastWrittenSummary(const LastWrittenLookup& std_layer, const LastWrittenLookup& fn_layer,
                                const TextTranslator& translate = {});
 
+class LastWrittenStore;
+
+// Whose record speaks for "the keyboard" of ids (a key without a keyboard):
+// the keyboard wanted (a name or a place) among those connected, else among
+// those recorded; without one wanted, the first connected, else the first
+// recorded; else the ids' own record. Nothing when wanted names none. The
+// names are KeyboardName's, connected in the platform's order.
+std::optional<LastWrittenKey> RecordKeyOf(const LastWrittenStore& store, const LastWrittenKey& ids,
+                                          const std::vector<std::string>& connected, std::string_view wanted = {});
+
 class LastWrittenStore {
 public:
     using Clock = std::function<std::int64_t()>;
@@ -125,6 +149,10 @@ public:
     // may be there: then the old map could still look current after the
     // write, and the write should not go ahead.
     std::optional<std::string> MarkUnfinished(const LastWrittenKey& key);
+    // The keyboards with a record of key's ids and layer here, by name, in
+    // name order (a file that names none is left out).
+    std::vector<std::string> RecordedKeyboards(const LastWrittenKey& key) const;
+
     // After a partial write: the record stays, marked uncertain (and no longer
     // unfinished). Nothing to mark without a record of version 1.
     std::optional<std::string> MarkUncertain(const LastWrittenKey& key);
@@ -132,6 +160,7 @@ public:
 private:
     enum class ReadAs { Stored, Finished };
     LastWrittenLookup Read(const LastWrittenKey& key, ReadAs as) const;
+    std::optional<std::string> MarkUnfinishedOne(const LastWrittenKey& key);
     std::optional<std::string> Rewrite(const LastWrittenKey& key, bool unfinished);
     std::optional<std::string> MakeFolder() const;
     // Whether either file of key's record is there, or cannot be told.

@@ -20,7 +20,7 @@ private:
 
 }  // namespace
 
-bool FindKeyboard(DeviceContext& context) {
+SearchResult FindKeyboard(DeviceContext& context) {
     // A malformed id has been told to the user already; the search goes on
     // with the id read last.
     context.Ids.UpdateIds(context.Link.VendorId, context.Link.ProductId, context.Prompt);
@@ -28,7 +28,7 @@ bool FindKeyboard(DeviceContext& context) {
     LoggingSearchObserver observer(context.Log);
     const SearchResult result = SearchKeyboard(context.Platform, context.Link, observer);
     if (result == SearchResult::OutOfMemory) context.Prompt.ShowMessage(OutOfMemoryMessage, PromptIcon::None);
-    return result == SearchResult::Found;
+    return result;
 }
 
 std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
@@ -48,6 +48,8 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
         return QT_TRANSLATE_NOOP("DeviceMessages", "另一个 Quillo 正在写入键盘!键盘布局没有改变，请稍后重试。");
     case UploadOutcome::RecordNotMarked:
         return QT_TRANSLATE_NOOP("DeviceMessages", "写入记录无法更新!键盘布局没有改变。");
+    case UploadOutcome::SeveralKeyboards:
+        return QT_TRANSLATE_NOOP("DeviceMessages", "连接了多个键盘!请在状态栏中选择要写入的键盘。键盘布局没有改变。");
     }
     return UploadOutcomeMessage(UploadOutcome::KeyboardNotFound);
 }

@@ -43,10 +43,10 @@ struct DeviceContext {
 
 // The page's search: brings the link's ids up to date from the context's
 // source (on the page both id edits: a malformed id is told and the search
-// goes on with the id read last), searches and logs each step. True
-// when a match was found, whether or not the open for writing succeeded (the
+// goes on with the id read last), searches and logs each step. Found when
+// the keyboard was found, whether or not the open for writing succeeded (the
 // write handle tells).
-bool FindKeyboard(DeviceContext& context);
+SearchResult FindKeyboard(DeviceContext& context);
 
 // How a writing command ended; the page turns it into its message box.
 enum class UploadOutcome {
@@ -58,6 +58,7 @@ enum class UploadOutcome {
     WriteFailed,          // opened, but at least one of the three reports failed
     Busy,                 // another Quillo was writing and did not finish within a second
     RecordNotMarked,      // found and open, but the old record of writes could not be marked: nothing sent
+    SeveralKeyboards,     // several keyboards with the ids and none chosen: nothing sent
 };
 
 // The exact text of the outcome's message box (title "Quillo"), as written

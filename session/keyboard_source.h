@@ -26,6 +26,9 @@ struct CommandPlatforms {
 struct KeyboardChoice {
     bool Simulate = false;
     std::optional<std::string> SimulateLog;  // --simulate=LOG; stderr without
+    // The window's --device: the keyboard it writes first (the commands read
+    // their own --device).
+    std::optional<std::string> Device{};
 };
 
 // Where messages (and a simulated keyboard's tables without a log file) go,

@@ -15,8 +15,13 @@ std::string KeyboardStatusText(const KeyboardStatus& status, const TextTranslato
 KeyboardStatusTracker::KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id)
     : m_Platform(platform), m_VendorId(vendor_id), m_ProductId(product_id) {}
 
+bool KeyboardStatusTracker::Choose(std::string wanted) {
+    m_Wanted = std::move(wanted);
+    return Refresh();
+}
+
 bool KeyboardStatusTracker::Refresh() {
-    KeyboardStatus status = CheckKeyboardStatus(m_Platform, m_VendorId, m_ProductId);
+    KeyboardStatus status = CheckKeyboardStatus(m_Platform, m_VendorId, m_ProductId, m_Wanted);
     // A list that cannot be had is "not connected"; its cause is for the log, not the line.
     if (status.State == KeyboardState::NotConnected) status = {};
     const bool changed = !(status == m_Status);
@@ -29,17 +34,19 @@ bool KeyboardStatusTracker::Apply(const std::vector<HidChange>& changes) {
     bool recheck_node = false;
     for (const HidChange& change : changes) {
         const bool ours = !m_Status.Path.empty() && change.Path == m_Status.Path;
-        if (ours && change.Action == HidChange::Kind::Removed) {
-            look_again = true;  // another interface of the keyboard may remain
+        if (change.Action != HidChange::Kind::Changed) {
+            look_again = true;  // a keyboard, or an interface of one, came or went
         } else if (ours) {
             recheck_node = true;  // its permissions may have changed
-        } else if (m_Status.State != KeyboardState::Writable && change.Action != HidChange::Kind::Removed) {
+        } else if (m_Status.State != KeyboardState::Writable) {
             look_again = true;  // this may be the keyboard, or a writable one
         }
     }
     if (look_again) return Refresh();
     if (!recheck_node) return false;
     KeyboardStatus status = CheckInterfaceStatus(m_Platform, m_Status.Path);
+    status.Keyboards = m_Status.Keyboards;
+    status.Keyboard = m_Status.Keyboard;
     const bool changed = !(status == m_Status);
     m_Status = std::move(status);
     return changed;

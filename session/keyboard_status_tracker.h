@@ -33,14 +33,19 @@ inline constexpr std::string_view AccessFixCommands =
     "sudo udevadm control --reload-rules && sudo udevadm trigger\n";
 
 // Follows the keyboard's status through the platform's change events. Only
-// what changed is looked at again: the node the status is about, or, while
-// no keyboard is connected (or the one there cannot be written), the list.
+// what changed is looked at again: the node the status is about, or the list
+// when a node came or went (it may be another keyboard) or while the one
+// there cannot be written.
 // Nothing here opens the keyboard for writing.
 class KeyboardStatusTracker {
 public:
     KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id);
 
     const KeyboardStatus& Status() const { return m_Status; }
+    // Which keyboard the status is about where several are connected (a
+    // KeyboardName); empty, or one that is not there, for the first. True
+    // when the status changed.
+    bool Choose(std::string wanted);
     // A full look at the interfaces; true when the status changed.
     bool Refresh();
     // The changes the platform announced; true when the status changed.
@@ -50,5 +55,6 @@ private:
     HidPlatform& m_Platform;
     std::uint32_t m_VendorId;
     std::uint32_t m_ProductId;
+    std::string m_Wanted;
     KeyboardStatus m_Status;
 };

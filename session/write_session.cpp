@@ -20,7 +20,13 @@ UploadOutcome OpenFailureOutcome(const DeviceLink& link) {
 // table cannot be written, with the outcome that says why.
 std::optional<UploadOutcome> PrepareWrite(DeviceContext& context, std::chrono::milliseconds patience,
                                           std::optional<WriteLock>& lock) {
-    if (!FindKeyboard(context)) return UploadOutcome::KeyboardNotFound;
+    switch (FindKeyboard(context)) {
+    case SearchResult::Found: break;
+    case SearchResult::Several: return UploadOutcome::SeveralKeyboards;
+    case SearchResult::NotFound:
+    case SearchResult::NotNamed:
+    case SearchResult::OutOfMemory: return UploadOutcome::KeyboardNotFound;
+    }
     if (context.Link.WriteHandle == HidHandle::None) {
         CloseDeviceHandles(context.Platform, context.Link);
         return OpenFailureOutcome(context.Link);
@@ -75,7 +81,9 @@ WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request,
         result.Outcome = *refused;
         return result;
     }
-    const LastWrittenKey key{context.Link.VendorId, context.Link.ProductId, request.FnLayer};
+    const DeviceLink& link = context.Link;
+    const LastWrittenKey key{link.VendorId, link.ProductId, request.FnLayer, link.KeyboardName,
+                             link.KeyboardNames.size() == 1};
     const HeldSignals held;
     // Before the first report the layer's record stops counting as current:
     // left as it is, it would still name the map before this write.

@@ -111,7 +111,7 @@ TEST(WindowSignal, ASignalDuringAWriteEndsTheWindowOnlyAfterTheWholeTableAndItsR
             ASSERT_TRUE(std::getline(written, line)) << "no whole table reached the keyboard";
             EXPECT_EQ(line, TableLogLine(FactoryStdTable));
             const LastWrittenStore store(state + "/quillo");
-            const LastWrittenLookup lookup = store.Read({0x0C45, 0x7908, false});
+            const LastWrittenLookup lookup = store.Read({0x0C45, 0x7908, false, SimulatedKeyboard::KeyboardPlace, true});
             EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
             EXPECT_FALSE(lookup.Record.Uncertain);
         }

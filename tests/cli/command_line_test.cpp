@@ -120,14 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
     // clang-format off
     testing::Values(
         WriteCase{"ApplyStd", {"apply", "MAP"}, TableLine(MappedStdReports),
-                  "Wrote the std layer into the keyboard at /dev/hidraw-sim-quillo.\n"},
+                  "Wrote the std layer into the keyboard at /dev/hidraw-sim-quillo (simulated-usb-0:1).\n"},
         WriteCase{"ApplyFn", {"apply", "--layer", "fn", "MAP"}, TableLine(MappedFnReports),
-                  "Wrote the fn layer into the keyboard at /dev/hidraw-sim-quillo.\n"},
+                  "Wrote the fn layer into the keyboard at /dev/hidraw-sim-quillo (simulated-usb-0:1).\n"},
         WriteCase{"Restore", {"restore"}, TableLine(FactoryStdReports),
-                  "Wrote the factory standard layer into the keyboard at /dev/hidraw-sim-quillo.\n"},
+                  "Wrote the factory standard layer into the keyboard at /dev/hidraw-sim-quillo (simulated-usb-0:1).\n"},
         WriteCase{"OtherIdsSpelledAsTheHiddenFieldsTakeThem", {"restore", "--vid", "c45", "--pid", "7908"},
                   TableLine(FactoryStdReports),
-                  "Wrote the factory standard layer into the keyboard at /dev/hidraw-sim-quillo.\n"}),
+                  "Wrote the factory standard layer into the keyboard at /dev/hidraw-sim-quillo (simulated-usb-0:1).\n"}),
     // clang-format on
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.Name); });
 
@@ -203,18 +203,20 @@ const std::string TakesTheReports = "  takes the reports (feature report, 64 byt
 TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
     const auto two_collections = [](SimulatedKeyboard& k) {
         k.AddInterfaceBefore({"/dev/hidraw0", {0x046D, 0xC52B}, 0x0001});
-        k.AddInterfaceAfter({"/dev/hidraw-sim-quillo", {0x0C45, 0x7908}, 0xFF00});
+        k.AddInterfaceAfter({"/dev/hidraw-sim-quillo", {0x0C45, 0x7908}, 0xFF00, std::nullopt, SimulatedKeyboard::KeyboardPlace});
     };
     CommandRun run = RunQuillo(Args({"list", "--simulate"}), two_collections);
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw-sim-quillo  usage page 0x0001  writable" + TakesTheReports,
-                                       "/dev/hidraw-sim-quillo  usage page 0xff00  writable"}));
+    EXPECT_EQ(Lines(run.Out), (Strings{"keyboard simulated-usb-0:1",
+                                       "  /dev/hidraw-sim-quillo  usage page 0x0001  writable" + TakesTheReports,
+                                       "  /dev/hidraw-sim-quillo  usage page 0xff00  writable"}));
 
     run = RunQuillo(Args({"list", "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::WriteOpenAccess); });
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_EQ(Lines(run.Out),
-              (Strings{"/dev/hidraw-sim-quillo  usage page 0x0001  not writable: simulated: Permission denied" +
+              (Strings{"keyboard simulated-usb-0:1",
+                       "  /dev/hidraw-sim-quillo  usage page 0x0001  not writable: simulated: Permission denied" +
                            TakesTheReports,
                        "",
                        "To let this user write to the keyboard:",
@@ -225,7 +227,9 @@ TEST(ListCommand, ShowsEachInterfaceWithTheIdsAndWhetherItIsWritable) {
 
     run = RunQuillo(Args({"list", "--simulate", "--vid", "46d", "--pid", "C52B"}), two_collections);
     // An interface without a readable descriptor takes the reports only as the first match.
-    EXPECT_EQ(Lines(run.Out), (Strings{"/dev/hidraw0  usage page 0x0001  writable  takes the reports (first match: no "
+    // Nor can the platform tell its place: the node names the keyboard.
+    EXPECT_EQ(Lines(run.Out), (Strings{"keyboard /dev/hidraw0",
+                                       "  /dev/hidraw0  usage page 0x0001  writable  takes the reports (first match: no "
                                        "interface declares a feature report of 64 bytes without a report id)"}));
 }
 
@@ -256,8 +260,9 @@ TEST(ListCommand, AgreesWithTheStatusLine) {
         const CommandRun run = RunQuillo(Args({"list", "--simulate"}), c.Setup);
         EXPECT_EQ(run.Exit, ExitSuccess);
         const Strings lines = Lines(run.Out);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.front(), tracker.Status().Path + "  usage page 0x0001  " + c.Verdict + TakesTheReports);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "keyboard " + tracker.Status().Keyboard);
+        EXPECT_EQ(lines[1], "  " + tracker.Status().Path + "  usage page 0x0001  " + c.Verdict + TakesTheReports);
         EXPECT_EQ(run.Out.find("To let this user write to the keyboard:") != std::string::npos, c.FixShown);
     }
 }
@@ -468,7 +473,7 @@ TEST(Program, CommandsRunWithoutADisplay) {
         {{"reports", "--layer", "fn", "--map", map}, ExitSuccess, MappedFnReports},
         {{"apply", map, "--simulate=" + log},
          ExitSuccess,
-         {"Wrote the std layer into the keyboard at /dev/hidraw-sim-quillo."}},
+         {"Wrote the std layer into the keyboard at /dev/hidraw-sim-quillo (simulated-usb-0:1)."}},
         {{"--version"}, ExitSuccess, {"quillo 1.0"}},
         {{"apply", folder.File("missing.json"), "--simulate"}, ExitBadFile, {}},
         {{"remap"}, ExitUsage, {}},

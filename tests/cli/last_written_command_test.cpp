@@ -87,13 +87,13 @@ TEST_F(RecordCommand, EveryWriteRecordsTheTableTheKeyboardReceived) {
         EXPECT_EQ(run.Err, "");
         const Strings logged = Lines(ReadFile(log));
         ASSERT_EQ(logged.size(), 1u);
-        const std::string record = Record(step.Layer == std::string("fn") ? "0c45-7908-fn.json" : "0c45-7908-std.json");
+        const std::string record = Record(step.Layer == std::string("fn") ? "0c45-7908-simulated-usb-0:1-fn.json" : "0c45-7908-simulated-usb-0:1-std.json");
         EXPECT_EQ(ReportedTable(record, step.Layer), logged[0]);
 
-        const CommandRun last = RunQuillo(Args({"last", "--layer", step.Layer}));
+        const CommandRun last = RunQuillo(Args({"last", "--simulate", "--layer", step.Layer}));
         EXPECT_EQ(last.Exit, ExitSuccess) << last.Err;
         EXPECT_EQ(last.Out, ReadFile(record));
-        EXPECT_EQ(last.Err.rfind("Last written to 0C45:7908, " + std::string(step.Layer) + " layer: ", 0), 0u)
+        EXPECT_EQ(last.Err.rfind("Last written to simulated-usb-0:1, " + std::string(step.Layer) + " layer: ", 0), 0u)
             << last.Err;
         EXPECT_NE(last.Err.find("by the command line, " + std::to_string(last.Out.size()) + " bytes"),
                   std::string::npos)
@@ -101,30 +101,31 @@ TEST_F(RecordCommand, EveryWriteRecordsTheTableTheKeyboardReceived) {
     }
     // The last steps: restore's empty standard layer was replaced by other's,
     // and apply --last wrote other's Fn layer again.
-    EXPECT_EQ(ReportedTable(Record("0c45-7908-std.json"), "std"), ReportedTable(other, "std"));
-    EXPECT_EQ(ReportedTable(Record("0c45-7908-fn.json"), "fn"), ReportedTable(other, "fn"));
+    EXPECT_EQ(ReportedTable(Record("0c45-7908-simulated-usb-0:1-std.json"), "std"), ReportedTable(other, "std"));
+    EXPECT_EQ(ReportedTable(Record("0c45-7908-simulated-usb-0:1-fn.json"), "fn"), ReportedTable(other, "fn"));
 }
 
 TEST_F(RecordCommand, OtherIdsKeepRecordsOfTheirOwn) {
     const std::string example = Write("example.json", ExampleMap);
-    const auto other_ids = [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw7", {0x0C45, 0x0001}}); };
+    const auto other_ids = [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw7", {0x0C45, 0x0001}, 0x0001, std::nullopt, "simulated-usb-0:1"}); };
     CommandRun run = RunQuillo(Args({"apply", example, "--pid", "1", "--simulate"}), other_ids);
     ASSERT_EQ(run.Exit, ExitSuccess) << run.Err;
-    EXPECT_TRUE(fs::exists(Record("0c45-0001-std.json")));
-    EXPECT_FALSE(fs::exists(Record("0c45-7908-std.json")));
-    EXPECT_EQ(RunQuillo(Args({"last", "--pid", "0x0001"})).Exit, ExitSuccess);
-    run = RunQuillo(Args({"last"}));
+    EXPECT_TRUE(fs::exists(Record("0c45-0001-simulated-usb-0:1-std.json")));
+    EXPECT_FALSE(fs::exists(Record("0c45-7908-simulated-usb-0:1-std.json")));
+    EXPECT_EQ(RunQuillo(Args({"last", "--simulate", "--pid", "0x0001"})).Exit, ExitSuccess);
+    run = RunQuillo(Args({"last", "--simulate"}));
     EXPECT_EQ(run.Exit, ExitNoKeyboard);
     EXPECT_EQ(run.Err,
-              "quillo: no write of the std layer to 0C45:7908 is recorded on this computer (in " + Records() + ").\n");
+              "quillo: no write of the std layer to the keyboard simulated-usb-0:1 is recorded on this computer (in " +
+                  Records() + ").\n");
 }
 
 TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUncertain) {
     const std::string example = Write("example.json", ExampleMap);
     const std::string other = Write("other.json", OtherMap);
     ASSERT_EQ(RunQuillo(Args({"apply", example, "--simulate"})).Exit, ExitSuccess);
-    const std::string kept = ReadFile(Record("0c45-7908-std.json"));
-    const std::string kept_meta = ReadFile(Record("0c45-7908-std.meta.json"));
+    const std::string kept = ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json"));
+    const std::string kept_meta = ReadFile(Record("0c45-7908-simulated-usb-0:1-std.meta.json"));
 
     struct Failure {
         const char* Name;
@@ -146,9 +147,9 @@ TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUn
         Strings args = f.Args;
         args.push_back("--simulate");
         EXPECT_EQ(RunQuillo(Args(args), f.Setup).Exit, f.Exit);
-        EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), kept);
-        EXPECT_EQ(ReadFile(Record("0c45-7908-std.meta.json")), kept_meta);
-        EXPECT_FALSE(fs::exists(Record("0c45-7908-fn.json")));
+        EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json")), kept);
+        EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.meta.json")), kept_meta);
+        EXPECT_FALSE(fs::exists(Record("0c45-7908-simulated-usb-0:1-fn.json")));
     }
 
     // Part of the other map may have arrived: the record keeps the example
@@ -156,8 +157,8 @@ TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUn
     CommandRun run =
         RunQuillo(Args({"apply", other, "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::FeatureWrite, 2); });
     EXPECT_EQ(run.Exit, ExitReportRefused);
-    EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), kept);
-    run = RunQuillo(Args({"last"}));
+    EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json")), kept);
+    run = RunQuillo(Args({"last", "--simulate"}));
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_EQ(run.Out, kept);
     EXPECT_NE(run.Err.find("A later write of this layer failed partway: the keyboard may hold part of a table."),
@@ -166,12 +167,12 @@ TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUn
     // A partial restore of the same layer too; the Fn layer knows nothing of it.
     run = RunQuillo(Args({"restore", "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::GoneAfterWrites, 1); });
     EXPECT_EQ(run.Exit, ExitReportRefused);
-    EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), kept);
+    EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json")), kept);
 
     // Writing it again after the failure clears the doubt.
     run = RunQuillo(Args({"apply", "--last", "--simulate"}));
     EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
-    run = RunQuillo(Args({"last"}));
+    run = RunQuillo(Args({"last", "--simulate"}));
     EXPECT_EQ(run.Err.find("failed partway"), std::string::npos) << run.Err;
     EXPECT_EQ(run.Out, kept);
 }
@@ -201,26 +202,26 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
         std::string Why = "";  // and says this further on
     };
     const Case cases[] = {
-        {"NoRecord", [](RecordCommand&) {}, "quillo: no write of the std layer to 0C45:7908 is recorded"},
+        {"NoRecord", [](RecordCommand&) {}, "quillo: no write of the std layer to the keyboard simulated-usb-0:1 is recorded"},
         {"TruncatedMap",
          [](RecordCommand& t) {
-             const std::string text = ReadFile(t.Record("0c45-7908-std.json"));
-             std::ofstream(t.Record("0c45-7908-std.json")) << text.substr(0, 20);
+             const std::string text = ReadFile(t.Record("0c45-7908-simulated-usb-0:1-std.json"));
+             std::ofstream(t.Record("0c45-7908-simulated-usb-0:1-std.json")) << text.substr(0, 20);
          },
          "quillo: the record of the last write was ignored: "},
-        {"MetaNotJson", [](RecordCommand& t) { std::ofstream(t.Record("0c45-7908-std.meta.json")) << "{,}"; },
+        {"MetaNotJson", [](RecordCommand& t) { std::ofstream(t.Record("0c45-7908-simulated-usb-0:1-std.meta.json")) << "{,}"; },
          "quillo: the record of the last write was ignored: "},
         {"MetaAFolder",
          [](RecordCommand& t) {
-             fs::remove(t.Record("0c45-7908-std.meta.json"));
-             fs::create_directory(t.Record("0c45-7908-std.meta.json"));
+             fs::remove(t.Record("0c45-7908-simulated-usb-0:1-std.meta.json"));
+             fs::create_directory(t.Record("0c45-7908-simulated-usb-0:1-std.meta.json"));
          },
          "quillo: the record of the last write was ignored: "},
         // What a write cut off (or whose record could not be kept) leaves.
         {"Unfinished",
          [](RecordCommand& t) {
              LastWrittenStore store(t.Records());
-             ASSERT_EQ(store.MarkUnfinished({0x0C45, 0x7908, false}), std::nullopt);
+             ASSERT_EQ(store.MarkUnfinished({0x0C45, 0x7908, false, "simulated-usb-0:1"}), std::nullopt);
          },
          "quillo: the record of the last write was ignored: ",
          "a later write of this layer was cut off or its record could not be kept, so the keyboard may hold another "
@@ -229,9 +230,9 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
          "quillo: the record of the last write was ignored: ", "other users may write to it"},
         {"Newer",
          [](RecordCommand& t) {
-             std::string meta = ReadFile(t.Record("0c45-7908-std.meta.json"));
+             std::string meta = ReadFile(t.Record("0c45-7908-simulated-usb-0:1-std.meta.json"));
              meta.replace(meta.find("\"version\": 1"), 12, "\"version\": 2");
-             std::ofstream(t.Record("0c45-7908-std.meta.json")) << meta;
+             std::ofstream(t.Record("0c45-7908-simulated-usb-0:1-std.meta.json")) << meta;
          },
          "quillo: the record of the last write was ignored: "},
     };
@@ -243,8 +244,8 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
             ASSERT_EQ(RunQuillo(Args({"apply", example, "--simulate"})).Exit, ExitSuccess);
             c.Prepare(*this);
         }
-        const auto before = ReadFile(Record("0c45-7908-std.json"));
-        CommandRun run = RunQuillo(Args({"last"}));
+        const auto before = ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json"));
+        CommandRun run = RunQuillo(Args({"last", "--simulate"}));
         EXPECT_EQ(run.Exit, ExitNoKeyboard);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
@@ -258,15 +259,15 @@ TEST_F(RecordCommand, LastAndApplyLastExitFourWithoutAUsableRecord) {
         EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
         EXPECT_NE(run.Err.find(c.Why), std::string::npos) << run.Err;
         EXPECT_FALSE(fs::exists(log)) << "nothing may be written";
-        EXPECT_EQ(ReadFile(Record("0c45-7908-std.json")), before);
+        EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json")), before);
     }
     // (Newer came last.) A newer record is not replaced by a later write either; the write itself succeeds.
-    const std::string meta = ReadFile(Record("0c45-7908-std.meta.json"));
+    const std::string meta = ReadFile(Record("0c45-7908-simulated-usb-0:1-std.meta.json"));
     const CommandRun run = RunQuillo(Args({"apply", example, "--simulate"}));
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_NE(run.Err.find("could not be kept: "), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("a newer Quillo's record (version 2) is left as it is"), std::string::npos) << run.Err;
-    EXPECT_EQ(ReadFile(Record("0c45-7908-std.meta.json")), meta);
+    EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.meta.json")), meta);
 }
 
 // A link where a record file should be: the write goes out all the same,
@@ -285,16 +286,16 @@ TEST_F(RecordCommand, ApplyNeverWritesThroughALinkNorIntoAFolderNotTheUsersOwn) 
         {"LinkAtTheKeyMap",
          [](RecordCommand& t) {
              const std::string outside = t.Write("outside.json", ExampleMap);
-             fs::remove(t.Record("0c45-7908-std.json"));
-             fs::create_symlink(outside, t.Record("0c45-7908-std.json"));
+             fs::remove(t.Record("0c45-7908-simulated-usb-0:1-std.json"));
+             fs::create_symlink(outside, t.Record("0c45-7908-simulated-usb-0:1-std.json"));
              return outside;
          },
          nullptr},
         {"LinkAtTheMeta",
          [](RecordCommand& t) {
              const std::string outside = t.Write("outside.json", "{}");
-             fs::remove(t.Record("0c45-7908-std.meta.json"));
-             fs::create_symlink(outside, t.Record("0c45-7908-std.meta.json"));
+             fs::remove(t.Record("0c45-7908-simulated-usb-0:1-std.meta.json"));
+             fs::create_symlink(outside, t.Record("0c45-7908-simulated-usb-0:1-std.meta.json"));
              return outside;
          },
          nullptr},
@@ -303,13 +304,13 @@ TEST_F(RecordCommand, ApplyNeverWritesThroughALinkNorIntoAFolderNotTheUsersOwn) 
              const std::string elsewhere = t.File("elsewhere");
              fs::rename(t.Records(), elsewhere);
              fs::create_directory_symlink(elsewhere, t.Records());
-             return elsewhere + "/0c45-7908-std.json";
+             return elsewhere + "/0c45-7908-simulated-usb-0:1-std.json";
          },
          "is a symbolic link"},
         {"FolderWritableByOthers",
          [](RecordCommand& t) {
              EXPECT_EQ(chmod(t.Records().c_str(), 0777), 0);
-             return t.Record("0c45-7908-std.json");
+             return t.Record("0c45-7908-simulated-usb-0:1-std.json");
          },
          "other users may write to it"},
     };
@@ -339,13 +340,13 @@ TEST_F(RecordCommand, ApplyNeverWritesThroughALinkNorIntoAFolderNotTheUsersOwn) 
         EXPECT_EQ(run.Exit, ExitSuccess);
         EXPECT_EQ(Lines(ReadFile(log)).size(), 1u) << "the table went out";
         EXPECT_EQ(ReadFile(outside), outside_text);
-        const CommandRun last = RunQuillo(Args({"last"}));
+        const CommandRun last = RunQuillo(Args({"last", "--simulate"}));
         if (c.Why == nullptr) {
             EXPECT_EQ(run.Err, "");
             EXPECT_EQ(last.Exit, ExitSuccess) << last.Err;
-            EXPECT_EQ(last.Out, ReadFile(Record("0c45-7908-std.json")));
-            EXPECT_EQ(fs::symlink_status(Record("0c45-7908-std.json")).type(), fs::file_type::regular);
-            EXPECT_EQ(fs::symlink_status(Record("0c45-7908-std.meta.json")).type(), fs::file_type::regular);
+            EXPECT_EQ(last.Out, ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json")));
+            EXPECT_EQ(fs::symlink_status(Record("0c45-7908-simulated-usb-0:1-std.json")).type(), fs::file_type::regular);
+            EXPECT_EQ(fs::symlink_status(Record("0c45-7908-simulated-usb-0:1-std.meta.json")).type(), fs::file_type::regular);
         } else {
             EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
             EXPECT_EQ(run.Err.rfind("quillo: the record of this write could not be kept: ", 0), 0u) << run.Err;
@@ -385,7 +386,7 @@ TEST_F(RecordCommand, ARecordThatCannotBeUpdatedIsNeverTakenAsCurrent) {
             ASSERT_EQ(chown(path.c_str(), *user, *user), 0) << path;
         }
     }
-    const std::string meta = Record("0c45-7908-std.meta.json");
+    const std::string meta = Record("0c45-7908-simulated-usb-0:1-std.meta.json");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         fs::remove_all(Records());
@@ -427,11 +428,11 @@ TEST_F(RecordCommand, ARecordThatCannotBeUpdatedIsNeverTakenAsCurrent) {
 TEST_F(RecordCommand, ApplyLastWithoutAKeyboardExitsFourAndKeepsTheRecord) {
     const std::string example = Write("example.json", ExampleMap);
     ASSERT_EQ(RunQuillo(Args({"apply", example, "--simulate"})).Exit, ExitSuccess);
-    const std::string meta = ReadFile(Record("0c45-7908-std.meta.json"));
+    const std::string meta = ReadFile(Record("0c45-7908-simulated-usb-0:1-std.meta.json"));
     const CommandRun run = RunQuillo(Args({"apply", "--last", "--simulate"}), [](SimulatedKeyboard& k) { k.Unplug(); });
     EXPECT_EQ(run.Exit, ExitNoKeyboard);
     EXPECT_EQ(run.Err.rfind("quillo: no keyboard with the ids 0C45:7908 was found.", 0), 0u) << run.Err;
-    EXPECT_EQ(ReadFile(Record("0c45-7908-std.meta.json")), meta);
+    EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.meta.json")), meta);
 }
 
 // The state folder comes from XDG_STATE_HOME only when it is absolute; a
@@ -443,7 +444,7 @@ TEST_F(RecordCommand, ARelativeStateHomeIsIgnored) {
     const CommandRun run = RunQuillo(Args({"apply", example, "--simulate=" + File("tables.log")}));
     EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
     EXPECT_EQ(run.Err, "");
-    EXPECT_TRUE(fs::exists(m_Folder.Path() / ".local/state/quillo/0c45-7908-std.json"));
+    EXPECT_TRUE(fs::exists(m_Folder.Path() / ".local/state/quillo/0c45-7908-simulated-usb-0:1-std.json"));
     EXPECT_FALSE(fs::exists("relative-state"));
 }
 
@@ -461,3 +462,115 @@ TEST_F(RecordCommand, LastIntoAFullDeviceSaysTheDiskIsFull) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second keyboard of the model, plugged in at another port, with a serial
+// number and a media interface listed before the one that takes the reports.
+void AddTwin(SimulatedKeyboard& k) {
+    k.AddInterfaceAfter({"/dev/hidraw-twin-media", SimulatedKeyboard::KeyboardIds, 0x000C, std::nullopt, "usb-0:2", "T1"});
+    k.AddInterfaceAfter(
+        {"/dev/hidraw-twin", SimulatedKeyboard::KeyboardIds, 0xFF00, KeyMapReportDescriptor(), "usb-0:2", "T1"});
+}
+
+}  // namespace
+
+TEST_F(RecordCommand, WithSeveralKeyboardsWritesNeedDeviceAndEachKeyboardKeepsItsOwnRecord) {
+    const std::string example = Write("example.json", ExampleMap);
+    const std::string other = Write("other.json", OtherMap);
+    const std::string log = File("tables.log");
+    const Strings several = {"quillo: 2 keyboards with the ids 0C45:7908 are connected; name the one to write with "
+                             "--device:",
+                             "  simulated-usb-0:1", "  usb-0:2 serial T1", "Nothing was written."};
+    for (const Strings& args : {Strings{"apply", example}, Strings{"restore"}, Strings{"apply", "--last"}}) {
+        Strings with_log = args;
+        with_log.push_back("--simulate=" + log);
+        SCOPED_TRACE(Args(args).join(' ').toStdString());
+        const CommandRun run = RunQuillo(Args(with_log), AddTwin);
+        EXPECT_EQ(run.Exit, ExitUsage);
+        EXPECT_EQ(Lines(run.Err), several);
+        EXPECT_EQ(ReadFile(log), "");
+    }
+
+    // Each by --device: its node (any of its interfaces), its place or its name.
+    struct Write {
+        Strings Args;
+        std::string Node;  // where the reports went
+        std::string Said;
+    };
+    const Write writes[] = {
+        {{"apply", example, "--device", "/dev/hidraw-twin-media"}, "/dev/hidraw-twin", "usb-0:2 serial T1"},
+        {{"apply", other, "--device", "simulated-usb-0:1"}, SimulatedKeyboard::KeyboardPath, "simulated-usb-0:1"},
+        {{"apply", "--last", "--device=usb-0:2 serial T1"}, "/dev/hidraw-twin", "usb-0:2 serial T1"},
+    };
+    for (const Write& write : writes) {
+        Strings args = write.Args;
+        args.push_back("--simulate=" + log);
+        fs::remove(log);
+        SCOPED_TRACE(Args(args).join(' ').toStdString());
+        const CommandRun run = RunQuillo(Args(args), AddTwin);
+        ASSERT_EQ(run.Exit, ExitSuccess) << run.Err;
+        EXPECT_EQ(run.Out, "Wrote the std layer into the keyboard at " + write.Node + " (" + write.Said + ").\n");
+        EXPECT_EQ(Lines(ReadFile(log)).size(), 1u);
+    }
+    const auto last = [this](const Strings& args) {
+        Strings with = args;
+        with.push_back("--simulate");
+        return RunQuillo(Args(with), AddTwin);
+    };
+    // The twin's record holds example's standard layer, the first one's other's.
+    const auto holds = [](const CommandRun& run, const char* drop) {
+        return run.Exit == ExitSuccess && run.Out.find(drop) != std::string::npos;
+    };
+    constexpr const char* ExampleDrop = "\"Ctrl\": \"Caps\"";
+    constexpr const char* OtherDrop = "\"A\": \"B\"";
+    EXPECT_TRUE(holds(last({"last", "--device", "usb-0:2"}), ExampleDrop));
+    EXPECT_TRUE(holds(last({"last", "--device", SimulatedKeyboard::KeyboardPath}), OtherDrop));
+    // A reading command takes the first and says so.
+    CommandRun first = last({"last"});
+    EXPECT_TRUE(holds(first, OtherDrop));
+    EXPECT_EQ(Lines(first.Err).front(),
+              "quillo: 2 keyboards with the ids 0C45:7908 are connected; this is the record of the first, "
+              "simulated-usb-0:1 (name another with --device).");
+    // Unplugged, a keyboard is still named by its place.
+    const CommandRun unplugged = RunQuillo(Args({"last", "--device", "usb-0:2", "--simulate"}));
+    EXPECT_TRUE(holds(unplugged, ExampleDrop)) << unplugged.Err;
+
+    // list: one block per keyboard, or the one --device names.
+    const CommandRun listed = last({"list", "--device", "usb-0:2"});
+    EXPECT_EQ(Lines(listed.Out),
+              (Strings{"keyboard usb-0:2 serial T1", "  /dev/hidraw-twin-media  usage page 0x000c  writable",
+                       "  /dev/hidraw-twin  usage page 0xff00  writable  takes the reports (feature report, 64 "
+                       "bytes, no report id)"}));
+    EXPECT_EQ(Lines(last({"list"}).Out).size(), 6u);
+}
+
+TEST_F(RecordCommand, ADeviceWithoutAKeyboardIsRefusedWithWhatIsThere) {
+    const std::string example = Write("example.json", ExampleMap);
+    const auto mouse = [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw-mouse", {0x046D, 0xC52B}}); };
+    struct Case {
+        std::string Device;
+        std::string Said;
+    };
+    const std::string connected = ". Connected:\n  simulated-usb-0:1\n";
+    const Case cases[] = {
+        {"/dev/hidraw-mouse", "quillo: /dev/hidraw-mouse is the HID device 046D:C52B, not a keyboard with the ids "
+                              "0C45:7908" + connected},
+        {"/dev/null", "quillo: /dev/null is no HID device node" + connected},
+        {"/dev/hidraw-none", "quillo: /dev/hidraw-none: No such file or directory" + connected},
+        {"usb-0:9", "quillo: no keyboard with the ids 0C45:7908 is plugged in at \"usb-0:9\"" + connected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Device);
+        for (const Strings& command :
+             {Strings{"apply", example}, Strings{"restore"}, Strings{"list"}, Strings{"apply", "--last"}}) {
+            Strings args = command;
+            args.insert(args.end(), {"--device", c.Device, "--simulate"});
+            const CommandRun run = RunQuillo(Args(args), mouse);
+            EXPECT_EQ(run.Exit, ExitNoKeyboard) << command.front();
+            EXPECT_EQ(run.Err, c.Said) << command.front();
+        }
+    }
+    const CommandRun empty = RunQuillo(Args({"restore", "--device", "", "--simulate"}));
+    EXPECT_EQ(empty.Exit, ExitUsage);
+}

@@ -343,9 +343,66 @@ TEST(LastWrittenSummary, NamesEachLayerRecordedWithSizeAndTime) {
               "上次写入键盘：标准层，87Key，" + time + "；Fn 层，" + time + std::string(LastWrittenUncertain));
 }
 
+// Each keyboard keeps its own record; the ids' record of an older Quillo is
+// read for the machine's only keyboard until its first write replaces it.
+TEST(WriteSession, EachKeyboardKeepsItsOwnRecordAndTheOnlyOneInheritsTheIdsRecord) {
+    ScratchFolder folder;
+    LastWrittenStore store = StoreIn(folder);
+    const std::string ids_map = SaveKeyMap(RemapEditor(PageRemapKeys()), KeyMapLayers::StdOnly);
+    ASSERT_EQ(store.Record(StdKey, ids_map, "87Key"), std::nullopt);
+    const LastWrittenKey only{0x0C45, 0x7908, false, SimulatedKeyboard::KeyboardPlace, true};
+    const LastWrittenKey one_of_two{0x0C45, 0x7908, false, SimulatedKeyboard::KeyboardPlace, false};
+    EXPECT_EQ(store.Read(only).Record.MapText, ids_map);
+    EXPECT_EQ(store.Read(one_of_two).State, LastWrittenLookup::Kind::None);
+
+    RemapEditor edits(PageRemapKeys());
+    ASSERT_EQ(edits.Drop(Layer::Std, KeyMapIndexOfLabel(PageRemapKeys(), "Caps"),
+                         KeyMapIndexOfLabel(PageRemapKeys(), "Ctrl")),
+              DropResult::Applied);
+    const std::string map = SaveKeyMap(edits, KeyMapLayers::StdOnly);
+    // Cut off after the mark: neither record may look current.
+    {
+        TestPage cut;
+        cut.Keyboard.Fail(SimStep::GoneAfterWrites, 1);
+        ASSERT_EQ(WriteToKeyboard(cut.Context, LayerWrite(edits, Layer::Std), {&store, "87Key"}).Outcome,
+                  UploadOutcome::WriteFailed);
+        const LastWrittenLookup lookup = store.Read(only);
+        EXPECT_EQ(lookup.Record.MapText, ids_map);
+        EXPECT_TRUE(lookup.Record.Uncertain);
+    }
+    TestPage page;
+    ASSERT_EQ(WriteToKeyboard(page.Context, LayerWrite(edits, Layer::Std), {&store, "87Key"}).Outcome,
+              UploadOutcome::NewMapActivated);
+    EXPECT_EQ(store.Read(only).Record.MapText, map);
+    EXPECT_FALSE(store.Read(only).Record.Uncertain);
+    EXPECT_NE(ReadFile(store.MetaPath(only)).find("\"keyboard\": \"simulated-usb-0:1\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(store.MetaPath(StdKey)));
+    EXPECT_FALSE(fs::exists(store.MapPath(StdKey)));
+
+    // A second keyboard of the model: its writes keep a record of their own.
+    TestPage two;
+    two.Keyboard.AddInterfaceAfter(
+        {"/dev/hidraw-twin", {0x0C45, 0x7908}, 0xFF00, KeyMapReportDescriptor(), "usb-0:2", "T/1 x"});
+    two.Link.Wanted = "usb-0:2";
+    ASSERT_EQ(WriteToKeyboard(two.Context, LayerWrite(RemapEditor(PageRemapKeys()), Layer::Std), {&store, "61Key"})
+                  .Outcome,
+              UploadOutcome::NewMapActivated);
+    const LastWrittenKey twin{0x0C45, 0x7908, false, "usb-0:2 serial T/1 x"};
+    EXPECT_EQ(store.MetaPath(twin), *store.Folder() + "/0c45-7908-usb-0:2%20serial%20T%2F1%20x-std.meta.json");
+    EXPECT_EQ(store.Read(twin).Record.Size, "61Key");
+    EXPECT_EQ(store.Read(only).Record.MapText, map);
+    // A record does not pass for another keyboard's.
+    fs::copy_file(store.MetaPath(twin), store.MetaPath(one_of_two), fs::copy_options::overwrite_existing);
+    fs::copy_file(store.MapPath(twin), store.MapPath(one_of_two), fs::copy_options::overwrite_existing);
+    EXPECT_NE(store.Read(one_of_two).Reason.find("record of the keyboard \"usb-0:2 serial T/1 x\""), std::string::npos)
+        << store.Read(one_of_two).Reason;
+}
+
 // The record follows the outcome; a record that cannot be kept changes no
 // outcome and is told in the status log.
 TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept) {
+    // The simulated keyboard's own record.
+    const LastWrittenKey StdKey{0x0C45, 0x7908, false, SimulatedKeyboard::KeyboardPlace, true};
     ScratchFolder folder;
     LastWrittenStore store = StoreIn(folder);
     RemapEditor std_edits(PageRemapKeys());

@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 constexpr std::int64_t Written = 1765795327;  // 2025-12-15T10:42:07Z
-const LastWrittenKey StdKey{0x0C45, 0x7908, false};
+// The simulated keyboard's own record, as its writes keep it.
+const LastWrittenKey StdKey{0x0C45, 0x7908, false, SimulatedKeyboard::KeyboardPlace, true};
 
 constexpr const char* OldMap =
     R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps", "PAD9": "PAD7"}, "fn": {}})";

@@ -172,16 +172,16 @@ TEST(UploadCommands, ActivateWritesThroughTheInterfaceThatTakesTheReports) {
     };
     const Case cases[] = {
         {"another interface first",
-         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-first", SimulatedKeyboard::KeyboardIds, 0x000C}); },
+         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-first", SimulatedKeyboard::KeyboardIds, 0x000C, std::nullopt, SimulatedKeyboard::KeyboardPlace}); },
          SimulatedKeyboard::KeyboardPath},
         {"another interface last",
-         [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw-last", SimulatedKeyboard::KeyboardIds, 0x000C}); },
+         [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw-last", SimulatedKeyboard::KeyboardIds, 0x000C, std::nullopt, SimulatedKeyboard::KeyboardPlace}); },
          SimulatedKeyboard::KeyboardPath},
         {"none declares it",
          [](SimulatedKeyboard& k) {
              k.Unplug();
-             k.AddInterfaceBefore({"/dev/hidraw-first", SimulatedKeyboard::KeyboardIds, 0x000C});
-             k.AddInterfaceAfter({"/dev/hidraw-last", SimulatedKeyboard::KeyboardIds, 0xFF00});
+             k.AddInterfaceBefore({"/dev/hidraw-first", SimulatedKeyboard::KeyboardIds, 0x000C, std::nullopt, SimulatedKeyboard::KeyboardPlace});
+             k.AddInterfaceAfter({"/dev/hidraw-last", SimulatedKeyboard::KeyboardIds, 0xFF00, std::nullopt, SimulatedKeyboard::KeyboardPlace});
          },
          "/dev/hidraw-first"},
     };

@@ -13,7 +13,7 @@ constexpr HidIds KeyboardIds = SimulatedKeyboard::KeyboardIds;
 struct SearchCase {
     const char* Name;
     std::function<void(SimulatedKeyboard&)> Setup;
-    bool Found;
+    SearchResult Found;
     // clang-format off
     std::vector<std::string_view> Status;   // messages, in order
     bool WriteOpen;                          // write handle left open
@@ -38,30 +38,33 @@ auto Failing(SimStep step) {
     return [step](SimulatedKeyboard& keyboard) { keyboard.Fail(step); };
 }
 
+constexpr SearchResult Found = SearchResult::Found;
+constexpr SearchResult NotFound = SearchResult::NotFound;
+
 std::vector<SearchCase> SearchCases() {
     return {
-        {"keyboard present", [](SimulatedKeyboard&) {}, true, FoundOpened, true, 0, {KeyboardPath}, {}},
+        {"keyboard present", [](SimulatedKeyboard&) {}, Found, FoundOpened, true, 0, {KeyboardPath}, {}},
         // clang-format off
-        {"list fails, with its cause in the log", Failing(SimStep::List), false,
+        {"list fails, with its cause in the log", Failing(SimStep::List), NotFound,
          {SearchStartedStatus, "获取设备列表失败: simulated: the interface list is unavailable"}, false, 0, {}, {}},
-        {"no memory for the list", Failing(SimStep::ListOutOfMemory), false, StartOnly, false, 0, {},
+        {"no memory for the list", Failing(SimStep::ListOutOfMemory), SearchResult::OutOfMemory, StartOnly, false, 0, {},
          {{std::string(OutOfMemoryMessage), PromptIcon::None}}},
-        {"ids of the opened device unreadable", Failing(SimStep::ReadIds), true, FoundNotOpened, false, ENODEV,
+        {"ids of the opened device unreadable", Failing(SimStep::ReadIds), Found, FoundNotOpened, false, ENODEV,
          {KeyboardPath}, {}},
-        {"write open fails", Failing(SimStep::WriteOpen), true, FoundNotOpened, false, EBUSY, {}, {}},
-        {"node reused by another device before the open", Failing(SimStep::ReplacedBeforeOpen), true,
+        {"write open fails", Failing(SimStep::WriteOpen), Found, FoundNotOpened, false, EBUSY, {}, {}},
+        {"node reused by another device before the open", Failing(SimStep::ReplacedBeforeOpen), Found,
          FoundNotOpened, false, ENODEV, {KeyboardPath}, {}},
-        {"write open not permitted", Failing(SimStep::WriteOpenAccess), true, FoundNotOpened, false, EACCES, {},
+        {"write open not permitted", Failing(SimStep::WriteOpenAccess), Found, FoundNotOpened, false, EACCES, {},
          {}},
         // clang-format on
-        {"empty list", [](SimulatedKeyboard& k) { k.Unplug(); }, false, StartOnly, false, 0, {}, {}},
+        {"empty list", [](SimulatedKeyboard& k) { k.Unplug(); }, NotFound, StartOnly, false, 0, {}, {}},
         {"only other devices",
          [](SimulatedKeyboard& k) {
              k.Unplug();
              k.AddInterfaceBefore({"/dev/hidraw0", {0x046D, 0xC52B}});
              k.AddInterfaceAfter({"/dev/hidraw1", {0x1234, 0x7908}});
          },
-         false,
+         NotFound,
          StartOnly,
          false,
          0,
@@ -73,25 +76,25 @@ std::vector<SearchCase> SearchCases() {
              k.AddInterfaceBefore({"/dev/hidraw3", {0x0C45, 0x7909}});
          },
          // clang-format off
-         false, StartOnly, false, 0, {}, {}},
+         NotFound, StartOnly, false, 0, {}, {}},
         {"vendor match with other product before the keyboard",
-         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw3", {0x0C45, 0x6300}}); }, true, FoundOpened,
+         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw3", {0x0C45, 0x6300}}); }, Found, FoundOpened,
          true, 0, {KeyboardPath}, {}},
         // Of a keyboard's interfaces, the one whose descriptor declares the
         // key-map report takes it, wherever it is listed; without one, the first.
         {"media interface listed first: the one with the feature report is opened",
-         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-media", KeyboardIds, 0x000C, MediaDescriptor()}); },
-         true, FoundOpened, true, 0, {KeyboardPath}, {}},
+         [](SimulatedKeyboard& k) { k.AddInterfaceBefore({"/dev/hidraw-media", KeyboardIds, 0x000C, MediaDescriptor(), SimulatedKeyboard::KeyboardPlace}); },
+         Found, FoundOpened, true, 0, {KeyboardPath}, {}},
         {"media interface listed last: the one with the feature report is opened",
-         [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw-media", KeyboardIds, 0x000C, MediaDescriptor()}); },
-         true, FoundOpened, true, 0, {KeyboardPath}, {}},
+         [](SimulatedKeyboard& k) { k.AddInterfaceAfter({"/dev/hidraw-media", KeyboardIds, 0x000C, MediaDescriptor(), SimulatedKeyboard::KeyboardPlace}); },
+         Found, FoundOpened, true, 0, {KeyboardPath}, {}},
         {"no interface declares the report: the first match is opened",
          [](SimulatedKeyboard& k) {
              k.Unplug();
-             k.AddInterfaceBefore({"/dev/hidraw-first", KeyboardIds, 0x000C, MediaDescriptor()});
-             k.AddInterfaceAfter({"/dev/hidraw-second", KeyboardIds, 0xFF00});
+             k.AddInterfaceBefore({"/dev/hidraw-first", KeyboardIds, 0x000C, MediaDescriptor(), "usb-0:3"});
+             k.AddInterfaceAfter({"/dev/hidraw-second", KeyboardIds, 0xFF00, std::nullopt, "usb-0:3"});
          },
-         true, FoundOpened, true, 0, {"/dev/hidraw-first"}, {}},
+         Found, FoundOpened, true, 0, {"/dev/hidraw-first"}, {}},
         // clang-format on
     };
 }
@@ -126,7 +129,7 @@ TEST(FindKeyboard, EveryStepAndNeighbourhood) {
 TEST(FindKeyboard, FreshPageWithoutKeyboardLogsExactlyOneLine) {
     TestPage page;
     page.Keyboard.Unplug();
-    EXPECT_FALSE(FindKeyboard(page.Context));
+    EXPECT_NE(Found, FindKeyboard(page.Context));
     EXPECT_EQ(page.Sink.Content, "开始查找设备 (09:05:07)\r\n");
 }
 
@@ -136,7 +139,7 @@ TEST(FindKeyboard, FoundAndOpenedLogsThreeLinesEachWithItsOwnTime) {
     // The clock moves on by one second per line.
     StatusLog log(page.Sink, [&tick] { return TimeOfDay{23, 59, 57 + tick++}; });
     DeviceContext context{page.Keyboard, page.Link, page.Ids, log, page.Prompt};
-    EXPECT_TRUE(FindKeyboard(context));
+    EXPECT_EQ(Found, FindKeyboard(context));
     EXPECT_EQ(page.Sink.Content,
               "开始查找设备 (23:59:57)\r\n"
               "设备已经找到 (23:59:58)\r\n"
@@ -150,21 +153,21 @@ TEST(FindKeyboard, DevicePathIsOfTheInterfaceFound) {
     page.Keyboard.Unplug();
     page.Keyboard.AddInterfaceBefore({"/dev/hidraw0", {1, 2}});
     page.Keyboard.AddInterfaceAfter({"/dev/hidraw9", {3, 4}});
-    EXPECT_FALSE(FindKeyboard(page.Context));
+    EXPECT_NE(Found, FindKeyboard(page.Context));
     EXPECT_EQ(page.Link.DevicePath, "");
 
     TestPage with_keyboard;
     with_keyboard.Keyboard.AddInterfaceAfter({"/dev/hidraw9", {3, 4}});
-    EXPECT_TRUE(FindKeyboard(with_keyboard.Context));
+    EXPECT_EQ(Found, FindKeyboard(with_keyboard.Context));
     EXPECT_EQ(with_keyboard.Link.DevicePath, KeyboardPath);
 }
 
 TEST(FindKeyboard, NextSearchClosesTheWriteHandleLeftOpen) {
     // The hidden "写入设备" button searches alone and leaves the keyboard open.
     TestPage page;
-    ASSERT_TRUE(FindKeyboard(page.Context));
+    ASSERT_EQ(Found, FindKeyboard(page.Context));
     const HidHandle first = page.Link.WriteHandle;
-    ASSERT_TRUE(FindKeyboard(page.Context));
+    ASSERT_EQ(Found, FindKeyboard(page.Context));
     EXPECT_NE(page.Link.WriteHandle, first);
     EXPECT_EQ(page.Keyboard.OpenHandleCount(), 1);
     EXPECT_EQ(page.StatusLines().size(), 6u);
@@ -176,12 +179,12 @@ TEST(FindKeyboard, NextSearchClosesTheWriteHandleLeftOpen) {
 
 TEST(FindKeyboard, MalformedIdsAreToldAndTheSearchGoesOnWithTheIdsReadLast) {
     TestPage page;
-    ASSERT_TRUE(FindKeyboard(page.Context));
+    ASSERT_EQ(Found, FindKeyboard(page.Context));
     CloseDeviceHandles(page.Keyboard, page.Link);
 
     page.VendorEdit.Content = "G1";
     page.ProductEdit.Content = "79080";
-    EXPECT_TRUE(FindKeyboard(page.Context));
+    EXPECT_EQ(Found, FindKeyboard(page.Context));
     const std::vector<ShownMessage> expected = {
         {std::string(VendorIdFormatMessage), PromptIcon::Warning},
         {std::string(ProductIdFormatMessage), PromptIcon::Warning},
@@ -193,15 +196,71 @@ TEST(FindKeyboard, MalformedIdsAreToldAndTheSearchGoesOnWithTheIdsReadLast) {
     CloseDeviceHandles(page.Keyboard, page.Link);
 }
 
+// A search's steps, unheard.
+class QuietObserver : public SearchObserver {
+public:
+    void SearchStarted() override {}
+    void ListFailed(const HidError&) override {}
+    void KeyboardFound() override {}
+    void WriteOpened() override {}
+    void WriteOpenFailed(const HidError&) override {}
+};
+
+// A second keyboard of the same model: plugged in elsewhere, with two
+// interfaces (media first) and a serial number.
+void AddTwin(SimulatedKeyboard& keyboard) {
+    keyboard.AddInterfaceAfter({"/dev/hidraw-twin-media", KeyboardIds, 0x000C, MediaDescriptor(), "usb-0:2", "T1"});
+    keyboard.AddInterfaceAfter({"/dev/hidraw-twin", KeyboardIds, 0xFF00, KeyMapReportDescriptor(), "usb-0:2", "T1"});
+}
+
+TEST(FindKeyboard, SeveralKeyboardsAreTakenOnlyWhenNamedOrWhenTheFirstWillDo) {
+    struct Case {
+        const char* Name;
+        std::string Wanted;
+        bool FirstOfSeveral;
+        SearchResult Result;
+        std::vector<std::string> WriteOpens;
+        std::string Taken;
+    };
+    const std::string twin = "usb-0:2 serial T1";
+    const Case cases[] = {
+        {"none wanted: none taken", "", false, SearchResult::Several, {}, ""},
+        {"none wanted, the first will do", "", true, Found, {KeyboardPath}, SimulatedKeyboard::KeyboardPlace},
+        {"by its place", "usb-0:2", false, Found, {"/dev/hidraw-twin"}, twin},
+        {"by its name", twin, false, Found, {"/dev/hidraw-twin"}, twin},
+        // Its media node names the keyboard; the reports still go where they land.
+        {"by the node of another of its interfaces", "/dev/hidraw-twin-media", false, Found, {"/dev/hidraw-twin"},
+         twin},
+        {"by the first one's node", KeyboardPath, false, Found, {KeyboardPath}, SimulatedKeyboard::KeyboardPlace},
+        {"a place where none is", "usb-0:9", true, SearchResult::NotNamed, {}, ""},
+        {"a node of another device", "/dev/hidraw0", true, SearchResult::NotNamed, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestPage page;
+        AddTwin(page.Keyboard);
+        page.Keyboard.AddInterfaceBefore({"/dev/hidraw0", {0x0C45, 0x6300}, 0x0001, KeyMapReportDescriptor(), "usb-0:5"});
+        page.Link.Wanted = c.Wanted;
+        page.Link.VendorId = KeyboardIds.VendorId;
+        page.Link.ProductId = KeyboardIds.ProductId;
+        QuietObserver observer;
+        EXPECT_EQ(SearchKeyboard(page.Keyboard, page.Link, observer, c.FirstOfSeveral), c.Result);
+        EXPECT_EQ(page.Keyboard.WriteOpens(), c.WriteOpens);
+        EXPECT_EQ(page.Link.KeyboardName, c.Taken);
+        EXPECT_EQ(page.Link.KeyboardNames, (std::vector<std::string>{SimulatedKeyboard::KeyboardPlace, twin}));
+        CloseDeviceHandles(page.Keyboard, page.Link);
+    }
+}
+
 TEST(FindKeyboard, MinusOneNeverMatchesAndItsCanonicalTextIsRejectedNextTime) {
     TestPage page;
     page.VendorEdit.Content = "-1";
-    EXPECT_FALSE(FindKeyboard(page.Context));
+    EXPECT_NE(Found, FindKeyboard(page.Context));
     EXPECT_EQ(page.Link.VendorId, 0xFFFFFFFFu);
     EXPECT_EQ(page.VendorEdit.Content, "FFFFFFFF");
     EXPECT_TRUE(page.Prompt.Shown.empty());
 
-    EXPECT_FALSE(FindKeyboard(page.Context));
+    EXPECT_NE(Found, FindKeyboard(page.Context));
     ASSERT_EQ(page.Prompt.Shown.size(), 1u);
     EXPECT_EQ(page.Prompt.Shown[0].Text, VendorIdFormatMessage);
     EXPECT_EQ(page.Link.VendorId, 0xFFFFFFFFu);

@@ -85,20 +85,29 @@ TEST(KeyboardStatusTracker, FollowsPlugAndUnplugThroughTheAnnouncedChanges) {
     EXPECT_TRUE(keyboard.WriteOpens().empty());
 }
 
-TEST(KeyboardStatusTracker, ChangesOfOtherNodesLeaveAWritableKeyboardAlone) {
+TEST(KeyboardStatusTracker, OtherNodesChangingLeaveAWritableKeyboardAloneOtherNodesComingAreLookedAt) {
     SimulatedKeyboard keyboard(false);
     KeyboardStatusTracker tracker(keyboard, SimulatedKeyboard::KeyboardIds.VendorId,
                                   SimulatedKeyboard::KeyboardIds.ProductId);
     tracker.Refresh();
-    // Were the list looked at again, the keyboard would be gone by now.
+    // A second keyboard of the model comes; the list would show it now.
+    keyboard.AddInterfaceAfter({"/dev/hidraw-twin", SimulatedKeyboard::KeyboardIds, 0xFF00, KeyMapReportDescriptor(),
+                                "usb-0:2"});
+    EXPECT_FALSE(tracker.Apply({{HidChange::Kind::Changed, "/dev/hidraw-sim-mouse"}}));
+    EXPECT_EQ(tracker.Status().Keyboards.size(), 1u);
+    EXPECT_TRUE(tracker.Apply({{HidChange::Kind::Added, "/dev/hidraw-twin"}}));
+    EXPECT_EQ(tracker.Status().Keyboards,
+              (std::vector<std::string>{SimulatedKeyboard::KeyboardPlace, "usb-0:2"}));
+    EXPECT_EQ(tracker.Status().Keyboard, SimulatedKeyboard::KeyboardPlace);
+    // The one chosen is the one the status is about, until it goes.
+    EXPECT_TRUE(tracker.Choose("usb-0:2"));
+    EXPECT_EQ(tracker.Status().Path, "/dev/hidraw-twin");
     keyboard.Unplug();
     keyboard.TakeChanges();
-    EXPECT_FALSE(tracker.Apply(
-        {{HidChange::Kind::Added, "/dev/hidraw-sim-mouse"}, {HidChange::Kind::Removed, "/dev/hidraw-sim-pad"}}));
-    EXPECT_EQ(tracker.Status().State, KeyboardState::Writable);
-    // A change of the keyboard's own node is looked at.
     EXPECT_TRUE(tracker.Apply({{HidChange::Kind::Removed, Node}}));
-    EXPECT_EQ(tracker.Status().State, KeyboardState::NotConnected);
+    EXPECT_EQ(tracker.Status().Keyboards, (std::vector<std::string>{"usb-0:2"}));
+    EXPECT_EQ(tracker.Status().State, KeyboardState::Writable);
+    EXPECT_TRUE(keyboard.WriteOpens().empty());
 }
 
 TEST(KeyboardStatusTracker, APermissionChangeOfTheNodeIsSeen) {

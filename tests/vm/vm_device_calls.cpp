@@ -69,6 +69,7 @@ std::string OutcomeName(UploadOutcome outcome) {
     case UploadOutcome::WriteFailed: return "write-failed";
     case UploadOutcome::Busy: return "busy";
     case UploadOutcome::RecordNotMarked: return "record-not-marked";
+    case UploadOutcome::SeveralKeyboards: return "several";
     }
     return "unknown";
 }
