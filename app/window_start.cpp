@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/font_warm_up.h"
 #include "app/standard_streams.h"
+#include "cli/command_line.h"
 #include "device/simulated_keyboard.h"
 #include "quillo_version.h"
 #include "session/keyboard_source.h"
@@ -172,8 +174,18 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
             }
         });
     }
+    std::optional<std::string> chosen;
+    if (choice.Device) {
+        std::ostringstream why;
+        chosen = KeyboardAtDevice(keyboards.Keyboards(), DefaultKeyboardIds, *choice.Device, why);
+        if (!chosen) {
+            std::fputs(why.str().c_str(), stderr);
+            return keyboards.Finish(ExitNoKeyboard, StandardError);
+        }
+    }
     {
         MainWindow window(keyboards.Keyboards());
+        if (chosen) window.ChooseKeyboard(*chosen);
         phase("constructed");
         // Decided before the first frame, so that it is the final one.
         if (const QScreen* screen = window.screen()) window.ZoomToFitScreen(screen->availableGeometry());

@@ -251,9 +251,9 @@ std::optional<KeyCodeTable> TableAfterMap(const std::optional<std::string>& map_
 std::string_view LayerWord(bool fn_layer) { return fn_layer ? "fn" : "std"; }
 
 // What --device names that holds no keyboard with the ids, said on err.
-void TellNoKeyboardAtDevice(HidPlatform& platform, const CommandOptions& options,
+void TellNoKeyboardAtDevice(HidPlatform& platform, HidIds ids, const std::string& device,
                             const std::vector<std::string>& keyboards, std::ostream& err) {
-    const std::string& device = *options.Device;
+    const std::string ids_text = FormatHex4(ids.VendorId) + ":" + FormatHex4(ids.ProductId);
     err << "quillo: ";
     if (device.starts_with('/')) {
         const HidResult<std::vector<HidInterface>> every = platform.Enumerate({0, 0});
@@ -262,14 +262,14 @@ void TellNoKeyboardAtDevice(HidPlatform& platform, const CommandOptions& options
         struct stat node {};
         if (there != every.Value.end()) {
             err << PathForMessage(device) << " is the HID device " << FormatHex4(there->Ids.VendorId) << ':'
-                << FormatHex4(there->Ids.ProductId) << ", not a keyboard with the ids " << IdsText(options);
+                << FormatHex4(there->Ids.ProductId) << ", not a keyboard with the ids " << ids_text;
         } else if (stat(device.c_str(), &node) == 0) {
             err << PathForMessage(device) << " is no HID device node";
         } else {
             err << PathForMessage(device) << ": " << std::strerror(errno);
         }
     } else {
-        err << "no keyboard with the ids " << IdsText(options) << " is plugged in at " << QuoteForMessage(device);
+        err << "no keyboard with the ids " << ids_text << " is plugged in at " << QuoteForMessage(device);
     }
     if (keyboards.empty()) {
         err << ", and none is connected.\n";
@@ -321,7 +321,7 @@ std::optional<LastWrittenKey> RecordKeyNow(const CommandInput& input, const Last
             ? std::nullopt
             : RecordKeyOf(store, {options.Vendor, options.Product, options.FnLayer}, names, wanted);
     if (!key) {
-        TellNoKeyboardAtDevice(*input.Keyboards, options, names, input.Err);
+        TellNoKeyboardAtDevice(*input.Keyboards, options.Ids(), *options.Device, names, input.Err);
         exit = ExitNoKeyboard;
         return std::nullopt;
     }
@@ -370,7 +370,7 @@ int WriteAndTell(const CommandInput& input,
     const WriteResult result =
         write(session.Context(), WriteRecordPlace{&store, std::move(size), options.NoRecord});
     if (result.Outcome == UploadOutcome::KeyboardNotFound && options.Device) {
-        TellNoKeyboardAtDevice(*input.Keyboards, options, session.Link().KeyboardNames, input.Err);
+        TellNoKeyboardAtDevice(*input.Keyboards, options.Ids(), *options.Device, session.Link().KeyboardNames, input.Err);
     }
     if (result.Outcome == UploadOutcome::RecordNotMarked) {
         input.Err << "quillo: the record of writes cannot be updated: " << result.RecordProblem.value_or("")
@@ -409,7 +409,7 @@ int RunList(const CommandInput& input) {
     if (options.Device) {
         const KeyboardDevice* named = FindKeyboardNamed(keyboards, *options.Device);
         if (named == nullptr) {
-            TellNoKeyboardAtDevice(platform, options, NamesOf(keyboards), err);
+            TellNoKeyboardAtDevice(platform, options.Ids(), *options.Device, NamesOf(keyboards), err);
             return ExitNoKeyboard;
         }
         keyboards = {*named};
@@ -749,6 +749,16 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
 
 }  // namespace
 
+std::optional<std::string> KeyboardAtDevice(HidPlatform& platform, HidIds ids, const std::string& device,
+                                            std::ostream& err) {
+    const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, ids.VendorId, ids.ProductId);
+    const std::vector<KeyboardDevice> keyboards =
+        GroupKeyboards(MatchingInterfaces(listed.Value, ids.VendorId, ids.ProductId));
+    if (const KeyboardDevice* keyboard = FindKeyboardNamed(keyboards, device)) return KeyboardName(*keyboard);
+    TellNoKeyboardAtDevice(platform, ids, device, NamesOf(keyboards), err);
+    return std::nullopt;
+}
+
 int UsageError(std::ostream& err, const std::string& problem) {
     err << "quillo: " << problem << "\nTry 'quillo --help' for the commands and options.\n";
     return ExitUsage;
@@ -803,6 +813,19 @@ StartRequest ClassifyArguments(const std::vector<std::string>& arguments) {
         }
         if (argument == "--") options_ended = true;
         request.CommandArguments.push_back(argument);
+    }
+    // The window takes --device too: a line of nothing else starts it.
+    std::vector<std::string>& rest = request.CommandArguments;
+    constexpr std::string_view DeviceOption = "--device";
+    if (rest.size() == 2 && rest[0] == DeviceOption) {
+        request.Keyboards.Device = rest[1];
+        rest.clear();
+    } else if (rest.size() == 1 && rest[0].starts_with(std::string(DeviceOption) + "=")) {
+        request.Keyboards.Device = rest[0].substr(DeviceOption.size() + 1);
+        rest.clear();
+    }
+    if (request.Keyboards.Device && request.Keyboards.Device->empty() && !request.Mistake) {
+        request.Mistake = "--device is empty; give a hidraw node or a port path";
     }
     request.Window = request.CommandArguments.empty() && !request.Mistake;
     return request;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/hid_platform.h"
 #include "session/keyboard_source.h"
 #include "support/exit_code.h"
 
@@ -15,6 +16,12 @@
 // fails the command.
 int RunCommand(const std::vector<std::string>& arguments, KeyboardSource& keyboards, const SheetExporter& export_sheet,
                std::ostream& out, std::ostream& err);
+
+// The name (KeyboardName) of the keyboard with ids that device names (a
+// node of one of its interfaces, its place or its name); nothing, told on
+// err with what is at the device, when none is connected there.
+std::optional<std::string> KeyboardAtDevice(HidPlatform& platform, HidIds ids, const std::string& device,
+                                            std::ostream& err);
 
 // A usage error as every command tells it; answers ExitUsage.
 int UsageError(std::ostream& err, const std::string& problem);

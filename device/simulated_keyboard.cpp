@@ -102,6 +102,12 @@ std::vector<std::uint8_t> KeyMapReportDescriptor() {
     };
 }
 
+void SimulatedKeyboard::RemoveInterface(const std::string& path) {
+    for (std::vector<SimInterface>* list : {&m_Before, &m_After}) {
+        std::erase_if(*list, [&path](const SimInterface& interface) { return interface.Path == path; });
+    }
+}
+
 std::vector<SimInterface> SimulatedKeyboard::CurrentInterfaces() const {
     std::vector<SimInterface> interfaces = m_Before;
     if (m_Present && !m_Gone) interfaces.push_back({KeyboardPath, KeyboardIds, 0x0001, KeyMapReportDescriptor(), KeyboardPlace});

@@ -69,6 +69,8 @@ public:
     // Interfaces listed before and after the keyboard, in enumeration order.
     void AddInterfaceBefore(SimInterface interface);
     void AddInterfaceAfter(SimInterface interface);
+    // Takes an extra interface out of the list again.
+    void RemoveInterface(const std::string& path);
     // Leaves the keyboard out of the list (no keyboard attached), or puts it
     // back; a watcher hears of either.
     void Unplug();

@@ -15,13 +15,14 @@ std::string KeyboardStatusText(const KeyboardStatus& status, const TextTranslato
 KeyboardStatusTracker::KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id)
     : m_Platform(platform), m_VendorId(vendor_id), m_ProductId(product_id) {}
 
-bool KeyboardStatusTracker::Choose(std::string wanted) {
-    m_Wanted = std::move(wanted);
+bool KeyboardStatusTracker::Choose(std::string name) {
+    m_Wanted = std::move(name);
     return Refresh();
 }
 
 bool KeyboardStatusTracker::Refresh() {
     KeyboardStatus status = CheckKeyboardStatus(m_Platform, m_VendorId, m_ProductId, m_Wanted);
+    if (status.Keyboard != m_Wanted) m_Wanted.clear();  // it went
     // A list that cannot be had is "not connected"; its cause is for the log, not the line.
     if (status.State == KeyboardState::NotConnected) status = {};
     const bool changed = !(status == m_Status);

@@ -43,9 +43,10 @@ public:
 
     const KeyboardStatus& Status() const { return m_Status; }
     // Which keyboard the status is about where several are connected (a
-    // KeyboardName); empty, or one that is not there, for the first. True
-    // when the status changed.
-    bool Choose(std::string wanted);
+    // KeyboardName); empty for the first. The choice is dropped once that
+    // keyboard is not there (the first then again). True when the status
+    // changed.
+    bool Choose(std::string name);
     // A full look at the interfaces; true when the status changed.
     bool Refresh();
     // The changes the platform announced; true when the status changed.

@@ -158,6 +158,10 @@
         <translation>写入记录无法更新!键盘布局没有改变。</translation>
     </message>
     <message>
+        <source>连接了多个键盘!请在状态栏中选择要写入的键盘。键盘布局没有改变。</source>
+        <translation>连接了多个键盘!请在状态栏中选择要写入的键盘。键盘布局没有改变。</translation>
+    </message>
+    <message>
         <source>写入记录无法更新: %1
 
 键盘布局没有改变: 记录若保持原样，仍会显示这次写入之前的布局。请让该文件夹可写后重试，或不更新记录仍然写入。</source>
@@ -320,6 +324,14 @@
     <message>
         <source>Keyboard status</source>
         <translation>Keyboard status</translation>
+    </message>
+    <message>
+        <source>写入的键盘</source>
+        <translation>写入的键盘</translation>
+    </message>
+    <message>
+        <source>“启用新布局”和“恢复标准布局”写入这个键盘</source>
+        <translation>“启用新布局”和“恢复标准布局”写入这个键盘</translation>
     </message>
 </context>
 <context>

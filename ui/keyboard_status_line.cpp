@@ -1,5 +1,6 @@
 #include "ui/keyboard_status_line.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSocketNotifier>
@@ -20,7 +21,7 @@ KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vend
     connect(m_Label, &QLabel::linkActivated, this, &KeyboardStatusLine::HowToFixRequested);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 4);
-    layout->addWidget(m_Label);
+    layout->addWidget(m_Label, 1);
 
     const int descriptor = m_Platform.ChangeDescriptor();
     if (descriptor >= 0) {
@@ -51,7 +52,39 @@ void KeyboardStatusLine::TakeChanges() {
     if (m_Tracker.Apply(m_Platform.TakeChanges())) Show();
 }
 
+void KeyboardStatusLine::ChooseKeyboard(const std::string& name) {
+    if (m_Tracker.Choose(name)) Show();
+}
+
 void KeyboardStatusLine::Show() {
+    const KeyboardStatus& status = Status();
+    const bool several = status.Keyboards.size() > 1;
+    if (several && m_Chooser == nullptr) {
+        m_Chooser = new QComboBox(this);
+        m_Chooser->setAccessibleName(tr("写入的键盘"));
+        m_Chooser->setToolTip(tr("“启用新布局”和“恢复标准布局”写入这个键盘"));
+        m_Chooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        layout()->addWidget(m_Chooser);
+        connect(m_Chooser, &QComboBox::activated, this,
+                [this](int index) { ChooseKeyboard(m_Chooser->itemText(index).toStdString()); });
+    }
+    if (m_Chooser != nullptr) {
+        QStringList names;
+        for (const std::string& name : status.Keyboards) names << QString::fromStdString(name);
+        QStringList shown;
+        for (int i = 0; i < m_Chooser->count(); ++i) shown << m_Chooser->itemText(i);
+        if (shown != names) {
+            m_Chooser->clear();
+            m_Chooser->addItems(names);
+        }
+        m_Chooser->setCurrentIndex(static_cast<int>(names.indexOf(QString::fromStdString(status.Keyboard))));
+        m_Chooser->setVisible(several);
+    }
+    if (status.Keyboards != m_ShownKeyboards || status.Keyboard != m_ShownKeyboard) {
+        m_ShownKeyboards = status.Keyboards;
+        m_ShownKeyboard = status.Keyboard;
+        emit KeyboardsChanged();
+    }
     QString text = ToQString(KeyboardStatusText(Status(), CoreTranslator("KeyboardStatus")));
     const bool link = Status().State == KeyboardState::NoPermission;
     if (link) {

@@ -3,15 +3,18 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "session/keyboard_status_tracker.h"
 
+class QComboBox;
 class QLabel;
 class QSocketNotifier;
 class QTimer;
 
 // The line at the foot of the main window that tells whether the keyboard is
-// there and writable, kept current by the platform's device events (or, where
+// there and writable (with several keyboards, a chooser of the one written), kept current by the platform's device events (or, where
 // the platform has none, by a look every 2 s). It never writes anything.
 // The first look comes after the line was first drawn.
 class KeyboardStatusLine : public QWidget {
@@ -30,9 +33,16 @@ public:
 
     // Looks at the interfaces again now.
     void Refresh();
+    // Which of several keyboards the status (and the window's writes) are
+    // about: a KeyboardName, or empty for the first.
+    void ChooseKeyboard(const std::string& name);
+    // The chooser of several keyboards; null until a second one was seen.
+    QComboBox* Chooser() const { return m_Chooser; }
 
 signals:
     void HowToFixRequested();
+    // The keyboards connected, or the one the status is about, changed.
+    void KeyboardsChanged();
 
 private:
     void TakeChanges();
@@ -41,6 +51,10 @@ private:
     HidPlatform& m_Platform;
     KeyboardStatusTracker m_Tracker;
     QLabel* m_Label = nullptr;
+    QComboBox* m_Chooser = nullptr;
+    // What KeyboardsChanged last told.
+    std::vector<std::string> m_ShownKeyboards;
+    std::string m_ShownKeyboard;
     QSocketNotifier* m_Notifier = nullptr;
     QTimer* m_Poll = nullptr;
 };

@@ -95,6 +95,9 @@ public:
 
     // Where the page records what it writes into the keyboard; nullptr: nowhere.
     void SetWriteRecords(LastWrittenStore* records) { m_Records = records; }
+    // Which of several keyboards Activate and Restore write (a KeyboardName);
+    // empty for the only one.
+    void SetWantedKeyboard(std::string name) { m_Link.Wanted = std::move(name); }
     // What the hint line says while nothing is picked: the editing hint, or
     // (once the window read its records) what was last written.
     void SetIdleText(const QString& text);

@@ -88,6 +88,9 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     m_StatusLine = new KeyboardStatusLine(platform, DefaultKeyboardIds.VendorId, DefaultKeyboardIds.ProductId, this);
     m_StatusLine->setFocusPolicy(Qt::NoFocus);  // not a stop of the tab chain
     layout->addWidget(m_StatusLine);
+    // The pages write the keyboard the status line is about; the line of
+    // what was last written speaks of it.
+    connect(m_StatusLine, &KeyboardStatusLine::KeyboardsChanged, this, &MainWindow::FollowKeyboards);
     connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this, [this] {
         AccessFixDialog dialog(this);
         dialog.exec();
@@ -144,6 +147,16 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     layout->setMenuBar(menu_bar);
     // Reading the records takes well under a millisecond: the first frame
     // shows what was last written, and needs no second one.
+    FollowKeyboards();
+}
+
+void MainWindow::ChooseKeyboard(const std::string& name) { m_StatusLine->ChooseKeyboard(name); }
+
+void MainWindow::FollowKeyboards() {
+    const KeyboardStatus& status = m_StatusLine->Status();
+    // With one keyboard the search takes it, wherever it was plugged in since.
+    const std::string wanted = status.Keyboards.size() > 1 ? status.Keyboard : std::string();
+    for (LayoutPage* page : m_Pages) page->SetWantedKeyboard(wanted);
     ShowLastWritten();
 }
 
@@ -349,8 +362,12 @@ std::array<LastWrittenLookup, 2> MainWindow::ReadLastWritten() {
     // to them whenever a page is shown).
     const std::uint32_t vendor = DefaultKeyboardIds.VendorId;
     const std::uint32_t product = DefaultKeyboardIds.ProductId;
-    std::array<LastWrittenLookup, 2> layers{m_Records->Read({vendor, product, false}),
-                                            m_Records->Read({vendor, product, true})};
+    const KeyboardStatus& status = m_StatusLine->Status();
+    const auto key = [&](bool fn) {
+        return RecordKeyOf(*m_Records, {vendor, product, fn}, status.Keyboards, status.Keyboard)
+            .value_or(LastWrittenKey{vendor, product, fn});
+    };
+    std::array<LastWrittenLookup, 2> layers{m_Records->Read(key(false)), m_Records->Read(key(true))};
     for (const LastWrittenLookup& lookup : layers) {
         if (lookup.State == LastWrittenLookup::Kind::Ignored) {
             Page(m_Shown).AppendStatus(RecordIgnoredStatus, {lookup.Reason});

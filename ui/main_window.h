@@ -61,6 +61,9 @@ public:
     // of the page shown. Runs once after the window was first drawn and
     // after every write.
     void ShowLastWritten();
+    // Which of several keyboards the window writes (a KeyboardName), as if
+    // chosen in the status line.
+    void ChooseKeyboard(const std::string& name);
     // Whether the records were read since the window was made.
     bool LastWrittenShown() const { return m_LastWrittenShown; }
 
@@ -114,6 +117,8 @@ private:
     // The records of both layers (standard, Fn); an ignored one is said in
     // the shown page's status log.
     std::array<LastWrittenLookup, 2> ReadLastWritten();
+    // The status line's keyboards changed: the pages and the record follow.
+    void FollowKeyboards();
     // A warning box (title "Quillo") with the text, in the window's language.
     void ShowWarning(const QString& text);
     // Asks whether to quit when that would lose edits; true: go ahead.

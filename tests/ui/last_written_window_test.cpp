@@ -52,7 +52,7 @@ bool WaitForLastWritten(MainWindow& window) {
 class LastWrittenWindow : public testing::Test {
 protected:
     std::string Record(const char* name) const { return (m_Folder.Path() / "state" / "quillo" / name).string(); }
-    static LastWrittenKey DefaultKey(bool fn) { return {0x0C45, 0x7908, fn}; }
+    static LastWrittenKey DefaultKey(bool fn) { return {0x0C45, 0x7908, fn, SimulatedKeyboard::KeyboardPlace, true}; }
     LastWrittenStore Store() const { return LastWrittenStore((m_Folder.Path() / "state" / "quillo").string()); }
 
     ScratchFolder m_Folder;
@@ -204,8 +204,9 @@ TEST_F(LastWrittenWindow, ARecordThatCannotBeKeptLeavesTheSuccessAndIsLogged) {
         << page.StatusLogText();
 }
 
-// An old record that cannot be marked unfinished (here its meta file is a
-// folder with a file in it, which not even root can replace): Activate asks
+// An old record that cannot be marked unfinished (here the ids' record of an
+// older Quillo, which the only keyboard inherits: its meta file is a folder
+// with a file in it, which not even root can replace): Activate asks
 // before sending anything, and sends only when told to write anyway.
 TEST_F(LastWrittenWindow, AnOldRecordThatCannotBeMarkedStopsTheWriteUntilTheUserSaysWriteAnyway) {
     const fs::path blocked = Record("0c45-7908-std.meta.json");
@@ -233,14 +234,15 @@ TEST_F(LastWrittenWindow, AnOldRecordThatCannotBeMarkedStopsTheWriteUntilTheUser
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
     EXPECT_EQ(fixture.Keyboard.Tables()[0], page.Editor().StdTable());
-    EXPECT_NE(Store().Read(DefaultKey(false)).State, LastWrittenLookup::Kind::Found);
+    // The keyboard's own record could be kept, and names the map written.
+    EXPECT_EQ(Store().Read(DefaultKey(false)).Record.MapText, SaveKeyMap(page.Editor(), KeyMapLayers::StdOnly));
 }
 
 TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) {
     // A damaged standard-layer record: ignored, and said in the status log.
     ASSERT_EQ(Store().Record(DefaultKey(false), SaveKeyMap(RemapEditor(PageRemapKeys()), KeyMapLayers::StdOnly), ""),
               std::nullopt);
-    std::ofstream(Record("0c45-7908-std.meta.json")) << "{\"format\": \"quillo-last-written\"";
+    std::ofstream(Record("0c45-7908-simulated-usb-0:1-std.meta.json")) << "{\"format\": \"quillo-last-written\"";
     WindowFixture fixture;
     ASSERT_TRUE(WaitForLastWritten(*fixture.Window));
     LayoutPage& page = fixture.Shown();

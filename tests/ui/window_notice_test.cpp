@@ -51,7 +51,9 @@ protected:
 
     // What the line says while nothing else is said: what was last written.
     std::string IdleText() const {
-        return LastWrittenSummary(Store().Read({0x0C45, 0x7908, false}), Store().Read({0x0C45, 0x7908, true}));
+        // The simulated keyboard's own records, or the ids' ones it inherits.
+        const auto key = [](bool fn) { return LastWrittenKey{0x0C45, 0x7908, fn, SimulatedKeyboard::KeyboardPlace, true}; };
+        return LastWrittenSummary(Store().Read(key(false)), Store().Read(key(true)));
     }
 
     ScratchFolder m_Folder;
