@@ -101,14 +101,19 @@ constexpr std::uint8_t MediaReportDescriptor[] = {
 };
 // clang-format on
 
-bool CreateDevice(int fd, int index, bool media) {
+bool CreateDevice(int fd, int index, bool media, bool media_of_one) {
     uhid_event event{};
     event.type = UHID_CREATE2;
     auto& c = event.u.create2;
     std::snprintf(reinterpret_cast<char*>(c.name), sizeof c.name, "Quillo VM keyboard %d", index);
-    std::snprintf(reinterpret_cast<char*>(c.phys), sizeof c.phys, "quillo-vm/%d", index);
+    // As the kernel names a USB keyboard's interfaces ("usb-0000:00:14.0-2/input1"):
+    // a media interface is the second interface of the one keyboard, twins are
+    // two keyboards at two places.
+    const int keyboard = media_of_one ? 0 : index;
+    const int interface = media_of_one ? index : 0;
+    std::snprintf(reinterpret_cast<char*>(c.phys), sizeof c.phys, "quillo-vm/%d/input%d", keyboard, interface);
     // The uniq string reaches hidapi as the serial number: it tells the two twins apart.
-    std::snprintf(reinterpret_cast<char*>(c.uniq), sizeof c.uniq, "quillo-vm-%d", index);
+    std::snprintf(reinterpret_cast<char*>(c.uniq), sizeof c.uniq, "quillo-vm-%d", keyboard);
     if (media) {
         c.rd_size = sizeof MediaReportDescriptor;
         std::memcpy(c.rd_data, MediaReportDescriptor, sizeof MediaReportDescriptor);
@@ -253,7 +258,7 @@ int main(int argc, char** argv) {
     std::vector<int> fds;
     for (int i = 0; i < options.Devices; ++i) {
         const int fd = open("/dev/uhid", O_RDWR | O_CLOEXEC);
-        if (fd < 0 || !CreateDevice(fd, i, i == options.MediaDevice)) {
+        if (fd < 0 || !CreateDevice(fd, i, i == options.MediaDevice, options.MediaDevice >= 0)) {
             std::perror("uhid_peer: create device");
             return 1;
         }

@@ -9,7 +9,6 @@
 //       the uhid peer drop its devices and waits until the node is gone;
 //       --unplug-gadget unbinds the USB gadget from its controller and goes on
 //       at once, or with --wait-gone once the node is gone.
-//   quillo_vm_client first-serial
 //       prints the serial number of the first listed keyboard interface
 //   quillo_vm_client check-record std|fn RECORD DEVICE uhid|usb
 //       exit 0 when RECORD holds exactly the table's three chunks on DEVICE, as
@@ -60,7 +59,6 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: quillo_vm_client upload std|fn [--as-nobody] [--before N]\n"
                  "                        [--vanish-peer PID | --unplug-gadget NAME [--wait-gone]]\n"
-                 "       quillo_vm_client first-serial\n"
                  "       quillo_vm_client check-record std|fn RECORD DEVICE uhid|usb\n"
                  "       quillo_vm_client quillo ARGUMENTS...\n"
                  "       quillo_vm_client hidapi-entries\n"
@@ -270,10 +268,6 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "check-keys" && args.size() == 2) return CheckKeys(args[0], std::stoi(args[1]));
-        if (command == "first-serial" && args.empty()) {
-            std::printf("%s\n", FirstListedSerial().c_str());
-            return 0;
-        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillo_vm_client: %s\n", e.what());
         return 1;

@@ -74,17 +74,6 @@ std::string OutcomeName(UploadOutcome outcome) {
     return "unknown";
 }
 
-// hidapi's serial number of a hidraw node is the HID device's uniq string.
-std::string UniqOfNode(const std::string& path) {
-    const std::string node = path.substr(path.rfind('/') + 1);
-    std::ifstream uevent("/sys/class/hidraw/" + node + "/device/uevent");
-    const std::string key = "HID_UNIQ=";
-    for (std::string line; std::getline(uevent, line);) {
-        if (line.rfind(key, 0) == 0) return line.substr(key.size());
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string UploadTable(const KeyCodeTable& table, const BeforeReport& before_report) {
@@ -100,19 +89,6 @@ std::string UploadTable(const KeyCodeTable& table, const BeforeReport& before_re
         answer += strerrorname_np(platform.FirstWriteError.Code);
     }
     return answer;
-}
-
-std::string FirstListedSerial() {
-    HidapiPlatform platform;
-    const HidIds ids = DefaultKeyboardIds;
-    const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, ids.VendorId, ids.ProductId);
-    if (!listed.Ok()) return {};
-    std::string serial;
-    WalkMatchingInterfaces(listed.Value, ids.VendorId, ids.ProductId, [&serial](const HidInterface& interface) {
-        serial = UniqOfNode(interface.Path);
-        return serial.empty();
-    });
-    return serial;
 }
 
 int RunQuillo(const std::vector<std::string>& arguments) {

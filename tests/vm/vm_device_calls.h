@@ -18,8 +18,6 @@ using BeforeReport = std::function<void(const std::string& path, int report)>;
 // " errno=<name>" of the first failed feature report if one failed.
 std::string UploadTable(const KeyCodeTable& table, const BeforeReport& before_report);
 
-// Serial number of the first interface listed with the keyboard's ids; empty if none.
-std::string FirstListedSerial();
 
 // Runs `quillo ARGUMENTS...` as the program does without a window, over the
 // real hidapi backend; answers its exit code.

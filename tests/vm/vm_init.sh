@@ -34,8 +34,9 @@ load_modules() {
   for module in $(cat /lib/modules/$1.order); do
     [ -d /sys/module/$module ] && continue
     parameters=""
-    # Two controllers: two gadgets at once for the udev rule's yes and no.
-    [ "$module" = dummy_hcd ] && parameters="num=2"
+    # Three controllers: gadgets at once for the udev rule's yes and no, and
+    # for two identical keyboards beside another product.
+    [ "$module" = dummy_hcd ] && parameters="num=3"
     if ! insmod /lib/modules/$module.ko $parameters; then
       say "cannot load $module.ko (set $1)"
       failed=$((failed + 1))
@@ -136,16 +137,70 @@ missing_device() {
   expect_outcome not-found std
 }
 
+# Two identical keyboards: a write without --device refuses with the list
+# and sends nothing; with --device each is written alone, the reports land on
+# that one only, and each keeps a record of its own. $1: uhid or usb.
+map_a='{"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}, "fn": {}}'
+map_b='{"format": "quillo-keymap", "version": 1, "std": {"A": "B"}, "fn": {}}'
+twins_written() {
+  local kind=$1 out node maps=""
+  echo "$map_a" >/tmp/map-a.json
+  echo "$map_b" >/tmp/map-b.json
+  export XDG_STATE_HOME=/tmp/state-$kind
+  quillo_vm_client quillo list | sed 's/^/vm:   list: /'
+  out=$(quillo_vm_client quillo apply /tmp/map-a.json 2>&1)
+  echo "$out" | sed 's/^/vm:   apply without --device: /'
+  echo "$out" | grep -qx "exit=2" || return 1
+  echo "$out" | grep -q "2 keyboards with the ids 0C45:7908 are connected" || return 1
+  # The first keyboard named by the node that takes its reports, the second
+  # by its place, both as list prints them.
+  local map=a device
+  for device in $(quillo_vm_client quillo list | awk '
+      /^keyboard / { place = $2; keyboards++ }
+      /takes the reports/ { print (keyboards == 1 ? $1 : place) }'); do
+    out=$(quillo_vm_client quillo apply /tmp/map-$map.json --device $device 2>&1)
+    echo "$out" | sed "s|^|vm:   apply --device $device: |"
+    echo "$out" | grep -qx "exit=0" || return 1
+    maps="$maps $device=$map"
+    map=b
+  done
+  [ "$map" = b ] || return 1
+  # Each keyboard's own record names the map written to it.
+  for pair in $maps; do
+    device=${pair%=*}
+    map=${pair##*=}
+    out=$(quillo_vm_client quillo last --device $device 2>/dev/null)
+    case "$map:$out" in
+      a:*'"Ctrl": "Caps"'*|b:*'"A": "B"'*) ;;
+      *) say "  last --device $device is not map $map: $out"; return 1 ;;
+    esac
+  done
+  [ "$(ls $XDG_STATE_HOME/quillo/*-std.meta.json | wc -l)" -eq 2 ] || return 1
+  unset XDG_STATE_HOME
+}
+
 two_devices() {
   start_peer twins 2 || return 1
-  local first
-  first=$(quillo_vm_client first-serial)
-  say "  first listed: $first"
-  case "$first" in quillo-vm-0|quillo-vm-1) ;; *) return 1 ;; esac
-  expect_outcome success std || return 1
+  twins_written uhid || return 1
   stop_peer
   show_record twins
-  quillo_vm_client check-record std /tmp/twins.rec ${first#quillo-vm-} uhid
+  # One whole table each, in the order written.
+  [ "$(grep -c '^dev=0 .*verdict=ok' /tmp/twins.rec)" -eq 3 ] && [ "$(grep -c '^dev=1 .*verdict=ok' /tmp/twins.rec)" -eq 3 ] &&
+    [ "$(count_lines . twins)" -eq 6 ]
+}
+
+usb_two_devices() {
+  start_gadget usb-twin0 dummy_udc.0 || return 1
+  start_gadget usb-twin1 dummy_udc.1 || return 1
+  # Another product of the vendor beside them is never written.
+  start_gadget usb-sibling dummy_udc.2 --product $other_product || return 1
+  twins_written usb || return 1
+  stop_peer
+  show_record usb-twin0
+  show_record usb-twin1
+  show_record usb-sibling
+  [ "$(count_lines . usb-twin0)" -eq 3 ] && [ "$(count_lines . usb-twin1)" -eq 3 ] &&
+    [ "$(count_lines . usb-sibling)" -eq 0 ]
 }
 
 # One keyboard with a media-key interface beside the vendor one, under the
@@ -226,8 +281,9 @@ usb_listed() {
   echo "$entries" | sed 's/^/vm:   hidapi: /'
   node=$(ls /dev/hidraw*)
   [ "$(echo "$node" | wc -l)" -eq 1 ] || return 1
-  echo "$listed" | grep -qx "$node  usage page 0x0001  writable  takes the reports (feature report, 64 bytes, no report id)" || return 1
-  echo "$listed" | grep -qx "$node  usage page 0xff00  writable" || return 1
+  echo "$listed" | grep -qx "keyboard platform-dummy_hcd.0-usb-0:1 serial quillo-usb-usb-list" || return 1
+  echo "$listed" | grep -qx "  $node  usage page 0x0001  writable  takes the reports (feature report, 64 bytes, no report id)" || return 1
+  echo "$listed" | grep -qx "  $node  usage page 0xff00  writable" || return 1
   echo "$listed" | grep -qx "exit=0" || return 1
   [ "$(echo "$entries" | grep -c "^path=$node .* interface=0 bus=1$")" -eq 2 ]
 }
@@ -323,7 +379,7 @@ scenario "Fn table arrives" table_arrives fn
 scenario "refused report fails the upload" refused_report
 scenario "vanished keyboard fails the upload" vanished_device
 scenario "missing keyboard is not found" missing_device
-scenario "two keyboards: only the first listed is written" two_devices
+scenario "two keyboards: without --device nothing is written, with it each alone keeps its record" two_devices
 scenario "a media interface made first: the vendor interface is written" media_interface 0 1
 scenario "a media interface made last: the vendor interface is written" media_interface 1 0
 scenario "no permission is told apart" no_permission
@@ -337,6 +393,7 @@ mount -t configfs none /sys/kernel/config || { say "cannot mount configfs"; fail
 scenario "USB: standard table arrives as SET_REPORT data" usb_table_arrives std
 scenario "USB: Fn table arrives as SET_REPORT data" usb_table_arrives fn
 scenario "USB: quillo list shows the USB keyboard" usb_listed
+scenario "USB: two keyboards: without --device nothing is written, with it each alone keeps its record" usb_two_devices
 scenario "USB: unplugged before report 2, node gone, fails the upload" usb_unplugged node-gone
 scenario "USB: unplugged before report 2, at once, fails the upload" usb_unplugged at-once
 scenario "USB: stalled SET_REPORT fails the upload" usb_stalled
