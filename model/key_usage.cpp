@@ -118,15 +118,46 @@ constexpr std::array<KeyUsage, 106> Usages{{
     {0xE7, 126, "Right Win"},
 }};
 
-// Consumer and system controls as the kernel names them.
-constexpr std::array<OtherInputCode, 26> Others{{
-    {113, "Mute"},          {114, "Volume Down"},    {115, "Volume Up"},   {116, "Power"},
-    {140, "Calculator"},    {142, "Sleep"},          {143, "Wake Up"},     {150, "Browser"},
-    {155, "Mail"},          {156, "Bookmarks"},      {157, "My Computer"}, {158, "Back"},
-    {159, "Forward"},       {163, "Next Track"},     {164, "Play/Pause"},  {165, "Previous Track"},
-    {166, "Stop"},          {171, "Media Player"},   {172, "Home Page"},   {173, "Refresh"},
-    {200, "Play"},          {201, "Pause Playback"}, {217, "Search"},      {224, "Brightness Down"},
-    {225, "Brightness Up"}, {226, "Media"},
+// hid-input's mapping (hidinput_configure_usage) of the system controls of
+// the generic desktop page and of the consumer page, for the usages media
+// keys send. The kernel gives no consumer usage KEY_COMPUTER (157),
+// KEY_PLAYCD (200), KEY_PAUSECD (201) or KEY_MEDIA (226): "My Computer"
+// arrives as KEY_FILE, Play as KEY_PLAY and Pause as KEY_PAUSE.
+constexpr std::array<OtherInputCode, 33> Others{{
+    {GenericDesktopUsagePage, 0x81, 116, "Power"},       // System Power Down: KEY_POWER
+    {GenericDesktopUsagePage, 0x82, 142, "Sleep"},       // System Sleep: KEY_SLEEP
+    {GenericDesktopUsagePage, 0x83, 143, "Wake Up"},     // System Wake Up: KEY_WAKEUP
+    {ConsumerUsagePage, 0x030, 116, "Power"},            // KEY_POWER
+    {ConsumerUsagePage, 0x032, 142, "Sleep"},            // KEY_SLEEP
+    {ConsumerUsagePage, 0x06F, 225, "Brightness Up"},    // KEY_BRIGHTNESSUP
+    {ConsumerUsagePage, 0x070, 224, "Brightness Down"},  // KEY_BRIGHTNESSDOWN
+    {ConsumerUsagePage, 0x0B0, 207, "Play"},             // KEY_PLAY
+    {ConsumerUsagePage, 0x0B1, 119, "Pause"},            // KEY_PAUSE, as the keyboard page's Pause
+    {ConsumerUsagePage, 0x0B2, 167, "Record"},           // KEY_RECORD
+    {ConsumerUsagePage, 0x0B3, 208, "Fast Forward"},     // KEY_FASTFORWARD
+    {ConsumerUsagePage, 0x0B4, 168, "Rewind"},           // KEY_REWIND
+    {ConsumerUsagePage, 0x0B5, 163, "Next Track"},       // KEY_NEXTSONG
+    {ConsumerUsagePage, 0x0B6, 165, "Previous Track"},   // KEY_PREVIOUSSONG
+    {ConsumerUsagePage, 0x0B7, 166, "Stop"},             // KEY_STOPCD
+    {ConsumerUsagePage, 0x0B8, 161, "Eject"},            // KEY_EJECTCD
+    {ConsumerUsagePage, 0x0CD, 164, "Play/Pause"},       // KEY_PLAYPAUSE
+    {ConsumerUsagePage, 0x0E2, 113, "Mute"},             // KEY_MUTE
+    {ConsumerUsagePage, 0x0E9, 115, "Volume Up"},        // KEY_VOLUMEUP
+    {ConsumerUsagePage, 0x0EA, 114, "Volume Down"},      // KEY_VOLUMEDOWN
+    // AL Consumer Control Configuration, which desktops open the media player for: KEY_CONFIG
+    {ConsumerUsagePage, 0x183, 171, "Media Player"},
+    {ConsumerUsagePage, 0x18A, 155, "Mail"},          // AL Email Reader: KEY_MAIL
+    {ConsumerUsagePage, 0x192, 140, "Calculator"},    // KEY_CALC
+    {ConsumerUsagePage, 0x194, 144, "My Computer"},   // AL Local Machine Browser: KEY_FILE
+    {ConsumerUsagePage, 0x196, 150, "Browser"},       // AL Internet Browser: KEY_WWW
+    {ConsumerUsagePage, 0x19E, 152, "Lock Screen"},   // AL Terminal Lock/Screensaver: KEY_SCREENLOCK
+    {ConsumerUsagePage, 0x221, 217, "Search"},        // AC Search: KEY_SEARCH
+    {ConsumerUsagePage, 0x223, 172, "Home Page"},     // AC Home: KEY_HOMEPAGE
+    {ConsumerUsagePage, 0x224, 158, "Back"},          // AC Back: KEY_BACK
+    {ConsumerUsagePage, 0x225, 159, "Forward"},       // AC Forward: KEY_FORWARD
+    {ConsumerUsagePage, 0x226, 128, "Browser Stop"},  // AC Stop: KEY_STOP
+    {ConsumerUsagePage, 0x227, 173, "Refresh"},       // AC Refresh: KEY_REFRESH
+    {ConsumerUsagePage, 0x22A, 156, "Bookmarks"},     // AC Bookmarks: KEY_BOOKMARKS
 }};
 
 // The keyboard's own codes that differ from the usage they send: the
@@ -165,6 +196,21 @@ std::span<const OtherInputCode> OtherInputCodes() { return Others; }
 const OtherInputCode* FindOtherInputCode(int input_code) {
     for (const OtherInputCode& entry : Others) {
         if (entry.InputCode == input_code) return &entry;
+    }
+    return nullptr;
+}
+
+std::vector<const OtherInputCode*> OtherUsagesOfInputCode(int input_code) {
+    std::vector<const OtherInputCode*> found;
+    for (const OtherInputCode& entry : Others) {
+        if (entry.InputCode == input_code) found.push_back(&entry);
+    }
+    return found;
+}
+
+const OtherInputCode* FindOtherUsage(std::uint16_t page, std::uint16_t usage) {
+    for (const OtherInputCode& entry : Others) {
+        if (entry.Page == page && entry.Usage == usage) return &entry;
     }
     return nullptr;
 }

@@ -37,14 +37,35 @@ const KeyUsage* FindUsage(std::uint8_t usage);
 // usage gives.
 std::vector<const KeyUsage*> UsagesOfInputCode(int input_code);
 
-// Input codes outside the keyboard page that a keyboard's Fn layer commonly
-// sends on other usage pages (consumer and system controls): the media keys.
+// The usages of other pages that a keyboard's Fn layer commonly sends for its
+// media keys, consumer controls (page 0x0C) and the generic desktop's system
+// controls (page 0x01), with the input code the kernel's HID layer gives each
+// (hid-input's mapping of those pages). Some codes come from two usages
+// ("Power" from both pages); every entry of one code has the same name. One
+// code is also a keyboard-page key's: the consumer page's Pause arrives as
+// KEY_PAUSE, the code of the keyboard page's Pause (0x48).
+inline constexpr std::uint16_t GenericDesktopUsagePage = 0x01;
+inline constexpr std::uint16_t ConsumerUsagePage = 0x0C;
+
 struct OtherInputCode {
+    std::uint16_t Page;
+    std::uint16_t Usage;
     std::uint16_t InputCode;
-    std::string_view Name;  // "Volume Up"
+    std::string_view Name;  // the key as a user knows it: "Volume Up", "My Computer"
 };
+
+// Every entry, by page and usage.
 std::span<const OtherInputCode> OtherInputCodes();
+
+// The first entry that arrives as this code, by page and usage; its name is
+// what a press of that code is called.
 const OtherInputCode* FindOtherInputCode(int input_code);
+
+// Every entry that arrives as this code, by page and usage.
+std::vector<const OtherInputCode*> OtherUsagesOfInputCode(int input_code);
+
+// The entry of this usage, if the table has it.
+const OtherInputCode* FindOtherUsage(std::uint16_t page, std::uint16_t usage);
 
 // The Linux input code of an X11 or Wayland native scan code, nothing for a
 // scan code below 8 (no key of the input subsystem).

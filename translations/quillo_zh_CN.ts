@@ -264,10 +264,6 @@
         <translation>A key arrived without a key code; it cannot be checked.</translation>
     </message>
     <message>
-        <source>%1 (input code %2): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</source>
-        <translation>%1 (input code %2): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</translation>
-    </message>
-    <message>
         <source>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</source>
         <translation>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</translation>
     </message>
@@ -294,6 +290,22 @@
     <message>
         <source>No map is recorded as written, so no changed key is to be seen.</source>
         <translation>No map is recorded as written, so no changed key is to be seen.</translation>
+    </message>
+    <message>
+        <source>consumer %1</source>
+        <translation>consumer %1</translation>
+    </message>
+    <message>
+        <source>generic desktop %1</source>
+        <translation>generic desktop %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2, input code %3): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</source>
+        <translation>%1 (%2, input code %3): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</translation>
+    </message>
+    <message>
+        <source>; a media key&apos;s %1 (%2) arrives as the same code</source>
+        <translation>; a media key&apos;s %1 (%2) arrives as the same code</translation>
     </message>
 </context>
 <context>

@@ -187,6 +187,19 @@ QString KeyTester::UsageText(std::uint8_t usage) const {
     return QStringLiteral("%1 (%2)").arg(entry ? ToQString(entry->Name) : QString(), Hex(usage));
 }
 
+QString KeyTester::OtherUsagesText(int input_code) const {
+    QStringList usages;
+    for (const OtherInputCode* entry : OtherUsagesOfInputCode(input_code)) {
+        // Consumer usages run to three hex digits, the system controls to two.
+        const bool consumer = entry->Page == ConsumerUsagePage;
+        const QString usage =
+            QStringLiteral("0x") +
+            QString::number(entry->Usage, 16).toUpper().rightJustified(consumer ? 3 : 2, QLatin1Char('0'));
+        usages << (consumer ? tr("consumer %1") : tr("generic desktop %1")).arg(usage);
+    }
+    return usages.join(tr(" or "));
+}
+
 QString KeyTester::ArrivedLine() const { return m_Arrived->text(); }
 
 QString KeyTester::SeenLine() const { return m_Seen->text(); }
@@ -221,9 +234,9 @@ void KeyTester::TestPress(std::uint32_t native_scan_code) {
     const std::vector<const KeyUsage*> usages = UsagesOfInputCode(*input_code);
     if (usages.empty()) {
         if (const OtherInputCode* other = FindOtherInputCode(*input_code)) {
-            m_Arrived->setText(tr("%1 (input code %2): a function the keyboard sends on another usage page, as its "
-                                  "Fn layer does; Quillo copies these functions and does not interpret them.")
-                                   .arg(ToQString(other->Name))
+            m_Arrived->setText(tr("%1 (%2, input code %3): a function the keyboard sends on another usage page, as "
+                                  "its Fn layer does; Quillo copies these functions and does not interpret them.")
+                                   .arg(ToQString(other->Name), OtherUsagesText(*input_code))
                                    .arg(*input_code));
         } else {
             m_Arrived->setText(tr("Input code %1: not a key of the keyboard usage page; another keyboard may have "
@@ -259,15 +272,21 @@ void KeyTester::TestPress(std::uint32_t native_scan_code) {
     for (int index : m_Lit) Light(index, true);
 
     const bool recorded = m_Tables.StdRecorded || m_Tables.FnRecorded;
+    QString line;
     if (positions.empty()) {
-        m_Arrived->setText(
-            recorded ? tr("%1: no key sends this in the written map; the keyboard may hold another map").arg(arrived)
-                     : tr("%1: no key sends this in the factory map; the keyboard may hold another map").arg(arrived));
+        line = recorded
+                   ? tr("%1: no key sends this in the written map; the keyboard may hold another map").arg(arrived)
+                   : tr("%1: no key sends this in the factory map; the keyboard may hold another map").arg(arrived);
     } else {
-        m_Arrived->setText(
-            recorded ? tr("%1: sent by %2 in the written map").arg(arrived, positions.join(QStringLiteral(", ")))
-                     : tr("%1: sent by %2 in the factory map").arg(arrived, positions.join(QStringLiteral(", "))));
+        line = recorded ? tr("%1: sent by %2 in the written map").arg(arrived, positions.join(QStringLiteral(", ")))
+                        : tr("%1: sent by %2 in the factory map").arg(arrived, positions.join(QStringLiteral(", ")));
     }
+    // The consumer page's Pause arrives as the keyboard page's Pause: the line says it may be either.
+    if (const OtherInputCode* other = FindOtherInputCode(*input_code)) {
+        line += tr("; a media key's %1 (%2) arrives as the same code")
+                    .arg(ToQString(other->Name), OtherUsagesText(*input_code));
+    }
+    m_Arrived->setText(line);
 
     for (std::size_t i = 0; i < m_ChangedKeys.size(); ++i) {
         ChangedKey& key = m_ChangedKeys[i];

@@ -72,6 +72,8 @@ private:
     void HandleKey(QKeyEvent* event);
     QString PositionName(int key_index, bool fn) const;
     QString UsageText(std::uint8_t usage) const;
+    // The media-key usages of other pages that arrive as this code: "consumer 0x0E9".
+    QString OtherUsagesText(int input_code) const;
     void ShowSeen();
     // A lit key is drawn pressed, its caption in the highlight colour.
     void Light(int index, bool lit);

@@ -2,6 +2,7 @@
 // and HID usages to the Linux input codes a program sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -73,12 +74,102 @@ TEST(KeyUsage, EachInputCodeStandsForOneUsageButBackslash) {
         EXPECT_NE(std::find(back.begin(), back.end(), &entry), back.end());
         // "\" and "Non-US #" share KEY_BACKSLASH; every other code is one usage's.
         EXPECT_EQ(back.size(), entry.InputCode == 43 ? 2u : 1u);
-        EXPECT_EQ(FindOtherInputCode(entry.InputCode), nullptr) << "also listed as another page's key";
+        // Only Pause's code comes from a media key too (the consumer page's Pause).
+        const OtherInputCode* other = FindOtherInputCode(entry.InputCode);
+        if (entry.Usage == 0x48) {
+            ASSERT_NE(other, nullptr);
+            EXPECT_EQ(other->Usage, 0x0B1);
+        } else {
+            EXPECT_EQ(other, nullptr) << "also listed as another page's key";
+        }
     }
     EXPECT_EQ(FindUsage(0x03), nullptr);
     EXPECT_TRUE(UsagesOfInputCode(115).empty());  // Volume Up comes on the consumer page
     ASSERT_NE(FindOtherInputCode(115), nullptr);
     EXPECT_EQ(FindOtherInputCode(115)->Name, "Volume Up");
+}
+
+// The media keys' usages, each with the code hid-input's
+// hidinput_configure_usage gives it (kernel 6.1) and the name a press shows.
+TEST(KeyUsage, MediaKeysArriveAsTheKernelMapsThem) {
+    struct Case {
+        std::uint16_t Page;
+        std::uint16_t Usage;
+        int InputCode;
+        std::string_view Name;
+    };
+    const Case cases[] = {
+        {0x01, 0x81, 116, "Power"},
+        {0x01, 0x82, 142, "Sleep"},
+        {0x01, 0x83, 143, "Wake Up"},
+        {0x0C, 0x030, 116, "Power"},
+        {0x0C, 0x032, 142, "Sleep"},
+        {0x0C, 0x06F, 225, "Brightness Up"},
+        {0x0C, 0x070, 224, "Brightness Down"},
+        {0x0C, 0x0B0, 207, "Play"},   // KEY_PLAY, not KEY_PLAYCD (200)
+        {0x0C, 0x0B1, 119, "Pause"},  // KEY_PAUSE, not KEY_PAUSECD (201)
+        {0x0C, 0x0B2, 167, "Record"},
+        {0x0C, 0x0B3, 208, "Fast Forward"},
+        {0x0C, 0x0B4, 168, "Rewind"},
+        {0x0C, 0x0B5, 163, "Next Track"},
+        {0x0C, 0x0B6, 165, "Previous Track"},
+        {0x0C, 0x0B7, 166, "Stop"},
+        {0x0C, 0x0B8, 161, "Eject"},
+        {0x0C, 0x0CD, 164, "Play/Pause"},
+        {0x0C, 0x0E2, 113, "Mute"},
+        {0x0C, 0x0E9, 115, "Volume Up"},
+        {0x0C, 0x0EA, 114, "Volume Down"},
+        {0x0C, 0x183, 171, "Media Player"},
+        {0x0C, 0x18A, 155, "Mail"},
+        {0x0C, 0x192, 140, "Calculator"},
+        {0x0C, 0x194, 144, "My Computer"},  // KEY_FILE, not KEY_COMPUTER (157)
+        {0x0C, 0x196, 150, "Browser"},
+        {0x0C, 0x19E, 152, "Lock Screen"},
+        {0x0C, 0x221, 217, "Search"},
+        {0x0C, 0x223, 172, "Home Page"},
+        {0x0C, 0x224, 158, "Back"},
+        {0x0C, 0x225, 159, "Forward"},
+        {0x0C, 0x226, 128, "Browser Stop"},  // KEY_STOP
+        {0x0C, 0x227, 173, "Refresh"},
+        {0x0C, 0x22A, 156, "Bookmarks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "page 0x" << c.Page << " usage 0x" << c.Usage);
+        const OtherInputCode* entry = FindOtherUsage(c.Page, c.Usage);
+        if (entry == nullptr) {
+            ADD_FAILURE() << "not in the table";
+            continue;
+        }
+        EXPECT_EQ(entry->InputCode, c.InputCode);
+        EXPECT_EQ(entry->Name, c.Name);
+        // What a press of the code is called.
+        const OtherInputCode* shown = FindOtherInputCode(c.InputCode);
+        EXPECT_EQ(shown ? shown->Name : "no name", c.Name);
+        const std::vector<const OtherInputCode*> same = OtherUsagesOfInputCode(c.InputCode);
+        EXPECT_NE(std::find(same.begin(), same.end(), entry), same.end());
+    }
+    EXPECT_EQ(OtherInputCodes().size(), std::size(cases)) << "an entry the cases do not hold";
+    // Codes hid-input gives no consumer or system control usage.
+    for (int never : {157, 200, 201, 226}) EXPECT_EQ(FindOtherInputCode(never), nullptr) << never;
+    EXPECT_EQ(FindOtherUsage(0x0C, 0x0B9), nullptr);
+    EXPECT_EQ(FindOtherUsage(0x07, 0x81), nullptr);  // the page counts
+}
+
+TEST(KeyUsage, OtherPagesTableIsInOrderAndOneNamePerCode) {
+    const std::span<const OtherInputCode> entries = OtherInputCodes();
+    std::map<int, std::string_view> names;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const OtherInputCode& entry = entries[i];
+        SCOPED_TRACE(std::string(entry.Name));
+        if (i > 0) {
+            const OtherInputCode& before = entries[i - 1];
+            EXPECT_LT(std::pair(before.Page, before.Usage), std::pair(entry.Page, entry.Usage));
+        }
+        EXPECT_TRUE(entry.Page == GenericDesktopUsagePage || entry.Page == ConsumerUsagePage);
+        EXPECT_FALSE(entry.Name.empty());
+        const auto named = names.emplace(entry.InputCode, entry.Name).first;
+        EXPECT_EQ(named->second, entry.Name) << "code " << entry.InputCode << " has two names";
+    }
 }
 
 TEST(KeyUsage, EveryUsageTheKeyboardCanSendIsNamed) {

@@ -28,7 +28,8 @@ namespace {
 // Native scan codes: KEY_* + 8.
 constexpr std::uint32_t ScanOf(int input_code) { return static_cast<std::uint32_t>(input_code) + 8; }
 constexpr int KeyQ = 16, KeyCapsLock = 58, KeyLeftCtrl = 29, KeyZ = 44, KeyX = 45, KeyBackslash = 43, Key102nd = 86,
-              KeyKp7 = 71, KeyVolumeUp = 115, KeyF13 = 183, KeyEsc = 1;
+              KeyKp7 = 71, KeyVolumeUp = 115, KeyF13 = 183, KeyEsc = 1, KeyPause = 119, KeyPower = 116, KeyFile = 144,
+              KeyPlayCd = 200;
 
 void Press(QWidget& target, std::uint32_t scan, Qt::Key key = Qt::Key_unknown) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, scan, 0, 0);
@@ -96,8 +97,17 @@ TEST_F(KeyTesterTest, WithoutARecordKeysAreCheckedAgainstTheFactoryMap) {
                      // Sent only with Fn held.
                      {ScanOf(Key102nd), "Non-US \\ (0x64): sent by Fn+Tab in the factory map", {"Tab"}},
                      {ScanOf(KeyKp7), "Keypad 7 (0x5F): sent by Keypad 7 in the factory map", {"7"}},
-                     {ScanOf(KeyVolumeUp), "Volume Up (input code 115): a function", {}, true},
+                     {ScanOf(KeyVolumeUp), "Volume Up (consumer 0x0E9, input code 115): a function", {}, true},
                      {ScanOf(KeyVolumeUp), "does not interpret them", {}, true},
+                     // "My Computer" comes as KEY_FILE; two pages' usages give KEY_POWER.
+                     {ScanOf(KeyFile), "My Computer (consumer 0x194, input code 144): a function", {}, true},
+                     {ScanOf(KeyPower), "Power (generic desktop 0x81 or consumer 0x030, input code 116): a", {}, true},
+                     // The keyboard page's Pause and a media key's share the code.
+                     {ScanOf(KeyPause),
+                      "Pause (0x48): sent by Pause in the factory map; a media key's Pause (consumer 0x0B1) arrives "
+                      "as the same code",
+                      {"Pause"}},
+                     {ScanOf(KeyPlayCd), "Input code 200: not a key of the keyboard usage page", {}, true},
                      {ScanOf(KeyF13), "Input code 183: not a key of the keyboard usage page", {}, true},
                      {0, "A key arrived without a key code; it cannot be checked.", {}},
                  });

@@ -17,3 +17,15 @@ struct KeyPressSeen {
 // key code that Quillo's table (model/key_usage.h) maps back to that usage;
 // else what went wrong, naming the first usage that did.
 std::string CheckKeyPresses(const std::vector<std::uint8_t>& sent, const std::vector<KeyPressSeen>& presses);
+
+// A usage of the media-key interface, by page and usage.
+struct MediaKeyUsage {
+    std::uint16_t Page = 0;
+    std::uint16_t Usage = 0;
+};
+
+// The same for the media keys: every consumer or system control usage sent
+// arrived once, in order, with its MSC_SCAN (page and usage), the input code
+// Quillo's table of other pages gives it, and under the name the key tester
+// shows for that code; else what went wrong, naming the first usage that did.
+std::string CheckMediaKeyPresses(const std::vector<MediaKeyUsage>& sent, const std::vector<KeyPressSeen>& presses);

@@ -4,6 +4,7 @@
 // test can check what really crossed the kernel's HID stack.
 //
 //   uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES] [--media N]
+//             [--media-keys USAGES]
 //
 // --refuse N   the N-th feature report (counting from 1) is answered with an error
 // --ready FILE created once every device was started by the kernel
@@ -12,8 +13,13 @@
 //              of the keyboard collection (the kernel's own keyboard handler
 //              opens the input device at once, so its opening says nothing
 //              about the reader)
+// --media-keys USAGES  the first device is the keyboard's media-key interface
+//              instead (a consumer control and a system control, see
+//              MediaKeysReportDescriptor), and SIGUSR2 has it press and
+//              release each of these usages in turn: "0c:0b0 01:81", page and
+//              usage in hex, consumer (0x0C) or generic desktop (0x01) usages
 // SIGUSR1      every device vanishes (UHID_DESTROY); the peer stays until SIGTERM
-// SIGUSR2      types the --type usages
+// SIGUSR2      types the --type (or --media-keys) usages
 // SIGTERM      the devices vanish and the peer ends
 //
 // m_Record lines: "dev=<i> t_us=<time> verdict=<ok|refused|bad:<why>> report=<hex>".
@@ -33,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/vm/chunk_check.h"
@@ -41,6 +48,7 @@
 namespace {
 
 constexpr std::uint16_t UsbBus = 0x03;  // BUS_USB: the keyboard is a USB device
+constexpr std::uint16_t GenericDesktopPage = 0x01;
 
 struct PeerOptions {
     std::string RecordPath;
@@ -49,6 +57,8 @@ struct PeerOptions {
     int RefuseNumber = 0;  // 0: refuse none
     int MediaDevice = -1;  // the device that is the keyboard's media-key interface, if any
     std::vector<std::uint8_t> TypeUsages;
+    bool MediaKeys = false;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> MediaKeyUsages;  // page, usage
 };
 
 // The modifiers travel as bits of the report's first byte, every other key
@@ -66,6 +76,23 @@ std::vector<std::uint8_t> ParseUsages(const std::string& text) {
         while (at < text.size() && text[at] == ' ') ++at;
     }
     return usages;
+}
+
+// "0c:0b0 01:81" to {0x0C, 0x0B0}, {0x01, 0x81}; false for anything else.
+bool ParseMediaKeyUsages(const std::string& text, std::vector<std::pair<std::uint16_t, std::uint16_t>>& usages) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t used = 0;
+        const unsigned long page = std::stoul(text.substr(at), &used, 16);
+        at += used;
+        if (at >= text.size() || text[at] != ':') return false;
+        const unsigned long usage = std::stoul(text.substr(at + 1), &used, 16);
+        at += 1 + used;
+        if (page > 0xFFFF || usage > 0xFFFF) return false;
+        usages.emplace_back(static_cast<std::uint16_t>(page), static_cast<std::uint16_t>(usage));
+        while (at < text.size() && text[at] == ' ') ++at;
+    }
+    return true;
 }
 
 // The keyboard takes only feature reports with report number 0, and uhid
@@ -101,7 +128,40 @@ constexpr std::uint8_t MediaReportDescriptor[] = {
 };
 // clang-format on
 
-bool CreateDevice(int fd, int index, bool media, bool media_of_one) {
+// The media-key interface as keyboards commonly make it: a consumer control
+// whose one 16-bit array field can hold any usage up to 0x3FF, and the
+// generic desktop's system controls (power down, sleep, wake up) as an 8-bit
+// array, each collection with its own report id.
+constexpr std::uint8_t ConsumerReportId = 1;
+constexpr std::uint8_t SystemReportId = 2;
+constexpr std::uint16_t FirstSystemUsage = 0x81;
+constexpr std::uint16_t LastSystemUsage = 0x83;
+// clang-format off
+constexpr std::uint8_t MediaKeysReportDescriptor[] = {
+    0x05, 0x0C,                    // usage page: consumer
+    0x09, 0x01,                    // usage: consumer control
+    0xA1, 0x01,                    // collection: application
+    0x85, ConsumerReportId,        //   report id 1
+    0x19, 0x00, 0x2A, 0xFF, 0x03,  //   usages: 0 .. 0x3FF
+    0x15, 0x00, 0x26, 0xFF, 0x03,  //   values 0 .. 0x3FF (0: none pressed)
+    0x75, 0x10, 0x95, 0x01,        //   1 field of 16 bits
+    0x81, 0x00,                    //   input: the usage pressed (data, array)
+    0xC0,                          // end collection
+    0x05, 0x01,                    // usage page: generic desktop
+    0x09, 0x80,                    // usage: system control
+    0xA1, 0x01,                    // collection: application
+    0x85, SystemReportId,          //   report id 2
+    0x19, 0x81, 0x29, 0x83,        //   usages: system power down .. system wake up
+    0x15, 0x01, 0x25, 0x03,        //   values 1 .. 3 (0: none pressed)
+    0x75, 0x08, 0x95, 0x01,        //   1 field of 8 bits
+    0x81, 0x00,                    //   input: the usage pressed (data, array)
+    0xC0,                          // end collection
+};
+// clang-format on
+
+enum class DeviceKind { Keyboard, MediaInterface, MediaKeys };
+
+bool CreateDevice(int fd, int index, DeviceKind kind, bool media_of_one) {
     uhid_event event{};
     event.type = UHID_CREATE2;
     auto& c = event.u.create2;
@@ -114,12 +174,14 @@ bool CreateDevice(int fd, int index, bool media, bool media_of_one) {
     std::snprintf(reinterpret_cast<char*>(c.phys), sizeof c.phys, "quillo-vm/%d/input%d", keyboard, interface);
     // The uniq string reaches hidapi as the serial number: it tells the two twins apart.
     std::snprintf(reinterpret_cast<char*>(c.uniq), sizeof c.uniq, "quillo-vm-%d", keyboard);
-    if (media) {
-        c.rd_size = sizeof MediaReportDescriptor;
-        std::memcpy(c.rd_data, MediaReportDescriptor, sizeof MediaReportDescriptor);
-    } else {
-        c.rd_size = sizeof KeyboardReportDescriptor;
-        std::memcpy(c.rd_data, KeyboardReportDescriptor, sizeof KeyboardReportDescriptor);
+    const auto describe = [&c](const auto& descriptor) {
+        c.rd_size = sizeof descriptor;
+        std::memcpy(c.rd_data, descriptor, sizeof descriptor);
+    };
+    switch (kind) {
+    case DeviceKind::Keyboard: describe(KeyboardReportDescriptor); break;
+    case DeviceKind::MediaInterface: describe(MediaReportDescriptor); break;
+    case DeviceKind::MediaKeys: describe(MediaKeysReportDescriptor); break;
     }
     c.bus = UsbBus;
     c.vendor = KeyboardVendorId;
@@ -152,7 +214,10 @@ bool ParseOptions(int argc, char** argv, PeerOptions& options) {
             options.TypeUsages = ParseUsages(value);
         else if (name == "--media")
             options.MediaDevice = std::stoi(value);
-        else
+        else if (name == "--media-keys") {
+            options.MediaKeys = true;
+            if (!ParseMediaKeyUsages(value, options.MediaKeyUsages)) return false;
+        } else
             return false;
     }
     return argc % 2 == 1 && !options.RecordPath.empty() && options.Devices >= 1 && options.Devices <= 2;
@@ -194,9 +259,33 @@ public:
             if (!SendInput(fd, usage) || !SendInput(fd, 0)) std::perror("uhid_peer: input report");
             usleep(2000);
         }
+        for (const auto& [page, usage] : m_Options.MediaKeyUsages) {
+            if (!SendMediaKey(fd, page, usage) || !SendMediaKey(fd, page, 0))
+                std::perror("uhid_peer: media key report");
+            usleep(2000);
+        }
     }
 
 private:
+    // One report of the media-key interface: the usage pressed, or 0 for none.
+    static bool SendMediaKey(int fd, std::uint16_t page, std::uint16_t usage) {
+        uhid_event event{};
+        event.type = UHID_INPUT2;
+        std::uint8_t* data = event.u.input2.data;
+        if (page == GenericDesktopPage) {
+            if (usage != 0 && (usage < FirstSystemUsage || usage > LastSystemUsage)) return false;
+            data[0] = SystemReportId;
+            data[1] = static_cast<std::uint8_t>(usage == 0 ? 0 : usage - FirstSystemUsage + 1);
+            event.u.input2.size = 2;
+        } else {
+            data[0] = ConsumerReportId;
+            data[1] = static_cast<std::uint8_t>(usage & 0xFF);
+            data[2] = static_cast<std::uint8_t>(usage >> 8);
+            event.u.input2.size = 3;
+        }
+        return WriteEvent(fd, event);
+    }
+
     static bool SendInput(int fd, std::uint8_t usage) {
         uhid_event event{};
         event.type = UHID_INPUT2;
@@ -238,8 +327,10 @@ private:
 int main(int argc, char** argv) {
     PeerOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES] [--media N]\n");
+        std::fprintf(
+            stderr,
+            "usage: uhid_peer --record FILE [--devices 1|2] [--refuse N] [--ready FILE] [--type USAGES] [--media N]\n"
+            "                 [--media-keys USAGES]\n");
         return 2;
     }
     std::FILE* record = std::fopen(options.RecordPath.c_str(), "w");
@@ -258,7 +349,10 @@ int main(int argc, char** argv) {
     std::vector<int> fds;
     for (int i = 0; i < options.Devices; ++i) {
         const int fd = open("/dev/uhid", O_RDWR | O_CLOEXEC);
-        if (fd < 0 || !CreateDevice(fd, i, i == options.MediaDevice, options.MediaDevice >= 0)) {
+        const DeviceKind kind = i == 0 && options.MediaKeys ? DeviceKind::MediaKeys
+                                : i == options.MediaDevice  ? DeviceKind::MediaInterface
+                                                            : DeviceKind::Keyboard;
+        if (fd < 0 || !CreateDevice(fd, i, kind, options.MediaDevice >= 0)) {
             std::perror("uhid_peer: create device");
             return 1;
         }

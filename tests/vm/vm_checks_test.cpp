@@ -252,4 +252,37 @@ TEST(KeyCodeCheck, SaysNoToAnyPressThatDoesNotMapBack) {
     for (const Case& c : cases) EXPECT_EQ(CheckKeyPresses(sent, c.Presses), c.Problem) << c.What;
 }
 
+// The media-key judge: Play, My Computer, the system's Power Down and the
+// consumer page's Pause as the kernel gives them pass; a code the table does
+// not give (the kernel's KEY_PLAYCD for Play), a wrong scan value, a usage the
+// table lacks, a lost press or an extra one fails.
+TEST(KeyCodeCheck, SaysNoToAMediaKeyThatDoesNotArriveAsTheTableSays) {
+    const std::vector<MediaKeyUsage> sent{{0x0C, 0x0B0}, {0x0C, 0x194}, {0x01, 0x81}, {0x0C, 0x0B1}};
+    const std::vector<KeyPressSeen> kernel{{207, 0xC00B0}, {144, 0xC0194}, {116, 0x10081}, {119, 0xC00B1}};
+    EXPECT_EQ(CheckMediaKeyPresses(sent, kernel), "");
+    struct Case {
+        const char* What;
+        std::vector<MediaKeyUsage> Sent;
+        std::vector<KeyPressSeen> Presses;
+        const char* Problem;
+    };
+    const Case cases[] = {
+        {"wrong code",
+         sent,
+         {{200, 0xC00B0}, {144, 0xC0194}, {116, 0x10081}, {119, 0xC00B1}},
+         "usage 0x0C:0x0B0 arrived as input code 200, Quillo's table says 207"},
+        {"wrong scan",
+         sent,
+         {{207, 0xC00B0}, {144, 0xC0194}, {116, 0xC0030}, {119, 0xC00B1}},
+         "usage 0x01:0x081: the kernel reported scan 786480"},
+        {"not in the table", {{0x0C, 0x0B9}}, {{410, 0xC00B9}}, "usage 0x0C:0x0B9 is not in Quillo's table"},
+        {"lost press", sent, {{207, 0xC00B0}}, "only 1 of 4 presses arrived; the first missing is usage 0x0C:0x194"},
+        {"extra press",
+         sent,
+         {{207, 0xC00B0}, {144, 0xC0194}, {116, 0x10081}, {119, 0xC00B1}, {119, 0xC00B1}},
+         "1 presses more than sent"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckMediaKeyPresses(c.Sent, c.Presses), c.Problem) << c.What;
+}
+
 }  // namespace

@@ -27,6 +27,12 @@
 //       opens the uhid keyboard's input device, has the peer type USAGES
 //       (SIGUSR2) and checks each press's key code and MSC_SCAN value against
 //       Quillo's table of input codes
+//   quillo_vm_client media-usages
+//       prints every consumer and system control usage of Quillo's table of
+//       other pages, as page:usage in hex
+//   quillo_vm_client check-media USAGES PEER_PID
+//       the same for the uhid peer's media-key interface (--media-keys): its
+//       input devices' presses against the table's input codes and names
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -37,6 +43,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -64,7 +71,9 @@ int Usage() {
                  "       quillo_vm_client hidapi-entries\n"
                  "       quillo_vm_client watch CHANGES SECONDS\n"
                  "       quillo_vm_client keyboard-usages\n"
-                 "       quillo_vm_client check-keys USAGES PEER_PID\n");
+                 "       quillo_vm_client check-keys USAGES PEER_PID\n"
+                 "       quillo_vm_client media-usages\n"
+                 "       quillo_vm_client check-media USAGES PEER_PID\n");
     return 2;
 }
 
@@ -159,10 +168,16 @@ int CheckRecord(const std::vector<std::string>& args) {
     return problem.empty() ? 0 : 1;
 }
 
-// The input device of the uhid keyboard (named after the peer's "Quillo VM
-// keyboard 0"), opened for reading; -1 when none appeared within 5 s.
-int OpenKeyboardEvents() {
+// The input devices of the uhid keyboard (named after the peer's "Quillo VM
+// keyboard 0"; the HID layer makes one per application collection and adds
+// its kind, "... Keyboard", "... Consumer Control"), opened for reading.
+// Once one has appeared, 100 ms more for the others; none within 5 s: empty.
+std::vector<int> OpenKeyboardEvents() {
+    std::vector<int> found;
+    bool seen_before = false;
     for (int tries = 0; tries < 500; ++tries) {
+        for (int fd : found) close(fd);
+        found.clear();
         if (DIR* folder = opendir("/dev/input")) {
             while (const dirent* entry = readdir(folder)) {
                 const std::string name = entry->d_name;
@@ -170,19 +185,72 @@ int OpenKeyboardEvents() {
                 const int fd = open(("/dev/input/" + name).c_str(), O_RDONLY | O_CLOEXEC);
                 if (fd < 0) continue;
                 char device_name[128] = {};
-                // The HID layer may add the collection's kind ("... Keyboard").
                 if (ioctl(fd, EVIOCGNAME(sizeof device_name - 1), device_name) >= 0 &&
                     std::string(device_name).rfind("Quillo VM keyboard 0", 0) == 0) {
-                    closedir(folder);
-                    return fd;
+                    found.push_back(fd);
+                } else {
+                    close(fd);
                 }
-                close(fd);
             }
             closedir(folder);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!found.empty() && seen_before) break;
+        seen_before = !found.empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(seen_before ? 100 : 10));
     }
-    return -1;
+    return found;
+}
+
+std::string InputFolderListing() {
+    std::string seen;
+    if (DIR* folder = opendir("/dev/input")) {
+        while (const dirent* entry = readdir(folder)) seen += std::string(" ") + entry->d_name;
+        closedir(folder);
+    }
+    return seen;
+}
+
+struct TimedPress {
+    long long Micros;
+    KeyPressSeen Press;
+};
+
+// Has the peer type (SIGUSR2) and reads the presses from every device, in
+// the order they happened: each comes as MSC_SCAN, EV_KEY 1, SYN. Stops once
+// `wanted` presses arrived or the devices were quiet for 10 s. Sets trouble
+// when the peer cannot be told or an input device dropped events.
+std::vector<KeyPressSeen> ReadPresses(const std::vector<int>& fds, pid_t peer, std::size_t wanted,
+                                      std::string& trouble) {
+    std::vector<TimedPress> timed;
+    if (kill(peer, SIGUSR2) != 0) {
+        trouble = "the peer cannot be told to type";
+        return {};
+    }
+    std::vector<std::uint32_t> scans(fds.size(), 0);
+    while (timed.size() < wanted) {
+        std::vector<pollfd> polled;
+        for (int fd : fds) polled.push_back({fd, POLLIN, 0});
+        if (poll(polled.data(), polled.size(), 10000) <= 0) break;  // quiet for 10 s: the peer is done
+        for (std::size_t d = 0; d < fds.size(); ++d) {
+            if (!(polled[d].revents & POLLIN)) continue;
+            input_event events[64];
+            const ssize_t got = read(fds[d], events, sizeof events);
+            if (got <= 0) continue;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof(input_event); ++i) {
+                const input_event& event = events[i];
+                if (event.type == EV_SYN && event.code == SYN_DROPPED) trouble = "the input device dropped events";
+                if (event.type == EV_MSC && event.code == MSC_SCAN) scans[d] = static_cast<std::uint32_t>(event.value);
+                if (event.type == EV_KEY && event.value == 1)
+                    timed.push_back({static_cast<long long>(event.input_event_sec) * 1000000 + event.input_event_usec,
+                                     {event.code, scans[d]}});
+            }
+        }
+    }
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const TimedPress& a, const TimedPress& b) { return a.Micros < b.Micros; });
+    std::vector<KeyPressSeen> presses;
+    for (const TimedPress& press : timed) presses.push_back(press.Press);
+    return presses;
 }
 
 int CheckKeys(const std::string& usage_text, pid_t peer) {
@@ -194,40 +262,14 @@ int CheckKeys(const std::string& usage_text, pid_t peer) {
         }
         sent.push_back(static_cast<std::uint8_t>(std::stoul(usage_text.substr(at), &used, 16)));
     }
-    const int fd = OpenKeyboardEvents();
-    if (fd < 0) {
-        std::string seen;
-        if (DIR* folder = opendir("/dev/input")) {
-            while (const dirent* entry = readdir(folder)) seen += std::string(" ") + entry->d_name;
-            closedir(folder);
-        }
-        std::printf("keys: no input device of the uhid keyboard; /dev/input holds:%s\n", seen.c_str());
+    const std::vector<int> fds = OpenKeyboardEvents();
+    if (fds.empty()) {
+        std::printf("keys: no input device of the uhid keyboard; /dev/input holds:%s\n", InputFolderListing().c_str());
         return 1;
     }
-    // Each press comes as MSC_SCAN, EV_KEY 1, SYN.
-    if (kill(peer, SIGUSR2) != 0) {
-        close(fd);
-        std::printf("keys: the peer cannot be told to type\n");
-        return 1;
-    }
-    std::vector<KeyPressSeen> presses;
-    std::uint32_t scan = 0;
     std::string trouble;
-    for (;;) {
-        pollfd polled{fd, POLLIN, 0};
-        if (poll(&polled, 1, 10000) <= 0) break;  // quiet for 10 s: the peer is done
-        input_event events[64];
-        const ssize_t got = read(fd, events, sizeof events);
-        if (got <= 0) break;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof(input_event); ++i) {
-            const input_event& event = events[i];
-            if (event.type == EV_SYN && event.code == SYN_DROPPED) trouble = "the input device dropped events";
-            if (event.type == EV_MSC && event.code == MSC_SCAN) scan = static_cast<std::uint32_t>(event.value);
-            if (event.type == EV_KEY && event.value == 1) presses.push_back({event.code, scan});
-        }
-        if (presses.size() >= sent.size()) break;
-    }
-    close(fd);
+    const std::vector<KeyPressSeen> presses = ReadPresses(fds, peer, sent.size(), trouble);
+    for (int fd : fds) close(fd);
     if (trouble.empty()) trouble = CheckKeyPresses(sent, presses);
     if (!trouble.empty()) {
         std::printf("keys: FAIL: %s\n", trouble.c_str());
@@ -236,6 +278,53 @@ int CheckKeys(const std::string& usage_text, pid_t peer) {
     std::printf(
         "keys: PASS: %zu keyboard usages checked; each arrived as the input code Quillo's table maps back to "
         "it\n",
+        sent.size());
+    return 0;
+}
+
+int MediaUsages() {
+    for (const OtherInputCode& entry : OtherInputCodes()) std::printf("%02x:%03x ", entry.Page, entry.Usage);
+    std::printf("\n");
+    return 0;
+}
+
+int CheckMedia(const std::string& usage_text, pid_t peer) {
+    std::vector<MediaKeyUsage> sent;
+    for (std::size_t at = 0, used = 0; at < usage_text.size(); at += used) {
+        if (usage_text[at] == ' ') {
+            used = 1;
+            continue;
+        }
+        MediaKeyUsage usage;
+        usage.Page = static_cast<std::uint16_t>(std::stoul(usage_text.substr(at), &used, 16));
+        if (at + used >= usage_text.size() || usage_text[at + used] != ':') return Usage();
+        at += used + 1;
+        usage.Usage = static_cast<std::uint16_t>(std::stoul(usage_text.substr(at), &used, 16));
+        sent.push_back(usage);
+    }
+    const std::vector<int> fds = OpenKeyboardEvents();
+    if (fds.empty()) {
+        std::printf("media: no input device of the uhid keyboard; /dev/input holds:%s\n", InputFolderListing().c_str());
+        return 1;
+    }
+    std::printf("media: %zu input devices\n", fds.size());
+    std::string trouble;
+    const std::vector<KeyPressSeen> presses = ReadPresses(fds, peer, sent.size(), trouble);
+    for (int fd : fds) close(fd);
+    // What arrived, as the key tester would name it.
+    for (const KeyPressSeen& press : presses) {
+        const OtherInputCode* shown = FindOtherInputCode(press.Code);
+        std::printf("media: scan 0x%08X: input code %d, %s\n", press.Scan, press.Code,
+                    shown ? std::string(shown->Name).c_str() : "not in the table");
+    }
+    if (trouble.empty()) trouble = CheckMediaKeyPresses(sent, presses);
+    if (!trouble.empty()) {
+        std::printf("media: FAIL: %s\n", trouble.c_str());
+        return 1;
+    }
+    std::printf(
+        "media: PASS: %zu consumer and system control usages checked; each arrived as the input code Quillo's "
+        "table gives it, under the table's name\n",
         sent.size());
     return 0;
 }
@@ -268,6 +357,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "check-keys" && args.size() == 2) return CheckKeys(args[0], std::stoi(args[1]));
+        if (command == "media-usages" && args.empty()) return MediaUsages();
+        if (command == "check-media" && args.size() == 2) return CheckMedia(args[0], std::stoi(args[1]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillo_vm_client: %s\n", e.what());
         return 1;

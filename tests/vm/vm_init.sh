@@ -239,6 +239,22 @@ key_codes() {
   return $status
 }
 
+# Every consumer and system control usage of Quillo's table of other pages,
+# pressed on a uhid media-key interface (a consumer control declaring the
+# usages 0 to 0x3FF and the system controls): each must arrive as the input
+# code the table gives it, under the name the key tester shows for that code.
+media_keys() {
+  local usages
+  usages=$(quillo_vm_client media-usages) || return 1
+  say "  usages: $usages"
+  start_peer media-keys 1 --media-keys "$usages" || return 1
+  local verdict status
+  verdict=$(quillo_vm_client check-media "$usages" $peer)
+  status=$?
+  echo "$verdict" | sed 's/^/vm:   /'
+  return $status
+}
+
 # The status line's watch over the kernel's own uevents (no udevd here): the
 # keyboard appears, disappears and reappears, and the client sees each change.
 watch_lines_at_least() { test "$(grep -c "^status=" /tmp/watch.out)" -ge "$1"; }
@@ -385,6 +401,7 @@ scenario "a media interface made last: the vendor interface is written" media_in
 scenario "no permission is told apart" no_permission
 scenario "hot-plug: the watch sees the keyboard come, go and come back" hot_plug
 scenario "key codes: each usage the keyboard can send maps back from its input code" key_codes
+scenario "media keys: each consumer and system control usage arrives as the table's code and name" media_keys
 
 say "set usb: the keyboard as a USB gadget, through usbhid"
 load_modules usb
