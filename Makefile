@@ -10,7 +10,8 @@ PREFIX     ?= /usr/local
 JOBS       ?= 2
 
 # Every Debian package the build, the tests and the benchmarks need; the only list.
-# (libkmod2 and libcap2: what Debian's udevadm loads in the VM test beyond libc.)
+# (libkmod2 and libcap2: what Debian's udevadm loads in the VM test beyond libc;
+# systemd: systemd-analyze, which checks the site map's unit.)
 # (qt6-l10n-tools: lupdate and lrelease; qt6-tools-dev: their CMake package on
 # Debian 12; qt6-translations-l10n: Qt's own texts in the window's languages;
 # qt6-wayland: the window as a Wayland client; sway and wayvnc: the headless
@@ -24,7 +25,7 @@ PACKAGES := cmake ninja-build g++ pkg-config git \
             xvfb xauth xdotool libx11-dev libxdamage-dev fonts-dejavu-core fonts-noto-core poppler-utils \
             dbus at-spi2-core python3-pyatspi sway wayvnc \
             qemu-system-x86 busybox-static libkmod2 libcap2 \
-            desktop-file-utils appstream groff-base man-db \
+            desktop-file-utils appstream groff-base man-db systemd \
             dpkg-dev debootstrap
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)

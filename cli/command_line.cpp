@@ -65,9 +65,9 @@ constexpr std::string_view HelpHead =
 constexpr std::string_view HelpTail =
     "\n"
     "Options:\n"
-    "  --device DEVICE       list, apply, restore, last and the window: the keyboard at DEVICE,\n"
-    "                        a hidraw node (/dev/hidraw3) or a port path as list prints it;\n"
-    "                        needed by apply and restore when several keyboards are connected\n"
+    "  --device DEVICE       the keyboard at DEVICE, for list, apply, restore, last, probe and\n"
+    "                        the window: a hidraw node (/dev/hidraw3) or a port path as list\n"
+    "                        prints it; apply and restore need it with several keyboards\n"
     "  --layer std|fn        the layer of reports, apply and last (default std)\n"
     "  --last                apply: the key map last written into the keyboard (see last)\n"
     "  --no-record           apply, restore: write even when the record of writes cannot be\n"
@@ -92,7 +92,8 @@ constexpr std::string_view HelpTail =
     "     or a picture name not ending in .png, .svg or .pdf; for apply and restore, a record of\n"
     "     writes that cannot be updated (nothing was written)\n"
     "  4  no keyboard: no HID interface with the ids, or none at --device; for last and\n"
-    "     apply --last, no usable record of a write of that layer to the keyboard\n"
+    "     apply --last, no usable record of a write of that layer to the keyboard; for probe,\n"
+    "     --device is not the interface that takes a keyboard's reports\n"
     "  5  permission denied: this user may not write to the keyboard (install the udev rule)\n"
     "  6  the keyboard could not be opened for writing for another reason, or another Quillo\n"
     "     was writing to it and did not finish within a second (nothing was written)\n"
@@ -519,6 +520,29 @@ int RunLast(const CommandInput& input) {
     return ExitSuccess;
 }
 
+// For udev: whether the node is the interface of a keyboard with the ids
+// that takes its reports, so that a keyboard of several interfaces is
+// written once per plug. Never writes, and says nothing on success.
+int RunProbe(const CommandInput& input) {
+    const CommandOptions& options = input.Options;
+    if (!options.Device || !options.Device->starts_with('/')) {
+        return UsageError(input.Err, "probe needs --device with a hidraw node, e.g. /dev/hidraw3");
+    }
+    const HidResult<std::vector<HidInterface>> listed =
+        ListMatchingInterfaces(*input.Keyboards, options.Vendor, options.Product);
+    const std::vector<KeyboardDevice> keyboards = ConnectedKeyboards(listed.Value, options);
+    const KeyboardDevice* keyboard = FindKeyboardNamed(keyboards, *options.Device);
+    if (keyboard == nullptr) {
+        TellNoKeyboardAtDevice(*input.Keyboards, options.Ids(), *options.Device, NamesOf(keyboards), input.Err);
+        return ExitNoKeyboard;
+    }
+    const HidInterface& target = keyboard->ReportInterface();
+    if (target.Path == *options.Device) return ExitSuccess;
+    input.Err << "quillo: " << PathForMessage(*options.Device) << " is another interface of the keyboard "
+              << KeyboardName(*keyboard) << "; its reports go to " << PathForMessage(target.Path) << ".\n";
+    return ExitNoKeyboard;
+}
+
 int RunExport(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     const std::string& output = options.Arguments.front();
@@ -558,8 +582,8 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         // clang-format off
         {"list", "", "", {"vid", "pid", "device"},
-         "the HID interfaces with the keyboard's ids: path, usage page and\n"
-         "whether this user can write to it (with the fix when not)",
+         "the keyboards with the ids, each with its name and interfaces: path,\n"
+         "usage page and whether this user can write to it (with the fix when not)",
          true, RunList},
         {"reports", "", "", {"layer", "map"},
          "print the three feature reports of a layer's table, one line of\n"
@@ -575,6 +599,10 @@ const std::vector<Command>& Commands() {
          "print the key-map file of the layer last written into the keyboard\n"
          "from this computer (time and size on stderr)",
          true, RunLast},
+        {"probe", "", "", {"device", "vid", "pid"},
+         "exit 0 when --device names the interface that takes a keyboard's\n"
+         "reports (as udev asks on each plug), 4 when not; writes nothing",
+         true, RunProbe},
         {"export", "OUT", "", {"map", "size"},
          "draw both layers of a page (after --map, on --size) as a cheat\n"
          "sheet; OUT ends in .png, .svg or .pdf. Needs no display",

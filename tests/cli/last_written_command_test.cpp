@@ -574,3 +574,44 @@ TEST_F(RecordCommand, ADeviceWithoutAKeyboardIsRefusedWithWhatIsThere) {
     const CommandRun empty = RunQuillo(Args({"restore", "--device", "", "--simulate"}));
     EXPECT_EQ(empty.Exit, ExitUsage);
 }
+
+// udev's question on each plug: only the interface that takes a keyboard's
+// reports is accepted, so that a keyboard of several interfaces is written
+// once; probe itself never writes.
+TEST_F(RecordCommand, ProbeAcceptsOnlyTheInterfaceThatTakesAKeyboardsReports) {
+    const auto setup = [](SimulatedKeyboard& k) {
+        AddTwin(k);
+        k.AddInterfaceAfter({"/dev/hidraw-mouse", {0x046D, 0xC52B}});
+    };
+    struct Case {
+        Strings Args;
+        int Exit;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"--device", SimulatedKeyboard::KeyboardPath}, ExitSuccess, ""},
+        {{"--device", "/dev/hidraw-twin"}, ExitSuccess, ""},
+        {{"--device=/dev/hidraw-twin-media"}, ExitNoKeyboard,
+         "quillo: /dev/hidraw-twin-media is another interface of the keyboard usb-0:2 serial T1; its reports go to "
+         "/dev/hidraw-twin.\n"},
+        {{"--device", "/dev/hidraw-mouse"}, ExitNoKeyboard,
+         "quillo: /dev/hidraw-mouse is the HID device 046D:C52B, not a keyboard with the ids 0C45:7908. Connected:\n"
+         "  simulated-usb-0:1\n  usb-0:2 serial T1\n"},
+        {{"--device", "usb-0:2"}, ExitUsage, ""},
+        {{}, ExitUsage, ""},
+    };
+    const std::string log = File("tables.log");
+    for (const Case& c : cases) {
+        Strings args = {"probe"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        args.push_back("--simulate=" + log);
+        SCOPED_TRACE(Args(args).join(' ').toStdString());
+        const CommandRun run = RunQuillo(Args(args), setup);
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        if (c.Exit != ExitUsage) {
+            EXPECT_EQ(run.Err, c.Err);
+        }
+        EXPECT_EQ(ReadFile(log), "");
+    }
+}

@@ -36,6 +36,8 @@ metainfo="share/metainfo/$appstream_id.metainfo.xml"
 expected="bin/quillo
 $libdir/quillo/quillo_sheet.so
 lib/udev/rules.d/70-quillo.rules
+lib/udev/rules.d/71-quillo-site-map.rules
+lib/systemd/system/quillo-apply@.service
 share/applications/quillo.desktop
 $metainfo
 share/man/man1/quillo.1.gz"
@@ -103,6 +105,51 @@ printf '%s\n' "$rules" | while IFS= read -r line; do
         printf '%s\n' "$line" | grep -Eq "(^|[ ,])($match)" || fail "rule line lacks $match: $line"
     done
 done
+
+# The site map's rule: well-formed, on hidraw nodes of this keyboard only,
+# never running the write itself (RUN), handing it to systemd.
+site_rule="$root/lib/udev/rules.d/71-quillo-site-map.rules"
+if command -v udevadm >/dev/null 2>&1 && udevadm verify --help >/dev/null 2>&1; then
+    udevadm verify "$site_rule" >&2 || fail "udevadm verify rejects 71-quillo-site-map.rules"
+fi
+site_rules=$(grep -Ev '^[[:space:]]*(#|$)' "$site_rule")
+printf '%s
+' "$site_rules" | while IFS= read -r line; do
+    printf '%s
+' "$line" | grep -Eqx "[[:space:]]*$pair([[:space:]]*,[[:space:]]*$pair)*[[:space:]]*" \
+        || fail "not a well-formed udev rule line: $line"
+    if printf '%s\n' "$line" | grep -q 'RUN'; then fail "the site map's rule runs a program from udev: $line"; fi
+done
+wanting=$(printf '%s\n' "$site_rules" | grep 'SYSTEMD_WANTS') || fail "the site map's rule wants no unit"
+for match in 'KERNELS=="\*:0C45:7908\.\*"' 'PROGRAM="/usr/bin/quillo probe --device \$devnode"' 'TAG\+="systemd"' \
+             'ENV\{SYSTEMD_WANTS\}\+="quillo-apply@\$kernel\.service"'; do
+    printf '%s\n' "$wanting" | grep -Eq "(^|[ ,])($match)" || fail "the site map's rule lacks $match"
+done
+grep -q '^TEST!="/etc/quillo/keymap.json", GOTO="quillo_site_map_end"$' "$site_rule" \
+    || fail "the site map's rule does not leave off without /etc/quillo/keymap.json"
+
+# Its unit, as systemd reads an instance of it, with the program at the
+# installed path: systemd-analyze verify prints nothing for a sound unit.
+unit="$root/lib/systemd/system/quillo-apply@.service"
+if command -v systemd-analyze >/dev/null 2>&1; then
+    mkdir "$work/units"
+    sed "s|/usr/bin/quillo|$root/bin/quillo|g" "$unit" >"$work/units/quillo-apply@hidraw7.service"
+    systemd-analyze verify --man=no "$work/units/quillo-apply@hidraw7.service" >"$work/verify.log" 2>&1 \
+        || { cat "$work/verify.log" >&2; fail "systemd-analyze verify rejects quillo-apply@.service"; }
+    if [ -s "$work/verify.log" ]; then
+        cat "$work/verify.log" >&2
+        fail "systemd-analyze verify warns about quillo-apply@.service"
+    fi
+else
+    fail "systemd-analyze is not installed (make deps installs what the tests need)"
+fi
+for setting in Type=oneshot BindsTo=dev-%i.device After=dev-%i.device \
+               ConditionPathExists=/etc/quillo/keymap.json StateDirectory=quillo ProtectSystem=strict \
+               ProtectHome=yes PrivateNetwork=yes NoNewPrivileges=yes DevicePolicy=closed \
+               'DeviceAllow=/dev/%I rw' 'RestartPreventExitStatus=1 2 3 4 5 8'; do
+    grep -qxF -- "$setting" "$unit" || fail "quillo-apply@.service lacks $setting"
+done
+if grep -q 'StopWhenUnneeded' "$unit"; then fail "quillo-apply@.service must not stop when unneeded"; fi
 
 # Man page: compressed, renders without a single groff warning, and documents
 # every command and option of the command line.

@@ -32,6 +32,13 @@ cp "$busybox" "$root/bin/busybox"
 cp "$kernel"/modules/*.ko "$kernel"/modules/*.order "$root/lib/modules/"
 # udevadm reads the rules from here, as on an installed system.
 cp "$rules" "$root/etc/udev/rules.d/"
+# The site map's rule and unit, from the same folder as the rule above; the
+# rule and the unit call /usr/bin/quillo, which is the VM client under that name.
+packaging=$(dirname "$rules")
+cp "$packaging/71-quillo-site-map.rules" "$root/etc/udev/rules.d/"
+mkdir -p "$root/lib/systemd/system" "$root/usr/bin"
+cp "$packaging/quillo-apply@.service" "$root/lib/systemd/system/"
+ln -s /bin/quillo_vm_client "$root/usr/bin/quillo"
 cp "$init" "$root/init"
 for program in "$@"; do cp "$program" "$root/bin/"; done
 chmod 755 "$root/init" "$root/bin/"*

@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -332,6 +333,17 @@ int CheckMedia(const std::string& usage_text, pid_t peer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Called as quillo (a link named so, as udev's rule and the unit call the
+    // program), it is the command line itself, exit code and all.
+    const std::string_view called(argv[0]);
+    if (called == "quillo" || called.ends_with("/quillo")) {
+        try {
+            return RunQuillo(std::vector<std::string>(argv + 1, argv + argc));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quillo: %s\n", e.what());
+            return 1;
+        }
+    }
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);

@@ -255,6 +255,94 @@ media_keys() {
   return $status
 }
 
+# The site map on plug. udevd does not run here: `udevadm test` runs the rules
+# for a node as an add event would (quillo probe included) and prints the
+# properties they set; the unit's two command lines then run as systemd would
+# run them for that instance.
+site_wants() {
+  rm -rf /run/udev
+  udevadm test --action=add /sys/class/hidraw/$1 >/tmp/site-$1.log 2>&1 ||
+    { sed 's/^/vm:   udevadm: /' /tmp/site-$1.log; return 1; }
+  sed -n 's/^SYSTEMD_WANTS=//p' /tmp/site-$1.log
+}
+
+# Runs the unit's ExecStart= lines for instance $1 (a kernel name, hidraw1),
+# with the unit's environment; each line's exit code goes to the log.
+run_site_unit() {
+  local unit=/lib/systemd/system/quillo-apply@.service line status=0
+  mkdir -p /var/lib/quillo /run/quillo
+  sed -n 's/^ExecStart=//p' $unit | sed "s/%I/$1/g; s/%i/$1/g" >/tmp/site-commands
+  while read -r line; do
+    env XDG_STATE_HOME=/var/lib XDG_RUNTIME_DIR=/run/quillo $line >/tmp/site-run.log 2>&1
+    local exit=$?
+    say "  unit: $line: exit $exit"
+    sed 's/^/vm:   unit: /' /tmp/site-run.log
+    [ $exit -eq 0 ] || status=1
+  done </tmp/site-commands
+  return $status
+}
+
+site_map_json='{"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}, "fn": {"Pause": "F9"}}'
+
+# What one plug of a keyboard with a media interface first does: only the
+# interface that takes the reports wants the unit, and the unit writes both
+# layers of the site map there.
+site_plug() {
+  local name=$1 wants0 wants1
+  start_peer $name 2 --media 0 || return 1
+  wants0=$(site_wants hidraw0) || return 1
+  wants1=$(site_wants hidraw1) || return 1
+  say "  wants: hidraw0 '$wants0', hidraw1 '$wants1'"
+  [ -z "$wants0" ] && [ "$wants1" = "quillo-apply@hidraw1.service" ] || return 1
+  run_site_unit hidraw1 || return 1
+  stop_peer
+  show_record $name
+}
+
+# The two tables of the site map, as reports lines.
+site_reports() {
+  echo "$site_map_json" >/tmp/site-map.json
+  /usr/bin/quillo reports --map /tmp/site-map.json --layer std
+  /usr/bin/quillo reports --map /tmp/site-map.json --layer fn
+}
+
+site_map() {
+  mkdir -p /etc/quillo
+  echo "$site_map_json" >/etc/quillo/keymap.json
+  local plug
+  for plug in 1 2; do
+    site_plug site$plug || return 1
+    # Both layers on the wire, whole, through the vendor interface only.
+    [ "$(grep -c '^dev=0 ' /tmp/site$plug.rec)" -eq 0 ] || return 1
+    [ "$(sed -n 's/^dev=1 .*verdict=ok report=//p' /tmp/site$plug.rec)" = "$(site_reports)" ] || return 1
+  done
+  [ -f /var/lib/quillo/0c45-7908-quillo-vm%2F0%20serial%20quillo-vm-0-std.meta.json ] &&
+    [ -f /var/lib/quillo/0c45-7908-quillo-vm%2F0%20serial%20quillo-vm-0-fn.meta.json ] || return 1
+  # Without the site map nothing wants the unit, and its commands write nothing.
+  rm /etc/quillo/keymap.json
+  start_peer site3 2 --media 0 || return 1
+  [ -z "$(site_wants hidraw1)" ] || return 1
+  run_site_unit hidraw1 && return 1
+  stop_peer
+  [ "$(count_lines . site3)" -eq 0 ]
+}
+
+usb_site_map() {
+  mkdir -p /etc/quillo
+  echo "$site_map_json" >/etc/quillo/keymap.json
+  start_gadget usb-site dummy_udc.0 || return 1
+  local node wants
+  node=$(ls /dev/hidraw* | sed 's|/dev/||')
+  wants=$(site_wants $node) || return 1
+  say "  wants: $node '$wants'"
+  [ "$wants" = "quillo-apply@$node.service" ] || return 1
+  run_site_unit $node || return 1
+  rm /etc/quillo/keymap.json
+  stop_peer
+  show_record usb-site
+  [ "$(count_lines . usb-site)" -eq 6 ]
+}
+
 # The status line's watch over the kernel's own uevents (no udevd here): the
 # keyboard appears, disappears and reappears, and the client sees each change.
 watch_lines_at_least() { test "$(grep -c "^status=" /tmp/watch.out)" -ge "$1"; }
@@ -398,6 +486,7 @@ scenario "missing keyboard is not found" missing_device
 scenario "two keyboards: without --device nothing is written, with it each alone keeps its record" two_devices
 scenario "a media interface made first: the vendor interface is written" media_interface 0 1
 scenario "a media interface made last: the vendor interface is written" media_interface 1 0
+scenario "site map: one plug, one unit for the interface that takes the reports, both layers written" site_map
 scenario "no permission is told apart" no_permission
 scenario "hot-plug: the watch sees the keyboard come, go and come back" hot_plug
 scenario "key codes: each usage the keyboard can send maps back from its input code" key_codes
@@ -410,6 +499,7 @@ mount -t configfs none /sys/kernel/config || { say "cannot mount configfs"; fail
 scenario "USB: standard table arrives as SET_REPORT data" usb_table_arrives std
 scenario "USB: Fn table arrives as SET_REPORT data" usb_table_arrives fn
 scenario "USB: quillo list shows the USB keyboard" usb_listed
+scenario "USB: site map: the keyboard wants the unit, which writes both layers" usb_site_map
 scenario "USB: two keyboards: without --device nothing is written, with it each alone keeps its record" usb_two_devices
 scenario "USB: unplugged before report 2, node gone, fails the upload" usb_unplugged node-gone
 scenario "USB: unplugged before report 2, at once, fails the upload" usb_unplugged at-once
