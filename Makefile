@@ -11,7 +11,8 @@ JOBS       ?= 2
 
 # Every Debian package the build, the tests and the benchmarks need; the only list.
 # (libkmod2 and libcap2: what Debian's udevadm loads in the VM test beyond libc;
-# systemd: systemd-analyze, which checks the site map's unit.)
+# systemd: systemd-analyze, which checks the site map's unit; lintian: Debian's
+# checks of the package.)
 # (qt6-l10n-tools: lupdate and lrelease; qt6-tools-dev: their CMake package on
 # Debian 12; qt6-translations-l10n: Qt's own texts in the window's languages;
 # qt6-wayland: the window as a Wayland client; sway and wayvnc: the headless
@@ -26,7 +27,7 @@ PACKAGES := cmake ninja-build g++ pkg-config git \
             dbus at-spi2-core python3-pyatspi sway wayvnc \
             qemu-system-x86 busybox-static libkmod2 libcap2 \
             desktop-file-utils appstream groff-base man-db systemd \
-            dpkg-dev debootstrap
+            dpkg-dev debootstrap lintian
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { echo "== $* ($(date +%T))"; }
 
 [ "$(id -u)" -eq 0 ] || fail "the package test needs root (debootstrap, chroot, mounts); run it as root, or skip it with ctest -LE package"
-for tool in cpack dpkg-deb dpkg-shlibdeps debootstrap unshare chroot tar; do
+for tool in cpack dpkg-deb dpkg-shlibdeps debootstrap unshare chroot tar lintian; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (make deps installs what the tests need)"
 done
 
@@ -42,6 +42,13 @@ set -- "$work"/out/quillo_*_*.deb
 deb=$1
 debname=$(basename "$deb")
 echo "$debname"
+
+step "lintian $debname"
+# Debian's own checks: not a single error or warning (notes are left alone).
+lint=0
+lintian --tag-display-limit 0 --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lint=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[ "$lint" -eq 0 ] || fail "lintian finds errors or warnings in $debname (above)"
 
 step "inspecting $debname"
 dpkg-deb -I "$deb" >"$work/info"

@@ -39,6 +39,8 @@ lib/udev/rules.d/70-quillo.rules
 lib/udev/rules.d/71-quillo-site-map.rules
 lib/systemd/system/quillo-apply@.service
 share/applications/quillo.desktop
+share/doc/quillo/changelog.gz
+share/doc/quillo/copyright
 $metainfo
 share/man/man1/quillo.1.gz"
 for size in 16 24 32 48 64 128 256; do
