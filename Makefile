@@ -19,7 +19,7 @@ JOBS       ?= 2
 # compositor and the pointer of the Wayland test; libx11-dev and libxdamage-dev:
 # firstpaint, the timer of bench/startup_ratio.sh.)
 PACKAGES := cmake ninja-build g++ pkg-config git \
-            qt6-base-dev qt6-svg-dev qt6-wayland libgl-dev libhidapi-dev libudev-dev libfontconfig-dev \
+            qt6-base-dev qt6-svg-dev qt6-wayland libgl-dev libhidapi-dev libudev-dev libfontconfig-dev libpng-dev \
             qt6-l10n-tools qt6-tools-dev qt6-translations-l10n \
             libgtest-dev libgmock-dev libbenchmark-dev \
             clang libclang-rt-14-dev \

@@ -1,6 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "device/simulated_keyboard.h"
 #include "session/headless_session.h"
@@ -63,4 +68,19 @@ BENCHMARK(ActivateNewMapWithoutPauses)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The write lock in a runtime folder of the benchmark's own: a lock that any
+// other process holds (a window writing, another benchmark) cannot fail it.
+int main(int argc, char** argv) {
+    std::string folder = (std::filesystem::temp_directory_path() / "quillo-activate-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::perror("bench_activate: a runtime folder");
+        return 1;
+    }
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
+    return 0;
+}

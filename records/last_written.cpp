@@ -279,7 +279,7 @@ int OverwriteInPlace(const std::string& path, std::string_view text) {
         if (n <= 0) return n < 0 ? errno : EIO;
         written += static_cast<std::size_t>(n);
     }
-    if (fsync(file.Get()) != 0) return errno;
+    if (fdatasync(file.Get()) != 0) return errno;
     return file.Close() != 0 ? errno : 0;
 }
 
@@ -494,14 +494,21 @@ std::optional<std::string> LastWrittenStore::Record(const LastWrittenKey& key, s
     const std::string meta_path = MetaPath(key);
     if (std::optional<std::string> newer = NewerRecordAt(meta_path)) return newer;
     const std::string map_path = MapPath(key);
-    // The key map first: should the meta file then fail, the checksum of the
-    // old one no longer matches and the half-made record is not taken.
-    if (const int error = WriteFileAtomically(map_path, map_text, LinkAtPath::Replace); error != 0) {
-        return map_path + ": cannot be written: " + std::strerror(error);
-    }
     const std::string meta = MetaText(key, size, m_Clock(), false, map_text);
-    if (const int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace); error != 0) {
-        return meta_path + ": cannot be written: " + std::strerror(error);
+    // Both files' data is synced, then the key map takes its place, then the
+    // meta file, then the folder is synced: one sync per file, one for the
+    // folder. A crash at any step leaves a record that is either the new one
+    // whole or not taken:
+    // - before the renames, or between them: the old meta file is there,
+    //   marked unfinished by the write (read as ignored) or naming the old key
+    //   map by its checksum, which the new one does not match;
+    // - after both, before the folder's sync: each name may come back old or
+    //   new; the meta file's checksum ties it to its own key map alone, so a
+    //   mixed pair is not taken, and an old pair is the unfinished one.
+    std::size_t failed = 0;
+    if (const int error = WriteFilesAtomically({{map_path, map_text}, {meta_path, meta}}, LinkAtPath::Replace, &failed);
+        error != 0) {
+        return (failed == 0 ? map_path : meta_path) + ": cannot be written: " + std::strerror(error);
     }
     if (key.OnlyKeyboard && !key.Keyboard.empty()) {
         // The keyboard's own record replaces the ids' one. Should a file

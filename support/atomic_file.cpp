@@ -79,46 +79,81 @@ int Failed(int error) { return error != 0 ? error : EIO; }
 }  // namespace
 
 int WriteFileAtomically(const std::string& path, std::string_view contents, LinkAtPath links) {
-    int error = 0;
-    const std::filesystem::path target =
-        links == LinkAtPath::Follow ? FinalLinkTarget(path, error) : std::filesystem::path(path);
-    if (error != 0) return Failed(error);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    return WriteFilesAtomically({{path, contents}}, links);
+}
 
-    // A file that is replaced keeps its permissions; a new one gets the umask's.
-    // lstat: where links are replaced, a link's target lends nothing.
-    std::optional<mode_t> kept_mode;
-    struct stat existing {};
-    if (lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) kept_mode = existing.st_mode & 07777;
-
-    const HeldSignals held;
-
-    std::string temporary;
-    FileDescriptor file = CreateTemporary(folder, temporary, error);
-    if (file.Get() < 0) return Failed(error);
-    if (kept_mode && fchmod(file.Get(), *kept_mode) != 0) error = errno;
-
-    std::size_t written = 0;
-    while (error == 0 && written < contents.size()) {
-        const ssize_t n = write(file.Get(), contents.data() + written, contents.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = Failed(errno);
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (error == 0 && fsync(file.Get()) != 0) error = Failed(errno);
-    if (file.Close() != 0 && error == 0) error = Failed(errno);
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = Failed(errno);
-    if (error != 0) {
-        unlink(temporary.c_str());
+int WriteFilesAtomically(const std::vector<FileContents>& files, LinkAtPath links, std::size_t* failed) {
+    const auto failing = [failed](std::size_t index, int error) {
+        if (failed != nullptr) *failed = index;
         return error;
+    };
+    struct Pending {
+        std::filesystem::path Target;
+        std::string Temporary;
+    };
+    std::vector<Pending> pending;
+    const auto remove_temporaries = [&pending] {
+        for (const Pending& file : pending) unlink(file.Temporary.c_str());
+    };
+    const HeldSignals held;
+    std::filesystem::path folder;
+    for (const FileContents& wanted : files) {
+        int error = 0;
+        const std::filesystem::path target =
+            links == LinkAtPath::Follow ? FinalLinkTarget(wanted.Path, error) : std::filesystem::path(wanted.Path);
+        if (error != 0) {
+            remove_temporaries();
+            return failing(pending.size(), Failed(error));
+        }
+        folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+
+        // A file that is replaced keeps its permissions; a new one gets the umask's.
+        // lstat: where links are replaced, a link's target lends nothing.
+        std::optional<mode_t> kept_mode;
+        struct stat existing {};
+        if (lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) kept_mode = existing.st_mode & 07777;
+
+        std::string temporary;
+        FileDescriptor file = CreateTemporary(folder, temporary, error);
+        if (file.Get() < 0) {
+            remove_temporaries();
+            return failing(pending.size(), Failed(error));
+        }
+        pending.push_back({target, temporary});
+        if (kept_mode && fchmod(file.Get(), *kept_mode) != 0) error = errno;
+        std::size_t written = 0;
+        while (error == 0 && written < wanted.Contents.size()) {
+            const ssize_t n = write(file.Get(), wanted.Contents.data() + written, wanted.Contents.size() - written);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = Failed(errno);
+                break;
+            }
+            written += static_cast<std::size_t>(n);
+        }
+        // The data (and the size that finds it) before the name: a rename
+        // that reaches the disk before its file's data would name an empty file.
+        if (error == 0 && fdatasync(file.Get()) != 0) error = Failed(errno);
+        if (file.Close() != 0 && error == 0) error = Failed(errno);
+        if (error != 0) {
+            remove_temporaries();
+            return failing(pending.size() - 1, error);
+        }
     }
-    // The rename lives in the folder: sync it too, or a crash may bring back the old file.
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        if (std::rename(pending[k].Temporary.c_str(), pending[k].Target.c_str()) != 0) {
+            const int error = Failed(errno);
+            for (std::size_t later = k; later < pending.size(); ++later) unlink(pending[later].Temporary.c_str());
+            return failing(k, error);
+        }
+    }
+    if (pending.empty()) return 0;
+    // The renames live in the folder: sync it too, or a crash may bring back the old files.
     const FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A folder one may write but not read cannot be opened; the rename stands all the same.
-    if (directory.Get() >= 0 && fsync(directory.Get()) != 0 && errno != EINVAL) return Failed(errno);
+    // A folder one may write but not read cannot be opened; the renames stand all the same.
+    if (directory.Get() >= 0 && fsync(directory.Get()) != 0 && errno != EINVAL) {
+        return failing(pending.size(), Failed(errno));
+    }
     return 0;
 }
 

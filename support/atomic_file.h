@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a symbolic link at the path written means.
 enum class LinkAtPath {
@@ -17,6 +18,24 @@ enum class LinkAtPath {
 // one gets 0666 less the umask. Answers 0, or the errno of the failure.
 // Callers check first that path names a file, not a folder.
 int WriteFileAtomically(const std::string& path, std::string_view contents, LinkAtPath links = LinkAtPath::Follow);
+
+// One file of WriteFilesAtomically.
+struct FileContents {
+    std::string Path;
+    std::string_view Contents;
+};
+
+// Writes files of one folder as WriteFileAtomically writes one, with one sync
+// of each file's data and one of the folder: every file goes to a temporary
+// file and is synced first, then each takes its place in the order given,
+// then the folder is synced. A crash leaves each file old or new, and a file
+// new only if every one before it took its place too (until the folder's
+// sync, the renames reach the disk in no promised order). Stops at the first
+// failure (later files stay as they were). Answers 0 or its errno, and sets
+// failed (when given) to the index of the file it was about (files.size()
+// for the folder's sync).
+int WriteFilesAtomically(const std::vector<FileContents>& files, LinkAtPath links = LinkAtPath::Follow,
+                         std::size_t* failed = nullptr);
 
 // Why the file at path must not be replaced by a new one written in its
 // place, in the words after "PATH: "; nothing when path is free or names a

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include "cli/command_line.h"
 #include "cli_test_support.h"
 
@@ -182,3 +185,61 @@ TEST(ProgramSources, NoneIncludesIostream) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs program (not the built one in its place) with args.
+ProgramRun RunCopy(const QString& program, const QStringList& args, const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
+    process.waitForFinished(30000);
+    ProgramRun run;
+    run.Crashed = process.exitStatus() != QProcess::NormalExit;
+    run.Exit = process.exitCode();
+    run.Out = process.readAllStandardOutput().toStdString();
+    run.Err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+}  // namespace
+
+// The commands load Qt Core alone; the window's libraries come with the
+// window module, which only the window and pictures need.
+TEST(WindowModule, CommandsNeedNeitherItNorQtGuiAndItsAbsenceIsToldPlainly) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(QUILLO_BINARY)});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const std::string needed = ldd.readAllStandardOutput().toStdString();
+    EXPECT_NE(needed.find("libQt6Core.so"), std::string::npos) << needed;
+    for (const char* library : {"libQt6Gui.so", "libQt6Widgets.so", "libQt6DBus.so"}) {
+        EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+    }
+
+    // The program alone in a folder, without its modules beside it.
+    ScratchFolder folder;
+    const std::filesystem::path alone = folder.Path() / "bin" / "quillo";
+    std::filesystem::create_directories(alone.parent_path());
+    std::filesystem::copy_file(QUILLO_BINARY, alone);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString((folder.Path() / "state").string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString program = QString::fromStdString(alone.string());
+
+    const ProgramRun reports = RunCopy(program, {QStringLiteral("reports")}, environment);
+    EXPECT_EQ(reports.Exit, ExitSuccess) << reports.Err;
+    EXPECT_EQ(std::count(reports.Out.begin(), reports.Out.end(), '\n'), 3);
+    const ProgramRun listed = RunCopy(program, {QStringLiteral("list"), QStringLiteral("--simulate")}, environment);
+    EXPECT_EQ(listed.Exit, ExitSuccess) << listed.Err;
+
+    const std::string missing = "quillo: the window module could not be loaded (";
+    const ProgramRun window = RunCopy(program, {QStringLiteral("--simulate")}, environment);
+    EXPECT_EQ(window.Exit, ExitNoDisplay);
+    EXPECT_EQ(window.Err.rfind(missing, 0), 0u) << window.Err;
+    EXPECT_NE(window.Err.find("Reinstall Quillo."), std::string::npos) << window.Err;
+    const ProgramRun picture =
+        RunCopy(program, {QStringLiteral("export"), QString::fromStdString(folder.File("sheet.png"))}, environment);
+    EXPECT_EQ(picture.Exit, ExitNoDisplay);
+    EXPECT_EQ(picture.Err.rfind(missing, 0), 0u) << picture.Err;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("sheet.png")));
+}

@@ -35,6 +35,7 @@ stray=$(cd "$work/dest" && find . -type f ! -path ".$prefix/*")
 metainfo="share/metainfo/$appstream_id.metainfo.xml"
 expected="bin/quillo
 $libdir/quillo/quillo_sheet.so
+$libdir/quillo/quillo_window.so
 lib/udev/rules.d/70-quillo.rules
 lib/udev/rules.d/71-quillo-site-map.rules
 lib/systemd/system/quillo-apply@.service

@@ -8,13 +8,59 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ui/key_face.h"
 #include "ui/sheet/sheet_content.h"
 
 namespace {
+
+// The PNG of a sheet, encoded by libpng itself: Qt's writer lets libpng try
+// every row filter on every row, which costs more than the compression. A
+// sheet is flat colour, where the "up" filter alone does as well: measured
+// on the 120Key sheet (1782x1052), 13 ms and 170 KB against Qt's 46 ms and
+// 169 KB; zlib level 3 costs no more than level 1 there and keeps the file
+// within 1 % of Qt's.
+constexpr int PngCompressionLevel = 3;
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<QByteArray*>(png_get_io_ptr(png));
+    bytes->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+}
+
+void FlushNothing(png_structp) {}
+
+// image: Format_RGB32. Nothing when libpng fails (no memory).
+std::optional<QByteArray> EncodePng(const QImage& image) {
+    QByteArray bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    // libpng reports its failures by a jump back here; nothing in between
+    // owns anything but what png_destroy_write_struct frees.
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return std::nullopt;
+    }
+    png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, PngCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    // RGB32 rows are 0xffRRGGBB words: in memory B, G, R and a filler byte.
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < image.height(); ++y) png_write_row(png, image.constScanLine(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
 
 const QColor Ink(0, 0, 0);
 const QColor QuietInk(96, 96, 96);
@@ -167,8 +213,9 @@ QByteArray SheetRenderer::Render(SheetFormat format) const {
             painter.scale(SheetPngScale, SheetPngScale);
             Paint(painter);
         }
-        if (!image.save(&buffer, "PNG")) return {};
-        break;
+        std::optional<QByteArray> png = EncodePng(image);
+        if (!png) return {};
+        return *png;
     }
     case SheetFormat::Svg: {
         QSvgGenerator generator;
