@@ -192,6 +192,10 @@
         <source>%1, now %2</source>
         <translation>%1, now %2</translation>
     </message>
+    <message>
+        <source>Pad %1</source>
+        <translation>Pad %1</translation>
+    </message>
 </context>
 <context>
     <name>KeyTester</name>

@@ -531,8 +531,10 @@ void LayoutPage::AfterKeyChanged(int index) {
     // layer the caption dropped on it, in the Fn layer the function's picture
     // over its own caption. The key's own caption is this size's.
     const bool std_layer = m_Layer == Layer::Std;
-    const bool edited = std_layer ? state.StdEdited : state.FnEdited;
-    keys.SetCaption(index, std_layer && state.StdEdited ? QString::fromStdString(state.Caption)
+    // A position that holds another code is marked, whatever its caption reads.
+    const Layer layer = std_layer ? Layer::Std : Layer::Fn;
+    const bool edited = (std_layer ? state.StdEdited : state.FnEdited) || m_Model.Editor().HoldsOtherCode(layer, index);
+    keys.SetCaption(index, std_layer && state.StdEdited ? ShownCaption(state)
                                                         : ToQString(LayoutOf(m_Size).KeyCaption(index)));
     const int picture = std_layer ? NoPicture : state.PictureId;
     if (keys.PictureId(index) != picture) keys.SetPictureById(index, picture);

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"OpenMapIsOneStep", K108,
                  {OpenMap(R"({"format": "quillo-keymap", "version": 1, "std": {"PAD9": "PAD7", "Ctrl": "Caps"},
                               "fn": {"Pause": "F9"}})")},
-                 {{5, 57}, {154, 95}}, {{128, 181}}, {{Pad9, "7", true, -1}, {Pause, "Pause", false, -1}},
+                 {{5, 57}, {154, 95}}, {{128, 181}}, {{Pad9, "Pad 7", true, -1}, {Pause, "Pause", false, -1}},
                  "Undo Open Map map.json", NoRedo, -1, 0},
         EditCase{"OpenMapShowsTheFnLayerInItsOwn", K108,
                  {OpenMap(R"({"format": "quillo-keymap", "version": 1, "std": {"PAD9": "PAD7", "Ctrl": "Caps"},
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {KeyOn(KeyGroup::Before, Caps, Qt::Key_Enter), KeyOn(KeyGroup::Before, Caps, Qt::Key_Enter)}, {}, {},
                  {}, NoUndo, NoRedo, -1, 0},
         EditCase{"PadKeysByActivation", K108, {ClickUpper(Pad7), ClickLower(Pad9)}, {{154, 95}}, {},
-                 {{Pad9, "7", true, -1}}, "Undo Keypad 7 onto Keypad 9", NoRedo, -1, 0}),
+                 {{Pad9, "Pad 7", true, -1}}, "Undo Keypad 7 onto Keypad 9", NoRedo, -1, 0}),
     // clang-format on
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.Name); });
 
