@@ -180,9 +180,15 @@ void LayoutPage::EnsureBuilt() {
         connect(inert, &InertButtons::Pressed, this,
                 [this, inert](int index) { m_Widgets.HintLine->setText(InertKeyHelp(inert->Caption(index))); });
     }
-    m_Gesture =
-        std::make_unique<KeyGesture>(m_Widgets, m_IdleText, [this](int source, std::vector<int> targets, bool swap) {
-            DropKey(source, std::move(targets), swap);
+    m_Gesture = std::make_unique<KeyGesture>(
+        m_Widgets, m_IdleText,
+        [this](int source, std::vector<int> targets, bool swap) { DropKey(source, std::move(targets), swap); },
+        [this](int source) -> std::optional<QString> {
+            // In the Fn layer a key without a function has nothing to give,
+            // whichever key it would be dropped onto.
+            if (m_Layer != Layer::Fn || m_Model.Editor().KeyDefs()[CheckedKeyIndex(source)].PictureId != NoPicture)
+                return std::nullopt;
+            return RefusalText(DropResult::NoPicture, source, source);
         });
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
     UpdateKeyNames();
