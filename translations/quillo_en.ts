@@ -436,6 +436,27 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
         <source>Layer</source>
         <translation>Layer</translation>
     </message>
+    <message>
+        <source>启用新布局成功!
+标准层。</source>
+        <translation>The new key map is now active on the keyboard.
+Standard layer.</translation>
+    </message>
+    <message>
+        <source>启用新布局成功!
+Fn 层。</source>
+        <translation>The new key map is now active on the keyboard.
+Fn layer.</translation>
+    </message>
+    <message>
+        <source>%1 *</source>
+        <comment>a layer radio whose layer has edits not yet written</comment>
+        <translation>%1 *</translation>
+    </message>
+    <message>
+        <source>Has edits not yet written to the keyboard.</source>
+        <translation>Has edits not yet written to the keyboard.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

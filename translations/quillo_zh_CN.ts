@@ -436,6 +436,27 @@
         <source>Layer</source>
         <translation>Layer</translation>
     </message>
+    <message>
+        <source>启用新布局成功!
+标准层。</source>
+        <translation>启用新布局成功!
+标准层。</translation>
+    </message>
+    <message>
+        <source>启用新布局成功!
+Fn 层。</source>
+        <translation>启用新布局成功!
+Fn 层。</translation>
+    </message>
+    <message>
+        <source>%1 *</source>
+        <comment>a layer radio whose layer has edits not yet written</comment>
+        <translation>%1 *</translation>
+    </message>
+    <message>
+        <source>Has edits not yet written to the keyboard.</source>
+        <translation>Has edits not yet written to the keyboard.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

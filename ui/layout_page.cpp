@@ -160,6 +160,8 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     ResetIdEdits();
 
     m_Model.Editor().SetObserver(this);
+    // Every edit is an undo step, and so is taking one back.
+    connect(&m_Model.UndoStack(), &QUndoStack::indexChanged, this, &LayoutPage::UpdateLayerMarks);
     m_NoticeTimer->setObjectName(QStringLiteral("noticeTimer"));
     m_NoticeTimer->setSingleShot(true);
     m_NoticeTimer->setInterval(NoticeTime);
@@ -192,6 +194,7 @@ void LayoutPage::EnsureBuilt() {
         });
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
     UpdateKeyNames();
+    UpdateLayerMarks();
 }
 
 void LayoutPage::SetZoom(double zoom) {
@@ -314,9 +317,17 @@ void LayoutPage::ActivateNewMap() {
     const Layer layer = m_Layer;
     const WriteResult result = WriteAskingAboutRecord(
         [&](const WriteRecordPlace& place) { return WriteToKeyboard(context, LayerWrite(m_Model.Editor(), layer), place); });
-    if (result.Outcome == UploadOutcome::NewMapActivated) MarkSafe(layer);
+    if (result.Outcome != UploadOutcome::NewMapActivated) {
+        emit WriteAttempted();
+        ShowOutcome(result.Outcome);
+        return;
+    }
+    MarkSafe(layer);
+    MarkWritten(layer);
     emit WriteAttempted();
-    ShowOutcome(result.Outcome);
+    // The box says which layer went in: the other keeps what it had.
+    const QString text = layer == Layer::Std ? tr("启用新布局成功!\n标准层。") : tr("启用新布局成功!\nFn 层。");
+    m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(result.Outcome));
 }
 
 void LayoutPage::RestoreStandardMap() {
@@ -332,7 +343,10 @@ void LayoutPage::RestoreStandardMap() {
                                }),
                                place);
     });
-    if (result.Outcome == UploadOutcome::StandardMapRestored) MarkSafe(Layer::Std);
+    if (result.Outcome == UploadOutcome::StandardMapRestored) {
+        MarkSafe(Layer::Std);
+        MarkWritten(Layer::Std);
+    }
     emit WriteAttempted();
     ShowOutcome(result.Outcome);
 }
@@ -366,6 +380,25 @@ void LayoutPage::SelectLayer(Layer layer) {
         for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);
     }
     UpdateKeyNames();
+}
+
+void LayoutPage::MarkWritten(Layer layer) {
+    m_Model.MarkWritten(layer);
+    UpdateLayerMarks();
+}
+
+void LayoutPage::UpdateLayerMarks() {
+    if (!m_Built) return;  // EnsureBuilt marks the radios when they are made
+    for (const auto& [control, layer] :
+         {std::pair{PageControl::StdLayer, Layer::Std}, {PageControl::FnLayer, Layer::Fn}}) {
+        QAbstractButton* radio = m_Widgets.Button(control);
+        // The name stays the caption (PageBuilder names the radio by it);
+        // the mark is a star after it.
+        const QString caption = radio->accessibleName();
+        const bool unwritten = m_Model.HasUnwrittenEdits(layer);
+        radio->setText(unwritten ? LayerMarkedCaption(caption) : caption);
+        radio->setAccessibleDescription(unwritten ? LayerUnwrittenDescription() : QString());
+    }
 }
 
 void LayoutPage::UpdateKeyNames() {

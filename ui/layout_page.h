@@ -86,6 +86,9 @@ public:
 
     bool HasUnsafeEdits() const { return m_Model.HasUnsafeEdits(); }
     void MarkSafe(Layer layer) { m_Model.MarkSafe(layer); }
+    // The layer as it is now is in the keyboard: its radio loses its mark
+    // of edits not yet written (PageModel::HasUnwrittenEdits).
+    void MarkWritten(Layer layer);
 
     // Key maps and the Edit menu, each one undo step.
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
@@ -154,6 +157,8 @@ private:
     void AfterKeyChanged(int index) override;
     void ResetIdEdits();
     void UpdateKeyNames();
+    // Each layer radio says whether its layer has edits not yet written.
+    void UpdateLayerMarks();
     void SelectLayer(Layer layer);
     DeviceContext Context();
     // Refuses a loaded map that changes keys this size does not show.

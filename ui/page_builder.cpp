@@ -65,6 +65,12 @@ QString InertKeyHelp(const QString& caption) { return LayoutPage::tr("%1 cannot 
 
 QString LayerGroupName() { return LayoutPage::tr("Layer"); }
 
+QString LayerMarkedCaption(const QString& caption) {
+    return LayoutPage::tr("%1 *", "a layer radio whose layer has edits not yet written").arg(caption);
+}
+
+QString LayerUnwrittenDescription() { return LayoutPage::tr("Has edits not yet written to the keyboard."); }
+
 void PrepareKeyPictures() {
     for (const KeyPicture& picture : BeforeKeyPictures()) KeyLegendOfResource(picture.ResourceId);
 }
@@ -81,7 +87,18 @@ PageWidgets PageBuilder::Build(QWidget& page, LayoutSize size, const QString& id
     builder.MakeStripControls(true);
     builder.MakeHintLine(idle_text);
     builder.MakeStripControls(false);
+    // The layer radios' captions are fitted with their marks, which come
+    // and go with the edits.
+    // The radios are named by their captions alone.
+    std::vector<QAbstractButton*> layers;
+    for (const PageControl control : {PageControl::StdLayer, PageControl::FnLayer}) {
+        QAbstractButton* radio = builder.m_Widgets.Button(control);
+        layers.push_back(radio);
+        radio->setAccessibleName(radio->text());
+        radio->setText(LayerMarkedCaption(radio->text()));
+    }
     FitCaptionsToWidth(builder.m_Captioned);
+    for (QAbstractButton* radio : layers) radio->setText(radio->accessibleName());
     builder.MakeInertButtons();
     builder.ShowPictures();
     builder.m_Widgets.Button(PageControl::StdLayer)->setChecked(true);

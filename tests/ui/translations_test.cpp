@@ -150,7 +150,8 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         folder.Write("good.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}})");
     return {
         // The outcomes of the two upload commands.
-        {"new map activated", ActivateAndTell, "启用新布局成功!", "The new key map is now active on the keyboard."},
+        {"new map activated", ActivateAndTell, "启用新布局成功!\n标准层。",
+         "The new key map is now active on the keyboard.\nStandard layer."},
         {"standard map restored",
          [](WindowFixture& f) {
              Press(f, PageControl::RestoreStandardMap);
