@@ -105,6 +105,18 @@ const KeyCodeTable& RemapEditor::ResetStandardLayer() {
     return m_StdWorkTable;
 }
 
+const KeyCodeTable& RemapEditor::ResetFnLayer() {
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(i)];
+        shown.PictureId = NoPicture;
+        shown.FnEdited = false;
+        if (!shown.StdEdited) shown.TextColour = KeyTextColour::Black;
+        Changed(i);
+    }
+    m_FnWorkTable = FactoryFnTable;
+    return m_FnWorkTable;
+}
+
 void RemapEditor::ReplaceEdits(const RemapEditor& other) {
     m_StdWorkTable = other.m_StdWorkTable;
     m_FnWorkTable = other.m_FnWorkTable;

@@ -118,6 +118,10 @@ public:
     // Page side of "Restore Standard Map": template captions and black text on
     // every lower key, factory standard table; Fn edits and pictures stay.
     const KeyCodeTable& ResetStandardLayer();
+    // Page side of "Restore Factory Fn Layer": no Fn picture on any lower
+    // key, factory Fn table; the standard layer's edits stay (a key without
+    // one turns black, as Restore Standard Map leaves it).
+    const KeyCodeTable& ResetFnLayer();
 
     // Whether the position holds another code in the layer than its own
     // factory code, whatever its caption reads.

@@ -173,6 +173,10 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
         <source>仍然写入</source>
         <translation>Write Anyway</translation>
     </message>
+    <message>
+        <source>恢复出厂 Fn 层成功!</source>
+        <translation>The keyboard has its factory Fn layer again.</translation>
+    </message>
 </context>
 <context>
     <name>KeyNames</name>
@@ -457,6 +461,10 @@ Fn layer.</translation>
         <source>Has edits not yet written to the keyboard.</source>
         <translation>Has edits not yet written to the keyboard.</translation>
     </message>
+    <message>
+        <source>Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)</source>
+        <translation>Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -639,6 +647,10 @@ Correct the file or choose another one.</translation>
     <message>
         <source>The zoom could not be kept for the next start: the settings file cannot be written. Check that your configuration folder is writable.</source>
         <translation>The zoom could not be kept for the next start: the settings file cannot be written. Check that your configuration folder is writable.</translation>
+    </message>
+    <message>
+        <source>Restore Factory Fn Layer</source>
+        <translation>Restore Factory Fn Layer</translation>
     </message>
 </context>
 <context>

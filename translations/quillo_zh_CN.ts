@@ -173,6 +173,10 @@
         <source>仍然写入</source>
         <translation>仍然写入</translation>
     </message>
+    <message>
+        <source>恢复出厂 Fn 层成功!</source>
+        <translation>恢复出厂 Fn 层成功!</translation>
+    </message>
 </context>
 <context>
     <name>KeyNames</name>
@@ -457,6 +461,10 @@ Fn 层。</translation>
         <source>Has edits not yet written to the keyboard.</source>
         <translation>Has edits not yet written to the keyboard.</translation>
     </message>
+    <message>
+        <source>Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)</source>
+        <translation>Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -639,6 +647,10 @@ Check the printer, or print to a PDF file, and try again.</translation>
     <message>
         <source>The zoom could not be kept for the next start: the settings file cannot be written. Check that your configuration folder is writable.</source>
         <translation>The zoom could not be kept for the next start: the settings file cannot be written. Check that your configuration folder is writable.</translation>
+    </message>
+    <message>
+        <source>Restore Factory Fn Layer</source>
+        <translation>Restore Factory Fn Layer</translation>
     </message>
 </context>
 <context>

@@ -351,6 +351,26 @@ void LayoutPage::RestoreStandardMap() {
     ShowOutcome(result.Outcome);
 }
 
+void LayoutPage::RestoreFactoryFnLayer() {
+    DeviceContext context = Context();
+    const WriteResult result = WriteAskingAboutRecord([&](const WriteRecordPlace& place) {
+        return WriteToKeyboard(context, FnRestore([this] {
+                                   RemapEditor reset(m_Model.Editor());
+                                   reset.ResetFnLayer();
+                                   m_Model.PushEdits(
+                                       reset.Edits(),
+                                       tr("Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)"));
+                               }),
+                               place);
+    });
+    if (result.Outcome == UploadOutcome::FnLayerRestored) {
+        MarkSafe(Layer::Fn);
+        MarkWritten(Layer::Fn);
+    }
+    emit WriteAttempted();
+    ShowOutcome(result.Outcome);
+}
+
 void LayoutPage::ShowOutcome(UploadOutcome outcome) {
     // A write the user called off after the question needs no second box.
     if (outcome == UploadOutcome::RecordNotMarked) return;

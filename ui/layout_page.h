@@ -137,6 +137,9 @@ public:
     // first if it was never shown.
     void ActivateNewMap();
     void RestoreStandardMap();
+    // Keyboard > "Restore Factory Fn Layer": the factory Fn table through the
+    // same write, the page's Fn edits reset as one undo step.
+    void RestoreFactoryFnLayer();
     void FindKeyboardOnly();
     // The hidden "61 Key" / "104 Key" radios: hide or show the 43 key pairs.
     void ShowCompactKeySet(bool compact);

@@ -207,6 +207,8 @@ QMenuBar* MainWindow::MakeMenuBar() {
     QMenu* keyboard = menu_bar->addMenu(tr("&Keyboard"));
     QAction* test_keys = keyboard->addAction(tr("&Test Keys..."), this, &MainWindow::TestKeys);
     test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    keyboard->addSeparator();
+    keyboard->addAction(tr("Restore Factory Fn Layer"), this, [this] { Page(m_Shown).RestoreFactoryFnLayer(); });
     QMenu* help = menu_bar->addMenu(tr("&Help"));
     help->addAction(tr("&About Quillo..."), this, &MainWindow::ShowAbout);
     return menu_bar;

@@ -552,7 +552,8 @@ TEST(WindowTexts, ReferenceTablesGiveTheEnglishOfEachMessage) {
     const WindowTranslations translations(EnglishLanguage);
     std::vector<std::pair<const char*, std::string>> texts;  // context, Chinese
     for (const UploadOutcome outcome :
-         {UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::KeyboardNotFound,
+         {UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::FnLayerRestored,
+          UploadOutcome::KeyboardNotFound,
           UploadOutcome::AccessDenied, UploadOutcome::WriteOpenFailed, UploadOutcome::WriteFailed,
           UploadOutcome::Busy, UploadOutcome::RecordNotMarked}) {
         texts.emplace_back("DeviceMessages", std::string(UploadOutcomeMessage(outcome)));
