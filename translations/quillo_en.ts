@@ -343,6 +343,17 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
     </message>
 </context>
 <context>
+    <name>KeyboardView</name>
+    <message>
+        <source>Swap</source>
+        <translation>Swap</translation>
+    </message>
+    <message>
+        <source>Activates the key as with Shift held</source>
+        <translation>Activates the key as with Shift held</translation>
+    </message>
+</context>
+<context>
     <name>LayoutPage</name>
     <message>
         <source>Drag a key from the upper keyboard onto the lower one, or click one and then the other.</source>
@@ -351,10 +362,6 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
     <message>
         <source>Key Before Remap: activate to pick this key, then activate a key of Key After Remap to put it there.</source>
         <translation>Key Before Remap: activate to pick this key, then activate a key of Key After Remap to put it there.</translation>
-    </message>
-    <message>
-        <source>Key After Remap: activate to put the picked key here; with Shift held the two keys trade places.</source>
-        <translation>Key After Remap: activate to put the picked key here; with Shift held the two keys trade places.</translation>
     </message>
     <message>
         <source>Picked. Activate a key of Key After Remap to put it there; activate this key again or press Escape to cancel.</source>
@@ -464,6 +471,10 @@ Fn layer.</translation>
     <message>
         <source>Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)</source>
         <translation>Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)</translation>
+    </message>
+    <message>
+        <source>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</source>
+        <translation>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</translation>
     </message>
 </context>
 <context>

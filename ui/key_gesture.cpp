@@ -30,6 +30,9 @@ KeyGesture::KeyGesture(const PageWidgets& widgets, const QString& idle_text, Dro
             [this](int index) { Activate(KeyGroup::Before, index, ShiftHeld()); });
     connect(m_Widgets.AfterKeys, &KeyboardView::KeyActivated, this,
             [this](int index) { Activate(KeyGroup::After, index, ShiftHeld()); });
+    // A screen reader's "Swap" is the activation with Shift held.
+    connect(m_Widgets.AfterKeys, &KeyboardView::KeySwapActivated, this,
+            [this](int index) { Activate(KeyGroup::After, index, true); });
     connect(m_Widgets.BeforeKeys, &KeyboardView::KeyPressed, this, [this](int index) { StartDrag(index); });
     // The upper keyboard keeps the mouse from the press to the release, so it
     // sees where a drag ends, before it handles the release itself.

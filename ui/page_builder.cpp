@@ -58,7 +58,7 @@ QString KeyHelp(KeyGroup group) {
     }
     return LayoutPage::tr(
         "Key After Remap: activate to put the picked key here; with Shift "
-        "held the two keys trade places.");
+        "held, or by the Swap action, the two keys trade places.");
 }
 
 QString InertKeyHelp(const QString& caption) { return LayoutPage::tr("%1 cannot be remapped.").arg(caption); }
@@ -143,6 +143,7 @@ void PageBuilder::MakeKeyboard(KeyGroup group) {
     view->SetKeys(keys);
     const QString help = KeyHelp(group);
     for (int i = 0; i < view->KeyCount(); ++i) view->SetDescription(i, help);
+    view->SetSwapOffered(group == KeyGroup::After);
     view->show();  // the page may already be on screen when it is built
     (group == KeyGroup::Before ? m_Widgets.BeforeKeys : m_Widgets.AfterKeys) = view;
 }
