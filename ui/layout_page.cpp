@@ -20,6 +20,7 @@
 #include "layouts/remap_keys.h"
 #include "session/device_context.h"
 #include "session/write_session.h"
+#include "ui/fit_text.h"
 #include "ui/inert_buttons.h"
 #include "ui/key_gesture.h"
 #include "ui/key_names.h"
@@ -34,6 +35,8 @@
 namespace {
 
 const QColor Red = QColor::fromRgb(255, 0, 0);
+// Where a layer radio keeps the font the page fitted its caption to.
+constexpr char FittedFont[] = "quillo_fitted_font";
 const QColor Black = QColor::fromRgb(0, 0, 0);
 
 // The Edit menu's name of the step of File > Open Last Written Map.
@@ -416,7 +419,17 @@ void LayoutPage::UpdateLayerMarks() {
         // the mark is a star after it.
         const QString caption = radio->accessibleName();
         const bool unwritten = m_Model.HasUnwrittenEdits(layer);
+        if (radio->text() == (unwritten ? LayerMarkedCaption(caption) : caption)) continue;
+        // The caption's font as the page fitted it; a marked caption that
+        // does not fit steps down on its own, the unmarked one keeps it.
+        const QVariant fitted = radio->property(FittedFont);
+        if (!fitted.isValid()) radio->setProperty(FittedFont, radio->font());
+        radio->setFont(radio->property(FittedFont).value<QFont>());
         radio->setText(unwritten ? LayerMarkedCaption(caption) : caption);
+        if (unwritten) {
+            QWidget* widget = radio;
+            FitCaptionsToWidth(std::span<QWidget* const>(&widget, 1));
+        }
         radio->setAccessibleDescription(unwritten ? LayerUnwrittenDescription() : QString());
     }
 }

@@ -87,18 +87,13 @@ PageWidgets PageBuilder::Build(QWidget& page, LayoutSize size, const QString& id
     builder.MakeStripControls(true);
     builder.MakeHintLine(idle_text);
     builder.MakeStripControls(false);
-    // The layer radios' captions are fitted with their marks, which come
-    // and go with the edits.
-    // The radios are named by their captions alone.
-    std::vector<QAbstractButton*> layers;
+    FitCaptionsToWidth(builder.m_Captioned);
+    // The layer radios are named by their captions alone, whatever mark
+    // (LayerMarkedCaption) they carry.
     for (const PageControl control : {PageControl::StdLayer, PageControl::FnLayer}) {
         QAbstractButton* radio = builder.m_Widgets.Button(control);
-        layers.push_back(radio);
         radio->setAccessibleName(radio->text());
-        radio->setText(LayerMarkedCaption(radio->text()));
     }
-    FitCaptionsToWidth(builder.m_Captioned);
-    for (QAbstractButton* radio : layers) radio->setText(radio->accessibleName());
     builder.MakeInertButtons();
     builder.ShowPictures();
     builder.m_Widgets.Button(PageControl::StdLayer)->setChecked(true);

@@ -13,6 +13,7 @@
 
 #include "layouts/layout_size.h"
 #include "tests/scratch_folder.h"
+#include "ui/fit_text.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
 
@@ -77,6 +78,7 @@ TEST_P(LayerWrites, WriteTheLayerShownAndMarkTheOther) {
         EXPECT_EQ(radio->text().toStdString(), marked ? std::string(caption) + " *" : std::string(caption));
         EXPECT_EQ(radio->accessibleName().toStdString(), caption) << "the name is the caption alone";
         EXPECT_EQ(radio->accessibleDescription(), marked ? Unwritten : QString());
+        EXPECT_TRUE(CaptionFits(*radio)) << "the caption, mark and all, fits the radio";
     }
 }
 
