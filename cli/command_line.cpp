@@ -195,6 +195,10 @@ int OutcomeExit(UploadOutcome outcome, const DeviceLink& link, const SendResult&
         out << "Wrote the factory standard layer into the keyboard at " << link.DevicePath << " ("
             << link.KeyboardName << ").\n";
         return ExitSuccess;
+    case UploadOutcome::FnLayerRestored:  // the window's alone; said as any write of the Fn layer
+        out << "Wrote the factory fn layer into the keyboard at " << link.DevicePath << " (" << link.KeyboardName
+            << ").\n";
+        return ExitSuccess;
     case UploadOutcome::KeyboardNotFound:
         if (options.Device) return ExitNoKeyboard;  // WriteAndTell said what is at the device
         err << "quillo: no keyboard with the ids " << IdsText(options)

@@ -216,7 +216,7 @@ std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers) {
             // key with an Fn picture may come from the Fn drop alone, so only
             // a key without one counts as edited by its colour.
             const bool shows_edit = fn ? shown.PictureId != NoPicture
-                                       : shown.Caption != key.Caption ||
+                                       : shown.Caption != key.Caption || shown.Keypad != key.Keypad ||
                                              (shown.TextColour == KeyTextColour::Red && shown.PictureId == NoPicture);
             if (table[to_slot] == factory[to_slot] && !shows_edit) continue;
             // Every source whose factory code is this entry replays to it;
@@ -227,7 +227,8 @@ std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers) {
                 if (fn && from.PictureId == NoPicture) continue;
                 const MatrixSlot slot = SlotOfKey(from.Caption, from.Keypad);
                 if (slot == NoSlot || factory[static_cast<std::size_t>(slot)] != table[to_slot]) continue;
-                const bool looks_right = fn ? from.PictureId == shown.PictureId : from.Caption == shown.Caption;
+                const bool looks_right = fn ? from.PictureId == shown.PictureId
+                                            : from.Caption == shown.Caption && from.Keypad == shown.Keypad;
                 if (chosen < 0 || looks_right) chosen = source;
                 if (looks_right) break;
             }

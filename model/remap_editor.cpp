@@ -15,7 +15,10 @@ std::size_t CheckedKeyIndex(int index) {
 }
 
 RemapEditor::RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys) : m_Keys(keys) {
-    for (std::size_t i = 0; i < m_AfterKeys.size(); ++i) m_AfterKeys[i].Caption = std::string(m_Keys[i].Caption);
+    for (std::size_t i = 0; i < m_AfterKeys.size(); ++i) {
+        m_AfterKeys[i].Caption = std::string(m_Keys[i].Caption);
+        m_AfterKeys[i].Keypad = m_Keys[i].Keypad;
+    }
 }
 
 DropResult RemapEditor::CheckDrop(Layer layer, int source_index, int target_index) const {
@@ -43,6 +46,7 @@ DropResult RemapEditor::Drop(Layer layer, int source_index, int target_index) {
     shown.TextColour = KeyTextColour::Red;
     if (layer == Layer::Std) {
         shown.Caption = std::string(source.Caption);
+        shown.Keypad = source.Keypad;
         shown.StdEdited = true;
         m_StdWorkTable[to_slot] = FactoryStdTable[from_slot];
     } else {
@@ -80,16 +84,37 @@ DropResult RemapEditor::DropOnto(Layer layer, int source_index, std::span<const 
 
 const AfterKeyState& RemapEditor::AfterKey(int index) const { return m_AfterKeys[CheckedKeyIndex(index)]; }
 
+bool RemapEditor::HoldsOtherCode(Layer layer, int index) const {
+    const RemapKeyDef& key = m_Keys[CheckedKeyIndex(index)];
+    const MatrixSlot slot = SlotOfKey(key.Caption, key.Keypad);
+    if (slot == NoSlot) return false;
+    const auto s = static_cast<std::size_t>(slot);
+    return layer == Layer::Std ? m_StdWorkTable[s] != FactoryStdTable[s] : m_FnWorkTable[s] != FactoryFnTable[s];
+}
+
 const KeyCodeTable& RemapEditor::ResetStandardLayer() {
     for (int i = 0; i < RemapKeyCount; ++i) {
         AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(i)];
         shown.TextColour = KeyTextColour::Black;
         shown.Caption = std::string(m_Keys[static_cast<std::size_t>(i)].Caption);
+        shown.Keypad = m_Keys[static_cast<std::size_t>(i)].Keypad;
         shown.StdEdited = false;
         Changed(i);
     }
     m_StdWorkTable = FactoryStdTable;
     return m_StdWorkTable;
+}
+
+const KeyCodeTable& RemapEditor::ResetFnLayer() {
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        AfterKeyState& shown = m_AfterKeys[static_cast<std::size_t>(i)];
+        shown.PictureId = NoPicture;
+        shown.FnEdited = false;
+        if (!shown.StdEdited) shown.TextColour = KeyTextColour::Black;
+        Changed(i);
+    }
+    m_FnWorkTable = FactoryFnTable;
+    return m_FnWorkTable;
 }
 
 void RemapEditor::ReplaceEdits(const RemapEditor& other) {

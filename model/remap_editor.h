@@ -38,6 +38,9 @@ enum class KeyTextColour { SystemDefault, Red, Black };
 // What a lower key currently shows; the window draws exactly this.
 struct AfterKeyState {
     std::string Caption;
+    // Whether Caption is a keypad key's: the keypad's "7" or "Enter" sends
+    // another code than its namesake in the main block.
+    bool Keypad = false;
     int PictureId = NoPicture;
     KeyTextColour TextColour = KeyTextColour::SystemDefault;
     // Whether the key holds a drop of each layer: the window shows one
@@ -115,6 +118,14 @@ public:
     // Page side of "Restore Standard Map": template captions and black text on
     // every lower key, factory standard table; Fn edits and pictures stay.
     const KeyCodeTable& ResetStandardLayer();
+    // Page side of "Restore Factory Fn Layer": no Fn picture on any lower
+    // key, factory Fn table; the standard layer's edits stay (a key without
+    // one turns black, as Restore Standard Map leaves it).
+    const KeyCodeTable& ResetFnLayer();
+
+    // Whether the position holds another code in the layer than its own
+    // factory code, whatever its caption reads.
+    bool HoldsOtherCode(Layer layer, int index) const;
 
     const KeyCodeTable& StdTable() const { return m_StdWorkTable; }
     const KeyCodeTable& FnTable() const { return m_FnWorkTable; }

@@ -35,6 +35,7 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
     switch (outcome) {
     case UploadOutcome::NewMapActivated: return QT_TRANSLATE_NOOP("DeviceMessages", "启用新布局成功!");
     case UploadOutcome::StandardMapRestored: return QT_TRANSLATE_NOOP("DeviceMessages", "恢复标准布局成功!");
+    case UploadOutcome::FnLayerRestored: return QT_TRANSLATE_NOOP("DeviceMessages", "恢复出厂 Fn 层成功!");
     case UploadOutcome::KeyboardNotFound: return QT_TRANSLATE_NOOP("DeviceMessages", "未找到设备!");
     case UploadOutcome::AccessDenied:
         return QT_TRANSLATE_NOOP("DeviceMessages",
@@ -55,6 +56,7 @@ std::string_view UploadOutcomeMessage(UploadOutcome outcome) {
 }
 
 PromptIcon UploadOutcomeIcon(UploadOutcome outcome) {
-    const bool written = outcome == UploadOutcome::NewMapActivated || outcome == UploadOutcome::StandardMapRestored;
+    const bool written = outcome == UploadOutcome::NewMapActivated || outcome == UploadOutcome::StandardMapRestored ||
+                         outcome == UploadOutcome::FnLayerRestored;
     return written ? PromptIcon::None : PromptIcon::Warning;
 }

@@ -52,6 +52,7 @@ SearchResult FindKeyboard(DeviceContext& context);
 enum class UploadOutcome {
     NewMapActivated,      // "Activate New Map" wrote the whole table
     StandardMapRestored,  // "Restore Standard Map" wrote the whole table
+    FnLayerRestored,      // "Restore Factory Fn Layer" wrote the whole table
     KeyboardNotFound,     // no interface with the ids (or no memory for the search)
     AccessDenied,         // found, but this user may not write to it (EACCES)
     WriteOpenFailed,      // found, but it could not be opened for writing, or the write lock cannot be had
@@ -64,6 +65,6 @@ enum class UploadOutcome {
 // The exact text of the outcome's message box (title "Quillo"), as written
 // (context "DeviceMessages").
 std::string_view UploadOutcomeMessage(UploadOutcome outcome);
-// The box's icon: none for the two that wrote the table, a warning for every
+// The box's icon: none for the three that wrote the table, a warning for every
 // outcome that did not.
 PromptIcon UploadOutcomeIcon(UploadOutcome outcome);

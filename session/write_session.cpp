@@ -72,6 +72,12 @@ WriteRequest StandardRestore(std::function<void()> reset_page) {
             SaveKeyMap(factory, KeyMapLayers::StdOnly), std::move(reset_page)};
 }
 
+WriteRequest FnRestore(std::function<void()> reset_page) {
+    const RemapEditor factory(PageRemapKeys());
+    return {FactoryFnTable, UploadOutcome::FnLayerRestored, true, SaveKeyMap(factory, KeyMapLayers::FnOnly),
+            std::move(reset_page)};
+}
+
 WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request, const WriteRecordPlace& record,
                             std::chrono::milliseconds patience) {
     WriteResult result;

@@ -57,6 +57,9 @@ WriteRequest LayerWrite(const RemapEditor& editor, Layer layer);
 // recorded as the standard layer without drops; reset_page runs once the
 // keyboard is found, open and locked (the page's side of the command).
 WriteRequest StandardRestore(std::function<void()> reset_page);
+// "Restore Factory Fn Layer": the factory Fn table, recorded as the Fn layer
+// without drops; reset_page runs as StandardRestore's does.
+WriteRequest FnRestore(std::function<void()> reset_page);
 
 // The one way a table reaches the keyboard, for the window, the command
 // line and every other caller alike, in this order: search, write lock, the

@@ -173,6 +173,10 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
         <source>仍然写入</source>
         <translation>Write Anyway</translation>
     </message>
+    <message>
+        <source>恢复出厂 Fn 层成功!</source>
+        <translation>The keyboard has its factory Fn layer again.</translation>
+    </message>
 </context>
 <context>
     <name>KeyNames</name>
@@ -191,6 +195,10 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
     <message>
         <source>%1, now %2</source>
         <translation>%1, now %2</translation>
+    </message>
+    <message>
+        <source>Pad %1</source>
+        <translation>Pad %1</translation>
     </message>
 </context>
 <context>
@@ -347,6 +355,17 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
     </message>
 </context>
 <context>
+    <name>KeyboardView</name>
+    <message>
+        <source>Swap</source>
+        <translation>Swap</translation>
+    </message>
+    <message>
+        <source>Activates the key as with Shift held</source>
+        <translation>Activates the key as with Shift held</translation>
+    </message>
+</context>
+<context>
     <name>LayoutPage</name>
     <message>
         <source>Drag a key from the upper keyboard onto the lower one, or click one and then the other.</source>
@@ -355,10 +374,6 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
     <message>
         <source>Key Before Remap: activate to pick this key, then activate a key of Key After Remap to put it there.</source>
         <translation>Key Before Remap: activate to pick this key, then activate a key of Key After Remap to put it there.</translation>
-    </message>
-    <message>
-        <source>Key After Remap: activate to put the picked key here; with Shift held the two keys trade places.</source>
-        <translation>Key After Remap: activate to put the picked key here; with Shift held the two keys trade places.</translation>
     </message>
     <message>
         <source>Picked. Activate a key of Key After Remap to put it there; activate this key again or press Escape to cancel.</source>
@@ -443,6 +458,35 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
     <message>
         <source>Layer</source>
         <translation>Layer</translation>
+    </message>
+    <message>
+        <source>启用新布局成功!
+标准层。</source>
+        <translation>The new key map is now active on the keyboard.
+Standard layer.</translation>
+    </message>
+    <message>
+        <source>启用新布局成功!
+Fn 层。</source>
+        <translation>The new key map is now active on the keyboard.
+Fn layer.</translation>
+    </message>
+    <message>
+        <source>%1 *</source>
+        <comment>a layer radio whose layer has edits not yet written</comment>
+        <translation>%1 *</translation>
+    </message>
+    <message>
+        <source>Has edits not yet written to the keyboard.</source>
+        <translation>Has edits not yet written to the keyboard.</translation>
+    </message>
+    <message>
+        <source>Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)</source>
+        <translation>Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)</translation>
+    </message>
+    <message>
+        <source>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</source>
+        <translation>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</translation>
     </message>
 </context>
 <context>
@@ -626,6 +670,10 @@ Correct the file or choose another one.</translation>
     <message>
         <source>The zoom could not be kept for the next start: the settings file cannot be written. Check that your configuration folder is writable.</source>
         <translation>The zoom could not be kept for the next start: the settings file cannot be written. Check that your configuration folder is writable.</translation>
+    </message>
+    <message>
+        <source>Restore Factory Fn Layer</source>
+        <translation>Restore Factory Fn Layer</translation>
     </message>
 </context>
 <context>

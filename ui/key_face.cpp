@@ -117,13 +117,22 @@ const CaptionLayout& CaptionLayoutFor(const QPaintDevice& device, qreal ratio, c
     CaptionLayout layout = LayOutCaption(device, text, font, area);
     // Most captions fit on one line at the key's own size, as their lines
     // tell. Another steps down; one that no size down to 6 points keeps on
-    // one line (a long caption dropped onto a small key) wraps at the key's
-    // own size instead.
+    // one line (a long caption dropped onto a small key, "Pad Enter") wraps,
+    // at the largest size that keeps its longest word inside the border, or
+    // at the key's own size where no size does.
     const int lines = layout.Lines->lineCount();
     const bool fits = lines == 0 || (lines == 1 && layout.Lines->lineAt(0).naturalTextWidth() <= room);
     if (!fits) {
-        if (const std::optional<QFont> smaller = FontFittingWidth(font, text, room); smaller && *smaller != font) {
-            layout = LayOutCaption(device, text, *smaller, area);
+        if (const std::optional<QFont> smaller = FontFittingWidth(font, text, room)) {
+            if (*smaller != font) layout = LayOutCaption(device, text, *smaller, area);
+        } else {
+            const QFontMetricsF metrics(font);
+            QString longest;
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (metrics.horizontalAdvance(word) > metrics.horizontalAdvance(longest)) longest = word;
+            }
+            if (const std::optional<QFont> wrapped = FontFittingWidth(font, longest, room); wrapped && *wrapped != font)
+                layout = LayOutCaption(device, text, *wrapped, area);
         }
     }
     return *layouts.insert(name, std::move(layout));

@@ -23,13 +23,16 @@ bool ShiftHeld() { return QGuiApplication::keyboardModifiers().testFlag(Qt::Shif
 
 }  // namespace
 
-KeyGesture::KeyGesture(const PageWidgets& widgets, const QString& idle_text, DropFunction drop)
-    : m_Widgets(widgets), m_IdleText(idle_text), m_Drop(std::move(drop)) {
+KeyGesture::KeyGesture(const PageWidgets& widgets, const QString& idle_text, DropFunction drop, PickRefusal refusal)
+    : m_Widgets(widgets), m_IdleText(idle_text), m_Drop(std::move(drop)), m_Refusal(std::move(refusal)) {
     // A click, Space, Enter or a screen reader's "press": all end here.
     connect(m_Widgets.BeforeKeys, &KeyboardView::KeyActivated, this,
             [this](int index) { Activate(KeyGroup::Before, index, ShiftHeld()); });
     connect(m_Widgets.AfterKeys, &KeyboardView::KeyActivated, this,
             [this](int index) { Activate(KeyGroup::After, index, ShiftHeld()); });
+    // A screen reader's "Swap" is the activation with Shift held.
+    connect(m_Widgets.AfterKeys, &KeyboardView::KeySwapActivated, this,
+            [this](int index) { Activate(KeyGroup::After, index, true); });
     connect(m_Widgets.BeforeKeys, &KeyboardView::KeyPressed, this, [this](int index) { StartDrag(index); });
     // The upper keyboard keeps the mouse from the press to the release, so it
     // sees where a drag ends, before it handles the release itself.
@@ -40,10 +43,14 @@ KeyGesture::~KeyGesture() { EndDragCursor(); }
 
 void KeyGesture::Activate(KeyGroup group, int index, bool swap) {
     if (group == KeyGroup::Before) {
-        if (index == m_Picked)
+        if (index == m_Picked) {
             CancelPick();
-        else
+        } else if (const std::optional<QString> refused = m_Refusal(index)) {
+            SetPicked(-1);
+            m_Widgets.HintLine->setText(*refused);
+        } else {
             SetPicked(index);
+        }
         return;
     }
     if (m_Picked < 0) {

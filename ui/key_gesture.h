@@ -21,15 +21,20 @@ public:
     // source onto the lower keys targets (the first is the one aimed at);
     // swap: Shift was held.
     using DropFunction = std::function<void(int source, std::vector<int> targets, bool swap)>;
+    // Why an upper key cannot be picked now (the drop's own refusal), or
+    // nothing when it can.
+    using PickRefusal = std::function<std::optional<QString>(int source)>;
 
     // idle_text: what the hint line says while nothing is picked; read
     // whenever a pick ends, so it may change meanwhile.
-    KeyGesture(const PageWidgets& widgets, const QString& idle_text, DropFunction drop);
+    KeyGesture(const PageWidgets& widgets, const QString& idle_text, DropFunction drop, PickRefusal refusal);
     ~KeyGesture() override;
 
     // An upper key activated is picked (drawn pressed, told on the hint
     // line); a lower key activated then takes it. Activating the picked key
-    // again cancels.
+    // again cancels. A key that no drop could take from (the Fn layer's
+    // keys without a function) is not picked: the hint line says why, and
+    // an earlier pick ends.
     void Activate(KeyGroup group, int index, bool swap);
     int PickedKey() const { return m_Picked; }  // -1 for none
     // Answers whether a pick was cancelled.
@@ -54,6 +59,7 @@ private:
     const PageWidgets& m_Widgets;
     const QString& m_IdleText;
     DropFunction m_Drop;
+    PickRefusal m_Refusal;
     std::optional<int> m_DragSource;  // the upper key pressed, while the drag lasts
     int m_Picked = -1;
     bool m_DragCursorShown = false;

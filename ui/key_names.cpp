@@ -16,12 +16,27 @@ QString SpokenCaption(std::string_view caption) {
     return caption == BackspaceCaption ? QStringLiteral("Backspace") : ToQString(caption);
 }
 
+// A key by its caption, told apart from its namesakes: "7", "Keypad 7".
+QString SpokenKey(std::string_view caption, bool keypad) {
+    const QString spoken = SpokenCaption(caption);
+    return keypad ? QStringLiteral("Keypad ") + spoken : spoken;
+}
+
 }  // namespace
 
 QString PositionName(int index) {
     const PageKey& key = PageKeyTable()[static_cast<std::size_t>(index)];
-    const QString caption = SpokenCaption(key.Caption);
-    return key.Keypad ? QStringLiteral("Keypad ") + caption : caption;
+    return SpokenKey(key.Caption, key.Keypad);
+}
+
+QString ShownCaption(const AfterKeyState& state) {
+    const QString caption = ToQString(state.Caption);
+    return state.Keypad ? QCoreApplication::translate("KeyNames", "Pad %1").arg(caption) : caption;
+}
+
+bool HoldsOtherKey(int index, const AfterKeyState& state) {
+    const PageKey& own = PageKeyTable()[static_cast<std::size_t>(index)];
+    return state.Caption != own.Caption || state.Keypad != own.Keypad;
 }
 
 QString PictureFunction(int picture_id) {
@@ -49,7 +64,6 @@ QString AfterKeyName(int index, const AfterKeyState& state, bool fn_layer) {
         return QCoreApplication::translate("KeyNames", "%1, now Fn layer: %2")
             .arg(position, PictureFunction(state.PictureId));
     }
-    const std::string_view own = PageKeyTable()[static_cast<std::size_t>(index)].Caption;
-    if (state.Caption == own) return position;
-    return QCoreApplication::translate("KeyNames", "%1, now %2").arg(position, SpokenCaption(state.Caption));
+    if (!HoldsOtherKey(index, state)) return position;
+    return QCoreApplication::translate("KeyNames", "%1, now %2").arg(position, SpokenKey(state.Caption, state.Keypad));
 }

@@ -50,14 +50,28 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList actionNames() const override {
+        if (m_View && m_View->SwapOffered()) return {pressAction(), SwapName(), setFocusAction()};
+        return {pressAction(), setFocusAction()};
+    }
+    QString localizedActionName(const QString& action_name) const override {
+        if (action_name == SwapName()) return KeyboardView::tr("Swap");
+        return QAccessibleActionInterface::localizedActionName(action_name);
+    }
+    QString localizedActionDescription(const QString& action_name) const override {
+        if (action_name == SwapName()) return KeyboardView::tr("Activates the key as with Shift held");
+        return QAccessibleActionInterface::localizedActionDescription(action_name);
+    }
     void doAction(const QString& action_name) override {
         if (!m_View) return;
         if (action_name == pressAction()) m_View->ActivateKey(Index());
+        if (action_name == SwapName()) m_View->SwapKey(Index());
         if (action_name == setFocusAction() && m_View->IsShown(Index())) m_View->SetFocusKey(Index());
     }
 
 private:
+    static QString SwapName() { return QString::fromLatin1(SwapActionName); }
+
     QPointer<KeyboardView> m_View;
 };
 
@@ -332,6 +346,11 @@ std::optional<int> KeyboardView::ShownKeyAt(QPoint point) const {
 void KeyboardView::ActivateKey(int index) {
     if (!At(index).Shown || !isEnabled()) return;
     emit KeyActivated(index);
+}
+
+void KeyboardView::SwapKey(int index) {
+    if (!m_SwapOffered || !At(index).Shown || !isEnabled()) return;
+    emit KeySwapActivated(index);
 }
 
 std::vector<int> KeyboardView::ShownKeys() const {

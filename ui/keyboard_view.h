@@ -32,6 +32,9 @@
 // caption's colour is the caller's (an edited key's red text). A caption uses
 // the view's font (the application font at 8 points at first), stepped down
 // (not below 6 points) where it would not fit on one line inside the border.
+// The name of a key's second accessible action, where the view offers it.
+inline constexpr char SwapActionName[] = "Swap";
+
 class KeyboardView : public QWidget, public ZoomsItsInside {
     Q_OBJECT
 
@@ -126,6 +129,13 @@ public:
     // As a click on the key: KeyActivated, if the key is shown and the view
     // enabled.
     void ActivateKey(int index);
+    // Whether screen readers are offered a second action on each key,
+    // SwapActionName, the activation with Shift held; off at first.
+    void SetSwapOffered(bool offered) { m_SwapOffered = offered; }
+    bool SwapOffered() const { return m_SwapOffered; }
+    // That action: KeySwapActivated, if offered, the key shown and the view
+    // enabled.
+    void SwapKey(int index);
     // Forgets a mouse press under way: its release activates nothing.
     void CancelPress();
 
@@ -140,6 +150,8 @@ signals:
     void KeyActivated(int index);
     // The left mouse button went down on a shown key.
     void KeyPressed(int index);
+    // A screen reader's "Swap" (SwapOffered).
+    void KeySwapActivated(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -187,5 +199,6 @@ private:
     int m_MouseKey = -1;  // pressed by the mouse, until the release
     bool m_MouseInside = false;
     int m_SpaceKey = -1;                                // held by Space, until its release
+    bool m_SwapOffered = false;
     mutable std::vector<QAccessible::Id> m_Accessible;  // by key, 0: not made yet
 };

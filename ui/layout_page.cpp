@@ -20,6 +20,7 @@
 #include "layouts/remap_keys.h"
 #include "session/device_context.h"
 #include "session/write_session.h"
+#include "ui/fit_text.h"
 #include "ui/inert_buttons.h"
 #include "ui/key_gesture.h"
 #include "ui/key_names.h"
@@ -34,6 +35,8 @@
 namespace {
 
 const QColor Red = QColor::fromRgb(255, 0, 0);
+// Where a layer radio keeps the font the page fitted its caption to.
+constexpr char FittedFont[] = "quillo_fitted_font";
 const QColor Black = QColor::fromRgb(0, 0, 0);
 
 // The Edit menu's name of the step of File > Open Last Written Map.
@@ -160,6 +163,8 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     ResetIdEdits();
 
     m_Model.Editor().SetObserver(this);
+    // Every edit is an undo step, and so is taking one back.
+    connect(&m_Model.UndoStack(), &QUndoStack::indexChanged, this, &LayoutPage::UpdateLayerMarks);
     m_NoticeTimer->setObjectName(QStringLiteral("noticeTimer"));
     m_NoticeTimer->setSingleShot(true);
     m_NoticeTimer->setInterval(NoticeTime);
@@ -180,12 +185,19 @@ void LayoutPage::EnsureBuilt() {
         connect(inert, &InertButtons::Pressed, this,
                 [this, inert](int index) { m_Widgets.HintLine->setText(InertKeyHelp(inert->Caption(index))); });
     }
-    m_Gesture =
-        std::make_unique<KeyGesture>(m_Widgets, m_IdleText, [this](int source, std::vector<int> targets, bool swap) {
-            DropKey(source, std::move(targets), swap);
+    m_Gesture = std::make_unique<KeyGesture>(
+        m_Widgets, m_IdleText,
+        [this](int source, std::vector<int> targets, bool swap) { DropKey(source, std::move(targets), swap); },
+        [this](int source) -> std::optional<QString> {
+            // In the Fn layer a key without a function has nothing to give,
+            // whichever key it would be dropped onto.
+            if (m_Layer != Layer::Fn || m_Model.Editor().KeyDefs()[CheckedKeyIndex(source)].PictureId != NoPicture)
+                return std::nullopt;
+            return RefusalText(DropResult::NoPicture, source, source);
         });
     for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);  // edits made before the widgets existed
     UpdateKeyNames();
+    UpdateLayerMarks();
 }
 
 void LayoutPage::SetZoom(double zoom) {
@@ -308,9 +320,17 @@ void LayoutPage::ActivateNewMap() {
     const Layer layer = m_Layer;
     const WriteResult result = WriteAskingAboutRecord(
         [&](const WriteRecordPlace& place) { return WriteToKeyboard(context, LayerWrite(m_Model.Editor(), layer), place); });
-    if (result.Outcome == UploadOutcome::NewMapActivated) MarkSafe(layer);
+    if (result.Outcome != UploadOutcome::NewMapActivated) {
+        emit WriteAttempted();
+        ShowOutcome(result.Outcome);
+        return;
+    }
+    MarkSafe(layer);
+    MarkWritten(layer);
     emit WriteAttempted();
-    ShowOutcome(result.Outcome);
+    // The box says which layer went in: the other keeps what it had.
+    const QString text = layer == Layer::Std ? tr("启用新布局成功!\n标准层。") : tr("启用新布局成功!\nFn 层。");
+    m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(result.Outcome));
 }
 
 void LayoutPage::RestoreStandardMap() {
@@ -326,7 +346,30 @@ void LayoutPage::RestoreStandardMap() {
                                }),
                                place);
     });
-    if (result.Outcome == UploadOutcome::StandardMapRestored) MarkSafe(Layer::Std);
+    if (result.Outcome == UploadOutcome::StandardMapRestored) {
+        MarkSafe(Layer::Std);
+        MarkWritten(Layer::Std);
+    }
+    emit WriteAttempted();
+    ShowOutcome(result.Outcome);
+}
+
+void LayoutPage::RestoreFactoryFnLayer() {
+    DeviceContext context = Context();
+    const WriteResult result = WriteAskingAboutRecord([&](const WriteRecordPlace& place) {
+        return WriteToKeyboard(context, FnRestore([this] {
+                                   RemapEditor reset(m_Model.Editor());
+                                   reset.ResetFnLayer();
+                                   m_Model.PushEdits(
+                                       reset.Edits(),
+                                       tr("Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)"));
+                               }),
+                               place);
+    });
+    if (result.Outcome == UploadOutcome::FnLayerRestored) {
+        MarkSafe(Layer::Fn);
+        MarkWritten(Layer::Fn);
+    }
     emit WriteAttempted();
     ShowOutcome(result.Outcome);
 }
@@ -360,6 +403,35 @@ void LayoutPage::SelectLayer(Layer layer) {
         for (int i = 0; i < RemapKeyCount; ++i) AfterKeyChanged(i);
     }
     UpdateKeyNames();
+}
+
+void LayoutPage::MarkWritten(Layer layer) {
+    m_Model.MarkWritten(layer);
+    UpdateLayerMarks();
+}
+
+void LayoutPage::UpdateLayerMarks() {
+    if (!m_Built) return;  // EnsureBuilt marks the radios when they are made
+    for (const auto& [control, layer] :
+         {std::pair{PageControl::StdLayer, Layer::Std}, {PageControl::FnLayer, Layer::Fn}}) {
+        QAbstractButton* radio = m_Widgets.Button(control);
+        // The name stays the caption (PageBuilder names the radio by it);
+        // the mark is a star after it.
+        const QString caption = radio->accessibleName();
+        const bool unwritten = m_Model.HasUnwrittenEdits(layer);
+        if (radio->text() == (unwritten ? LayerMarkedCaption(caption) : caption)) continue;
+        // The caption's font as the page fitted it; a marked caption that
+        // does not fit steps down on its own, the unmarked one keeps it.
+        const QVariant fitted = radio->property(FittedFont);
+        if (!fitted.isValid()) radio->setProperty(FittedFont, radio->font());
+        radio->setFont(radio->property(FittedFont).value<QFont>());
+        radio->setText(unwritten ? LayerMarkedCaption(caption) : caption);
+        if (unwritten) {
+            QWidget* widget = radio;
+            FitCaptionsToWidth(std::span<QWidget* const>(&widget, 1));
+        }
+        radio->setAccessibleDescription(unwritten ? LayerUnwrittenDescription() : QString());
+    }
 }
 
 void LayoutPage::UpdateKeyNames() {
@@ -531,8 +603,10 @@ void LayoutPage::AfterKeyChanged(int index) {
     // layer the caption dropped on it, in the Fn layer the function's picture
     // over its own caption. The key's own caption is this size's.
     const bool std_layer = m_Layer == Layer::Std;
-    const bool edited = std_layer ? state.StdEdited : state.FnEdited;
-    keys.SetCaption(index, std_layer && state.StdEdited ? QString::fromStdString(state.Caption)
+    // A position that holds another code is marked, whatever its caption reads.
+    const Layer layer = std_layer ? Layer::Std : Layer::Fn;
+    const bool edited = (std_layer ? state.StdEdited : state.FnEdited) || m_Model.Editor().HoldsOtherCode(layer, index);
+    keys.SetCaption(index, std_layer && state.StdEdited ? ShownCaption(state)
                                                         : ToQString(LayoutOf(m_Size).KeyCaption(index)));
     const int picture = std_layer ? NoPicture : state.PictureId;
     if (keys.PictureId(index) != picture) keys.SetPictureById(index, picture);

@@ -86,6 +86,9 @@ public:
 
     bool HasUnsafeEdits() const { return m_Model.HasUnsafeEdits(); }
     void MarkSafe(Layer layer) { m_Model.MarkSafe(layer); }
+    // The layer as it is now is in the keyboard: its radio loses its mark
+    // of edits not yet written (PageModel::HasUnwrittenEdits).
+    void MarkWritten(Layer layer);
 
     // Key maps and the Edit menu, each one undo step.
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
@@ -134,6 +137,9 @@ public:
     // first if it was never shown.
     void ActivateNewMap();
     void RestoreStandardMap();
+    // Keyboard > "Restore Factory Fn Layer": the factory Fn table through the
+    // same write, the page's Fn edits reset as one undo step.
+    void RestoreFactoryFnLayer();
     void FindKeyboardOnly();
     // The hidden "61 Key" / "104 Key" radios: hide or show the 43 key pairs.
     void ShowCompactKeySet(bool compact);
@@ -154,6 +160,8 @@ private:
     void AfterKeyChanged(int index) override;
     void ResetIdEdits();
     void UpdateKeyNames();
+    // Each layer radio says whether its layer has edits not yet written.
+    void UpdateLayerMarks();
     void SelectLayer(Layer layer);
     DeviceContext Context();
     // Refuses a loaded map that changes keys this size does not show.

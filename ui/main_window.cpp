@@ -207,6 +207,8 @@ QMenuBar* MainWindow::MakeMenuBar() {
     QMenu* keyboard = menu_bar->addMenu(tr("&Keyboard"));
     QAction* test_keys = keyboard->addAction(tr("&Test Keys..."), this, &MainWindow::TestKeys);
     test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    keyboard->addSeparator();
+    keyboard->addAction(tr("Restore Factory Fn Layer"), this, [this] { Page(m_Shown).RestoreFactoryFnLayer(); });
     QMenu* help = menu_bar->addMenu(tr("&Help"));
     help->addAction(tr("&About Quillo..."), this, &MainWindow::ShowAbout);
     return menu_bar;
@@ -408,9 +410,13 @@ bool MainWindow::OpenLastWrittenMap() {
         m_Prompt.ShowMessage(lead + "\n\n" + error->Message(), PromptIcon::None);
         return false;
     }
-    // Each layer taken from its record is as safe as the record.
-    if (found(std_layer) != nullptr) page.MarkSafe(Layer::Std);
-    if (found(fn_layer) != nullptr) page.MarkSafe(Layer::Fn);
+    // Each layer taken from its record is as safe as the record, and is what
+    // the keyboard was last given.
+    for (const auto& [lookup, layer] : {std::pair{&std_layer, Layer::Std}, {&fn_layer, Layer::Fn}}) {
+        if (found(*lookup) == nullptr) continue;
+        page.MarkSafe(layer);
+        page.MarkWritten(layer);
+    }
     const QString layers = LayersText(found(std_layer) != nullptr, found(fn_layer) != nullptr);
     page.ShowNotice(ignored.isEmpty() ? tr("已打开上次写入的布局：%1。").arg(layers)
                                       : tr("已打开上次写入的布局：%1。%2").arg(layers, ignored_text));

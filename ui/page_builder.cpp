@@ -58,12 +58,18 @@ QString KeyHelp(KeyGroup group) {
     }
     return LayoutPage::tr(
         "Key After Remap: activate to put the picked key here; with Shift "
-        "held the two keys trade places.");
+        "held, or by the Swap action, the two keys trade places.");
 }
 
 QString InertKeyHelp(const QString& caption) { return LayoutPage::tr("%1 cannot be remapped.").arg(caption); }
 
 QString LayerGroupName() { return LayoutPage::tr("Layer"); }
+
+QString LayerMarkedCaption(const QString& caption) {
+    return LayoutPage::tr("%1 *", "a layer radio whose layer has edits not yet written").arg(caption);
+}
+
+QString LayerUnwrittenDescription() { return LayoutPage::tr("Has edits not yet written to the keyboard."); }
 
 void PrepareKeyPictures() {
     for (const KeyPicture& picture : BeforeKeyPictures()) KeyLegendOfResource(picture.ResourceId);
@@ -82,6 +88,12 @@ PageWidgets PageBuilder::Build(QWidget& page, LayoutSize size, const QString& id
     builder.MakeHintLine(idle_text);
     builder.MakeStripControls(false);
     FitCaptionsToWidth(builder.m_Captioned);
+    // The layer radios are named by their captions alone, whatever mark
+    // (LayerMarkedCaption) they carry.
+    for (const PageControl control : {PageControl::StdLayer, PageControl::FnLayer}) {
+        QAbstractButton* radio = builder.m_Widgets.Button(control);
+        radio->setAccessibleName(radio->text());
+    }
     builder.MakeInertButtons();
     builder.ShowPictures();
     builder.m_Widgets.Button(PageControl::StdLayer)->setChecked(true);
@@ -126,6 +138,7 @@ void PageBuilder::MakeKeyboard(KeyGroup group) {
     view->SetKeys(keys);
     const QString help = KeyHelp(group);
     for (int i = 0; i < view->KeyCount(); ++i) view->SetDescription(i, help);
+    view->SetSwapOffered(group == KeyGroup::After);
     view->show();  // the page may already be on screen when it is built
     (group == KeyGroup::Before ? m_Widgets.BeforeKeys : m_Widgets.AfterKeys) = view;
 }

@@ -46,6 +46,10 @@ QString KeyHelp(KeyGroup group);
 QString InertKeyHelp(const QString& caption);
 // The accessible name of the frame around the layer radios.
 QString LayerGroupName();
+// A layer radio's caption while its layer has edits not yet written into
+// the keyboard ("Fn Setup *"), and the radio's accessible description then.
+QString LayerMarkedCaption(const QString& caption);
+QString LayerUnwrittenDescription();
 
 // Makes the upper keys' legend pictures ready, work that needs no font: the
 // window does it while its fonts are still being got ready.

@@ -41,19 +41,34 @@ std::string PageModel::LayerState(Layer layer) const {
     return SaveKeyMap(m_Editor, layer == Layer::Std ? KeyMapLayers::StdOnly : KeyMapLayers::FnOnly);
 }
 
-bool PageModel::HasUnsafeEdits() const {
-    // A page starts with the factory tables, which nothing can lose; a
-    // layer's state as a key-map text is the same for every page until edited.
+namespace {
+
+std::size_t LayerIndex(Layer layer) { return layer == Layer::Std ? 0 : 1; }
+
+// A page starts with the factory tables, which nothing can lose; a layer's
+// state as a key-map text is the same for every page until edited.
+const std::string& FactoryState(Layer layer) {
     static const std::array<std::string, 2> factory = [] {
         const RemapEditor editor(PageRemapKeys());
         return std::array<std::string, 2>{SaveKeyMap(editor, KeyMapLayers::StdOnly),
                                           SaveKeyMap(editor, KeyMapLayers::FnOnly)};
     }();
+    return factory[LayerIndex(layer)];
+}
+
+}  // namespace
+
+bool PageModel::HasUnsafeEdits() const {
     for (const Layer layer : {Layer::Std, Layer::Fn}) {
-        const std::size_t i = layer == Layer::Std ? 0 : 1;
-        if (LayerState(layer) != m_SafeLayers[i].value_or(factory[i])) return true;
+        if (LayerState(layer) != m_SafeLayers[LayerIndex(layer)].value_or(FactoryState(layer))) return true;
     }
     return false;
 }
 
-void PageModel::MarkSafe(Layer layer) { m_SafeLayers[layer == Layer::Std ? 0 : 1] = LayerState(layer); }
+void PageModel::MarkSafe(Layer layer) { m_SafeLayers[LayerIndex(layer)] = LayerState(layer); }
+
+bool PageModel::HasUnwrittenEdits(Layer layer) const {
+    return LayerState(layer) != m_WrittenLayers[LayerIndex(layer)].value_or(FactoryState(layer));
+}
+
+void PageModel::MarkWritten(Layer layer) { m_WrittenLayers[LayerIndex(layer)] = LayerState(layer); }

@@ -33,6 +33,13 @@ public:
     // The layer as it is now counts as safe.
     void MarkSafe(Layer layer);
 
+    // Whether the layer differs from what the page last wrote into the
+    // keyboard (or was last recorded as written there), or, before any
+    // write, from the factory layer. Saving a file does not write.
+    bool HasUnwrittenEdits(Layer layer) const;
+    // The layer as it is now is in the keyboard.
+    void MarkWritten(Layer layer);
+
 private:
     // The layer's edits as a key-map file gives them.
     std::string LayerState(Layer layer) const;
@@ -42,4 +49,6 @@ private:
     // Standard, Fn: LayerState when last made safe; nothing for the factory
     // layer a page starts with.
     std::array<std::optional<std::string>, 2> m_SafeLayers;
+    // Standard, Fn: LayerState when last written; nothing before a write.
+    std::array<std::optional<std::string>, 2> m_WrittenLayers;
 };

@@ -50,6 +50,7 @@ struct RoundTripCase {
     const char* Name;
     std::vector<Step> Steps;
     bool ResetStandardAfter = false;
+    bool ResetFnAfter = false;
 };
 
 class KeyMapRoundTrip : public testing::TestWithParam<RoundTripCase> {};
@@ -58,6 +59,7 @@ TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndLooks) {
     RemapEditor edited(PageRemapKeys());
     Perform(edited, GetParam().Steps);
     if (GetParam().ResetStandardAfter) edited.ResetStandardLayer();
+    if (GetParam().ResetFnAfter) edited.ResetFnLayer();
     const std::string text = SaveKeyMap(edited);
 
     RemapEditor loaded(PageRemapKeys());
@@ -69,6 +71,8 @@ TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndLooks) {
         SCOPED_TRACE(i);
         const AfterKeyState& shown = edited.AfterKey(i);
         EXPECT_EQ(loaded.AfterKey(i).Caption, shown.Caption);
+        EXPECT_EQ(loaded.AfterKey(i).Keypad, shown.Keypad);
+        EXPECT_EQ(loaded.AfterKey(i).StdEdited, shown.StdEdited);
         EXPECT_EQ(loaded.AfterKey(i).PictureId, shown.PictureId);
         // A key with an Fn picture always comes back red: "Restore Standard
         // Map" turns it black, which a file does not record.
@@ -103,7 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"FnEditThenStdFnOnTheSameKey", {{Layer::Fn, "F9", "A"}, {Layer::Std, "Fn", "A"}}},
         RoundTripCase{"BothLayers",
                       {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}, {Layer::Std, "PAD7", "PAD9"}}},
-        RoundTripCase{"RestoreKeepsFnEdits", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}}, true}),
+        RoundTripCase{"RestoreKeepsFnEdits", {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}}, true},
+        RoundTripCase{"KeypadNamesakesOntoEachOther", {{Layer::Std, "PAD7", "7"}, {Layer::Std, "Enter", "PADEnter"}}},
+        // A key that had only an Fn drop is no standard-layer edit afterwards.
+        RoundTripCase{"FnRestoreKeepsStdEdits",
+                      {{Layer::Std, "Caps", "Ctrl"}, {Layer::Fn, "F9", "Pause"}, {Layer::Fn, "F10", "Ctrl"}},
+                      false, true}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.Name); });
 
 TEST(KeyMapSave, WritesTheDropsByLabelInKeyOrder) {

@@ -31,6 +31,7 @@ TEST(UserDocs, ReferenceTableQuotesEveryOutcomeMessageExactly) {
     const UploadOutcome outcomes[] = {
         UploadOutcome::NewMapActivated,
         UploadOutcome::StandardMapRestored,
+        UploadOutcome::FnLayerRestored,
         UploadOutcome::KeyboardNotFound,
         UploadOutcome::AccessDenied,
         UploadOutcome::WriteOpenFailed,

@@ -224,6 +224,7 @@ TEST(UploadOutcomeMessage, ExactTexts) {
     const std::pair<UploadOutcome, const char*> cases[] = {
         {UploadOutcome::NewMapActivated, "启用新布局成功!"},
         {UploadOutcome::StandardMapRestored, "恢复标准布局成功!"},
+        {UploadOutcome::FnLayerRestored, "恢复出厂 Fn 层成功!"},
         {UploadOutcome::KeyboardNotFound, "未找到设备!"},
         {UploadOutcome::AccessDenied,
          "没有写入设备的权限!请安装 udev 规则 70-quillo.rules，然后重新插拔键盘，"
@@ -245,6 +246,7 @@ TEST(UploadOutcomeIcon, WarnsOfEveryOutcomeThatWroteNothingWhole) {
     const std::pair<UploadOutcome, PromptIcon> cases[] = {
         {UploadOutcome::NewMapActivated, PromptIcon::None},
         {UploadOutcome::StandardMapRestored, PromptIcon::None},
+        {UploadOutcome::FnLayerRestored, PromptIcon::None},
         {UploadOutcome::KeyboardNotFound, PromptIcon::Warning},
         {UploadOutcome::AccessDenied, PromptIcon::Warning},
         {UploadOutcome::WriteOpenFailed, PromptIcon::Warning},

@@ -25,6 +25,7 @@
 
 #include "device/simulated_keyboard.h"
 #include "layouts/layout_size.h"
+#include "layouts/page_key_table.h"
 #include "ui/about_dialog.h"
 #include "ui/inert_buttons.h"
 #include "ui/keyboard_view.h"
@@ -325,6 +326,29 @@ TEST(WindowAtScreenScale, EveryShownCaptionAndPictureFitsItsKey) {
             }
         }
     }
+}
+
+// A keypad key dropped onto a lower key reads "Pad 7", "Pad Enter": each such
+// caption fits on every shown lower key of every size that has a keypad.
+TEST(WindowAtScreenScale, EveryKeypadCaptionFitsEveryLowerKey) {
+    WindowFixture fixture;
+    int sizes = 0;
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        SCOPED_TRACE(std::string(info.Caption));
+        LayoutPage& page = fixture.Show(info.Size);
+        const std::vector<int> targets = page.AfterKeys().ShownKeys();
+        int sources = 0;
+        for (const int source : page.BeforeKeys().ShownKeys()) {
+            if (!PageKeyTable()[static_cast<std::size_t>(source)].Keypad) continue;
+            ++sources;
+            SCOPED_TRACE(page.BeforeKeys().Caption(source).toStdString());
+            ASSERT_EQ(page.DropKey(source, targets, false), DropResult::Applied);
+            ASSERT_TRUE(page.AfterKeys().Caption(source).startsWith(QStringLiteral("Pad ")));
+            ExpectKeysFit(page.AfterKeys());
+        }
+        sizes += sources > 0 ? 1 : 0;
+    }
+    EXPECT_GE(sizes, 3);
 }
 
 // The window on every size at this run's scale, as PNG files under the tests'

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"OpenMapIsOneStep", K108,
                  {OpenMap(R"({"format": "quillo-keymap", "version": 1, "std": {"PAD9": "PAD7", "Ctrl": "Caps"},
                               "fn": {"Pause": "F9"}})")},
-                 {{5, 57}, {154, 95}}, {{128, 181}}, {{Pad9, "7", true, -1}, {Pause, "Pause", false, -1}},
+                 {{5, 57}, {154, 95}}, {{128, 181}}, {{Pad9, "Pad 7", true, -1}, {Pause, "Pause", false, -1}},
                  "Undo Open Map map.json", NoRedo, -1, 0},
         EditCase{"OpenMapShowsTheFnLayerInItsOwn", K108,
                  {OpenMap(R"({"format": "quillo-keymap", "version": 1, "std": {"PAD9": "PAD7", "Ctrl": "Caps"},
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {KeyOn(KeyGroup::Before, Caps, Qt::Key_Enter), KeyOn(KeyGroup::Before, Caps, Qt::Key_Enter)}, {}, {},
                  {}, NoUndo, NoRedo, -1, 0},
         EditCase{"PadKeysByActivation", K108, {ClickUpper(Pad7), ClickLower(Pad9)}, {{154, 95}}, {},
-                 {{Pad9, "7", true, -1}}, "Undo Keypad 7 onto Keypad 9", NoRedo, -1, 0}),
+                 {{Pad9, "Pad 7", true, -1}}, "Undo Keypad 7 onto Keypad 9", NoRedo, -1, 0}),
     // clang-format on
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.Name); });
 
@@ -287,6 +287,53 @@ TEST(EditingWindow, EachPageKeepsItsOwnHistory) {
     EXPECT_EQ(first.Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(second.Editor().StdTable()[5], 43);
 }
+
+// A pick in the Fn layer of a key without an Fn function is refused at once,
+// in the words a drop of it would get; a key with one is picked.
+struct PickCase {
+    const char* Name;
+    std::vector<Step> Steps;
+    int Picked;        // afterwards, -1 for none
+    const char* Line;  // the hint line's text afterwards; nullptr: the pick's own words
+};
+
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.Name; }
+
+class Picking : public testing::TestWithParam<PickCase> {};
+
+TEST_P(Picking, RefusesAKeyNoDropCouldTakeFrom) {
+    const PickCase& c = GetParam();
+    WindowFixture fixture;
+    fixture.Show(K108);
+    Session session{fixture};
+    for (const Step& step : c.Steps) step(session);
+    LayoutPage& page = fixture.Shown();
+    EXPECT_EQ(page.PickedKey(), c.Picked);
+    for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.BeforeKeys().IsPicked(i), i == c.Picked) << i;
+    const std::string line = page.HintLine()->text().toStdString();
+    if (c.Line != nullptr)
+        EXPECT_EQ(line, c.Line);
+    else
+        EXPECT_TRUE(line.ends_with("Escape cancels.")) << line;
+    EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+}
+
+constexpr const char* QRefused = "Q has no Fn-layer function (no picture) to give; nothing was changed.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, Picking,
+    testing::Values(
+        // clang-format off
+        PickCase{"FnKeyWithoutFunction", {FnLayer, ClickUpper(Q)}, -1, QRefused},
+        PickCase{"FnKeyWithoutFunctionByKeyboard", {FnLayer, KeyOn(KeyGroup::Before, Q, Qt::Key_Return)}, -1,
+                 QRefused},
+        PickCase{"FnKeyWithoutFunctionEndsAnEarlierPick", {FnLayer, ClickUpper(F9), ClickUpper(Q)}, -1, QRefused},
+        PickCase{"FnKeyWithoutFunctionThenDrop", {FnLayer, ClickUpper(Q), ClickLower(A)}, -1,
+                 "Pick a key of the upper keyboard first: click it, or press Space or Enter on it."},
+        PickCase{"FnKeyWithFunction", {FnLayer, ClickUpper(F9)}, F9, nullptr},
+        PickCase{"StdKeyWithoutFunction", {ClickUpper(Q)}, Q, nullptr}),
+    // clang-format on
+    [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.Name); });
 
 struct FocusCase {
     const char* Name;

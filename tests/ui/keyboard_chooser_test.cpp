@@ -68,7 +68,7 @@ TEST_F(KeyboardChooser, OneKeyboardShowsNoChooserSeveralChooseTheOneWrittenAndIt
     Click(page.Button(PageControl::ActivateNewMap));
     ASSERT_EQ(fixture.Keyboard.Reports().size(), 3u);
     for (const SimReport& report : fixture.Keyboard.Reports()) EXPECT_EQ(report.Path, "/dev/hidraw-twin");
-    EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{"启用新布局成功!"});
+    EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{"启用新布局成功!\n标准层。"});
 
     // The record is the twin's; the other keyboard has none.
     const LastWrittenStore store((m_Folder.Path() / "state" / "quillo").string());

@@ -32,7 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Activated = "启用新布局成功!";
+const std::string Activated = "启用新布局成功!\n标准层。";
+const std::string ActivatedFn = "启用新布局成功!\nFn 层。";
 const std::string Restored = "恢复标准布局成功!";
 const std::string NotFound = "未找到设备!";
 
@@ -79,7 +80,7 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
             ASSERT_EQ(page.DropKey(Key("W"), {Key("Right Alt")}, false), DropResult::Applied);
             ASSERT_EQ(page.DropKey(Key("1"), {Key("Q")}, false), DropResult::Applied);
             Click(page.Button(PageControl::ActivateNewMap));
-            EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{Activated, Activated}));
+            EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{Activated, ActivatedFn}));
             first = fixture.Keyboard.Tables();
             ASSERT_EQ(first.size(), 2u);
             EXPECT_EQ(first[0], page.Editor().StdTable());
@@ -104,6 +105,10 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         const int steps = page.UndoStack().count();
         open_last->trigger();
         EXPECT_EQ(page.UndoStack().count(), steps + 1) << "one undo step";
+        for (const PageControl layer : {PageControl::StdLayer, PageControl::FnLayer}) {
+            EXPECT_FALSE(page.Button(layer)->text().endsWith(QStringLiteral(" *")))
+                << "a layer as last written has nothing left to write";
+        }
         EXPECT_EQ(page.Editor().StdTable(), first[0]);
         EXPECT_EQ(page.Editor().FnTable(), first[1]);
         EXPECT_EQ(page.AfterKeys().Caption(Key("Ctrl")), QStringLiteral("Caps"));
@@ -112,7 +117,7 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         Click(page.Button(PageControl::FnLayer));
         Click(page.Button(PageControl::ActivateNewMap));
         EXPECT_EQ(fixture.Keyboard.Tables(), first);
-        EXPECT_TRUE(fixture.Prompter.Messages == (std::vector<std::string>{Activated, Activated}));
+        EXPECT_TRUE(fixture.Prompter.Messages == (std::vector<std::string>{Activated, ActivatedFn}));
 
         page.UndoStack().undo();
         EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);

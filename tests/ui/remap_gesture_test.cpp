@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"SecondDropWins", LayoutSize::Key120, false, {DragKey(Caps, Ctrl), DragKey(Tab, Ctrl)},
                     {{5, 43}}, {}, {{Ctrl, "Tab", true, -1}}},
         GestureCase{"KeypadSevenOntoKeypadNine", LayoutSize::Key108, false, {DragKey(PadSeven, PadNine)},
-                    {{154, 95}}, {}, {{PadNine, "7", true, -1}}},
+                    {{154, 95}}, {}, {{PadNine, "Pad 7", true, -1}}},
         GestureCase{"MainSevenOntoKeypadNine", LayoutSize::Key108, false, {DragKey(MainSeven, PadNine)},
                     {{154, 36}}, {}, {{PadNine, "7", true, -1}}},
         GestureCase{"StdCopiesFactoryNotWorkingCode", LayoutSize::Key108, false,

@@ -150,7 +150,8 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         folder.Write("good.json", R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps"}})");
     return {
         // The outcomes of the two upload commands.
-        {"new map activated", ActivateAndTell, "启用新布局成功!", "The new key map is now active on the keyboard."},
+        {"new map activated", ActivateAndTell, "启用新布局成功!\n标准层。",
+         "The new key map is now active on the keyboard.\nStandard layer."},
         {"standard map restored",
          [](WindowFixture& f) {
              Press(f, PageControl::RestoreStandardMap);
@@ -551,7 +552,8 @@ TEST(WindowTexts, ReferenceTablesGiveTheEnglishOfEachMessage) {
     const WindowTranslations translations(EnglishLanguage);
     std::vector<std::pair<const char*, std::string>> texts;  // context, Chinese
     for (const UploadOutcome outcome :
-         {UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::KeyboardNotFound,
+         {UploadOutcome::NewMapActivated, UploadOutcome::StandardMapRestored, UploadOutcome::FnLayerRestored,
+          UploadOutcome::KeyboardNotFound,
           UploadOutcome::AccessDenied, UploadOutcome::WriteOpenFailed, UploadOutcome::WriteFailed,
           UploadOutcome::Busy, UploadOutcome::RecordNotMarked}) {
         texts.emplace_back("DeviceMessages", std::string(UploadOutcomeMessage(outcome)));

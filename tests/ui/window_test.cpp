@@ -28,7 +28,7 @@ namespace {
 
 constexpr int Caps = 51, Ctrl = 76, F9 = 9, Pause = 103, A = 52;
 
-const std::string Activated = "启用新布局成功!";
+const std::string Activated = "启用新布局成功!\n标准层。";
 const std::string Restored = "恢复标准布局成功!";
 const std::string NotFound = "未找到设备!";
 

@@ -62,7 +62,8 @@ private:
 std::string OutcomeName(UploadOutcome outcome) {
     switch (outcome) {
     case UploadOutcome::NewMapActivated:
-    case UploadOutcome::StandardMapRestored: return "success";
+    case UploadOutcome::StandardMapRestored:
+    case UploadOutcome::FnLayerRestored: return "success";
     case UploadOutcome::KeyboardNotFound: return "not-found";
     case UploadOutcome::AccessDenied: return "permission";
     case UploadOutcome::WriteOpenFailed: return "open-failed";

@@ -6,6 +6,7 @@
 #include "layouts/key_pictures.h"
 #include "layouts/size_layout.h"
 #include "model/remap_editor.h"
+#include "ui/key_names.h"
 #include "ui/picture_registry.h"
 #include "ui/qt_values.h"
 
@@ -87,15 +88,17 @@ SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const 
             sheet_key.Label = ToQString(key.Caption);
             if (fn) {
                 // An Fn edit shows the dropped function; a key without one keeps its own.
-                sheet_key.Changed = shown.PictureId != NoPicture;
+                sheet_key.Changed = shown.PictureId != NoPicture || editor.HoldsOtherCode(Layer::Fn, i);
                 const int picture = sheet_key.Changed ? shown.PictureId : key.PictureId;
                 if (picture != NoPicture) {
                     sheet_key.Picture = LoadPictureResource(picture);
                     sheet_key.Sends = FunctionName(picture);
                 }
-            } else if (shown.Caption != key.Caption) {
+            } else if (HoldsOtherKey(i, shown) || editor.HoldsOtherCode(Layer::Std, i)) {
+                // A keypad key reads apart from its namesake ("Pad 7"), and a
+                // position with another code is changed whatever it reads.
                 sheet_key.Changed = true;
-                sheet_key.Sends = ToQString(shown.Caption);
+                sheet_key.Sends = ShownCaption(shown);
             }
             layer.Keys.push_back(std::move(sheet_key));
         }
