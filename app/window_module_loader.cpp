@@ -28,7 +28,9 @@ const WindowModuleEntries* LoadWindowModule(std::string& error) {
     static const WindowModuleEntries* entries = nullptr;
     if (entries != nullptr) return entries;
     const std::string path = ProgramFolder() + "/" + QUILLO_WINDOW_MODULE_RELATIVE;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding, as the program binds its own libraries: what the window
+    // never calls is never looked up.
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
         const char* why = dlerror();
         error = "the window module could not be loaded (" + std::string(why != nullptr ? why : path) +
