@@ -91,10 +91,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // The pages write the keyboard the status line is about; the line of
     // what was last written speaks of it.
     connect(m_StatusLine, &KeyboardStatusLine::KeyboardsChanged, this, &MainWindow::FollowKeyboards);
-    connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this, [this] {
-        AccessFixDialog dialog(this);
-        dialog.exec();
-    });
+    connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this, [this] { OpenDialog(new AccessFixDialog(this)); });
     m_Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
     ShowOnlyShownChildrenToScreenReaders(*m_Client);
 
@@ -312,9 +309,13 @@ bool MainWindow::MayQuit() {
 
 void MainWindow::ShowWarning(const QString& text) { m_Prompt.ShowMessage(text.toStdString(), PromptIcon::Warning); }
 
-void MainWindow::ShowAbout() {
-    AboutDialog about(this);
-    about.exec();
+void MainWindow::ShowAbout() { OpenDialog(new AboutDialog(this)); }
+
+void MainWindow::OpenDialog(QDialog* dialog) {
+    // Opened, not run in a loop of its own inside the action that asked for
+    // it: a click, a shortcut or a screen reader's action returns at once.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MainWindow::SaveMap() {
@@ -429,7 +430,7 @@ std::unique_ptr<KeyTester> MainWindow::MakeKeyTester() {
     return std::make_unique<KeyTester>(m_Shown, KeyTester::TablesOf(std_layer, fn_layer), source, this);
 }
 
-void MainWindow::TestKeys() { MakeKeyTester()->exec(); }
+void MainWindow::TestKeys() { OpenDialog(MakeKeyTester().release()); }
 
 void MainWindow::MarkMapFile(const std::string& path) {
     m_MapFiles[static_cast<std::size_t>(m_Shown)] =

@@ -119,6 +119,8 @@ private:
     std::array<LastWrittenLookup, 2> ReadLastWritten();
     // The status line's keyboards changed: the pages and the record follow.
     void FollowKeyboards();
+    // Shows a dialog of the window's own, deleted when closed.
+    void OpenDialog(QDialog* dialog);
     // A warning box (title "Quillo") with the text, in the window's language.
     void ShowWarning(const QString& text);
     // Asks whether to quit when that would lose edits; true: go ahead.

@@ -32,10 +32,13 @@ void FitBoxToTitle(QMessageBox& box) {
 }
 
 void MessageBoxPrompter::ShowMessage(std::string_view text, PromptIcon icon) {
-    QMessageBox box(icon == PromptIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    QString::fromLatin1(ProgramTitle), ToQString(text), QMessageBox::Ok, m_Owner);
-    FitBoxToTitle(box);
-    box.exec();
+    // Opened, not run in a loop of its own: whatever showed it (a click, a
+    // screen reader's action) returns at once, and the box goes when closed.
+    auto* box = new QMessageBox(icon == PromptIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                QString::fromLatin1(ProgramTitle), ToQString(text), QMessageBox::Ok, m_Owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    FitBoxToTitle(*box);
+    box->open();
 }
 
 bool MessageBoxPrompter::Confirm(std::string_view question, std::string_view proceed) {

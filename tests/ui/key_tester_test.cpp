@@ -178,6 +178,10 @@ TEST_F(KeyTesterTest, TheMenuItemOnCtrlTOpensItEveryKeyIsTestedAndEscapeTwiceClo
     });
     guard.start(5000);
     test_keys->trigger();
+    // The menu item answers at once (a screen reader's action waits for
+    // that), with the tester open; the presses come from the event loop.
+    EXPECT_NE(qobject_cast<KeyTester*>(QApplication::activeModalWidget()), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed_after_two; }, 5000));
     EXPECT_EQ(after_tab, "Tab (0x2B): sent by Tab in the factory map");
     EXPECT_TRUE(open_after_one_escape);
     EXPECT_TRUE(closed_after_two);

@@ -27,6 +27,7 @@ struct SeenBox {
     QStringList Buttons;
     QString Default;
     QString Escape;
+    bool OpenWhenShowReturned = false;  // show returned at once, the box still up
 };
 
 // Runs show, which opens a modal box; once the box is up, notes what it
@@ -50,6 +51,9 @@ SeenBox WhileShown(const std::function<void()>& show, const std::function<void(Q
     });
     poll.start();
     show();
+    seen.OpenWhenShowReturned = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    // A box that show only opened is answered from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&poll] { return !poll.isActive(); }, 5000)) << "no box was seen";
     return seen;
 }
 
@@ -101,6 +105,9 @@ TEST(MessageBoxes, ShowTheirTitleAndAnswerAsAsked) {
             },
             c.Answer);
         EXPECT_EQ(seen.Title, QStringLiteral("Quillo"));
+        // A message answers whatever showed it at once (a screen reader's
+        // action waits for that); a question's answer is what it returns.
+        EXPECT_EQ(seen.OpenWhenShowReturned, !c.Question);
         EXPECT_GE(seen.Width, TitleFitWidth(seen.Title));
         EXPECT_EQ(seen.Icon, c.ShownIcon);
         EXPECT_EQ(proceeded, c.Proceeds);
