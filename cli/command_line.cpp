@@ -556,19 +556,19 @@ int RunExport(const CommandInput& input) {
         return ExitBadFile;
     }
     RemapEditor editor(PageRemapKeys());
-    std::string label = "unsaved";
+    std::optional<std::string> file_name;
     if (options.Map) {
         if (std::optional<KeyMapError> error = LoadKeyMapFile(*options.Map, editor)) {
             input.Err << "quillo: " << error->Message() << "\nNothing was exported; correct the file and try again.\n";
             return ExitBadFile;
         }
-        label = std::filesystem::path(*options.Map).filename().string();
+        file_name = std::filesystem::path(*options.Map).filename().string();
     }
     if (!input.ExportSheet) {
         input.Err << "quillo: this program was built without the picture renderer; nothing was written.\n";
         return ExitNoDisplay;
     }
-    return input.ExportSheet({output, options.Size, editor, label}, input.Err);
+    return input.ExportSheet({output, options.Size, editor, SheetMapLabel(editor, file_name)}, input.Err);
 }
 
 // The commands: dispatch and the command list of --help both follow this table.

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "model/remap_editor.h"
+
 std::optional<SheetFormat> SheetFormatOfPath(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::string_view leaf = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -27,4 +29,9 @@ std::optional<SheetFormat> SheetFormatOfPath(std::string_view path) {
 
 std::string UnknownSheetFormatReason() {
     return "the picture format is taken from the file name's ending; give a name ending in .png, .svg or .pdf";
+}
+
+std::string SheetMapLabel(const RemapEditor& editor, const std::optional<std::string>& file_name) {
+    if (file_name) return *file_name;
+    return editor.Edits() == RemapEditor(editor.KeyDefs()).Edits() ? "factory map" : "unsaved";
 }

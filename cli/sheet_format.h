@@ -26,8 +26,13 @@ struct SheetExportRequest {
     std::string OutputPath;
     LayoutSize Size;
     const RemapEditor& Editor;
-    std::string MapLabel;  // the key-map file's name, or "unsaved"
+    std::string MapLabel;  // SheetMapLabel's
 };
+
+// How a picture's title names the map drawn: the key-map file's name while
+// the page holds what the file holds (file_name, when given), "factory map"
+// for a page without edits, else "unsaved".
+std::string SheetMapLabel(const RemapEditor& editor, const std::optional<std::string>& file_name);
 
 // Draws and writes the picture; tells any failure on err and answers the exit code.
 using SheetExporter = std::function<int(const SheetExportRequest& request, std::ostream& err)>;

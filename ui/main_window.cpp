@@ -441,8 +441,9 @@ SheetContent MainWindow::ShownSheet() const {
     const RemapEditor& editor = m_Pages[static_cast<std::size_t>(m_Shown)]->Editor();
     // The file's name only while the page still holds what it holds.
     const std::optional<MapFileMark>& file = m_MapFiles[static_cast<std::size_t>(m_Shown)];
+    const bool file_holds_page = file && file->Text == SaveKeyMap(editor);
     const QString label =
-        file && file->Text == SaveKeyMap(editor) ? QString::fromStdString(file->Name) : QStringLiteral("unsaved");
+        QString::fromStdString(SheetMapLabel(editor, file_holds_page ? std::optional(file->Name) : std::nullopt));
     return MakeSheetContent(m_Shown, editor, label, QDate::currentDate());
 }
 

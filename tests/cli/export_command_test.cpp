@@ -43,6 +43,12 @@ TEST(ExportCommand, DrawsEveryFormatWithoutADisplay) {
         EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
         EXPECT_TRUE(ReadFile(folder.File(format.File)).starts_with(format.Starts)) << format.File;
     }
+    // Without --map the picture is of the factory map, and says so.
+    const ProgramRun factory = RunProgram({"export", folder.File("factory.svg")});
+    EXPECT_EQ(factory.Exit, ExitSuccess) << factory.Err;
+    const std::string svg = ReadFile(folder.File("factory.svg"));
+    EXPECT_NE(svg.find("factory map"), std::string::npos);
+    EXPECT_EQ(svg.find("unsaved"), std::string::npos);
 }
 
 struct BadExportCase {

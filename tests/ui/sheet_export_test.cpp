@@ -248,6 +248,8 @@ TEST_F(SheetExport, WindowAndCommandLineDrawTheSameSvg) {
 }
 
 TEST_F(SheetExport, EditsAfterTheFileMakeTheTitleSayUnsaved) {
+    // A page without edits draws the factory map, named so.
+    EXPECT_TRUE(WindowFixture().Window->ShownSheet().Title.contains(QStringLiteral("factory map")));
     Drag(m_Fixture.Shown(), IndexOf("Z"), IndexOf("X"));
     EXPECT_TRUE(m_Fixture.Window->ShownSheet().Title.contains(QStringLiteral("unsaved")));
     ASSERT_TRUE(m_Fixture.Window->SaveMapTo(m_Folder.File("again.json")));

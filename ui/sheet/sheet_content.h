@@ -49,5 +49,5 @@ inline constexpr double SheetLayerGap = 18;
 inline constexpr int SheetPngScale = 2;
 
 // The sheet of a page of the given size whose edits editor holds; map_label
-// is the key-map file's name or "unsaved".
+// is SheetMapLabel's (cli/sheet_format.h).
 SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const QString& map_label, const QDate& date);
