@@ -319,13 +319,15 @@ void MainWindow::OpenDialog(QDialog* dialog) {
 }
 
 void MainWindow::SaveMap() {
-    if (const std::optional<QString> path = m_Chooser.ChooseSavePath(this))
-        SaveMapTo(QFile::encodeName(*path).toStdString());
+    if (const std::optional<QString> path = m_Chooser.ChooseSavePath(this)) {
+        if (SaveMapTo(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
+    }
 }
 
 void MainWindow::OpenMap() {
-    if (const std::optional<QString> path = m_Chooser.ChooseOpenPath(this))
-        OpenMapFrom(QFile::encodeName(*path).toStdString());
+    if (const std::optional<QString> path = m_Chooser.ChooseOpenPath(this)) {
+        if (OpenMapFrom(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
+    }
 }
 
 bool MainWindow::SaveMapTo(const std::string& path) {
@@ -449,7 +451,7 @@ SheetContent MainWindow::ShownSheet() const {
 
 void MainWindow::ExportPicture() {
     if (const std::optional<QString> path = m_Chooser.ChooseExportPath(this)) {
-        ExportPictureTo(QFile::encodeName(*path).toStdString());
+        if (ExportPictureTo(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
     }
 }
 

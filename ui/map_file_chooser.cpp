@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -11,18 +15,16 @@ QString NameFilters() {
     return QCoreApplication::translate("MapFileChooser", "Quillo key maps (*.json);;All files (*)");
 }
 
-std::optional<QString> Ask(QWidget* owner, QString& folder, bool save) {
+std::optional<QString> Ask(QWidget* owner, const QString& folder, bool save) {
     QFileDialog dialog(owner,
                        save ? QCoreApplication::translate("MapFileChooser", "Save Map")
                             : QCoreApplication::translate("MapFileChooser", "Open Map"),
-                       folder.isEmpty() ? QDir::homePath() : folder, NameFilters());
+                       folder, NameFilters());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save) dialog.setDefaultSuffix(QStringLiteral("json"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString path = dialog.selectedFiles().front();
-    folder = QFileInfo(path).absolutePath();
-    return path;
+    return dialog.selectedFiles().front();
 }
 
 QString PictureFilters() {
@@ -32,13 +34,46 @@ QString PictureFilters() {
 
 }  // namespace
 
-std::optional<QString> DialogMapFileChooser::ChooseOpenPath(QWidget* owner) { return Ask(owner, m_Folder, false); }
+bool IsPseudoFilesystemFolder(const QString& folder) {
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    const QString resolved = path.isEmpty() ? QDir::cleanPath(folder) : path;
+    for (const QString& top : {QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev")}) {
+        if (resolved == top || resolved.startsWith(top + QLatin1Char('/'))) return true;
+    }
+    struct statfs filesystem {};
+    if (statfs(QFile::encodeName(resolved).constData(), &filesystem) != 0) return false;
+    switch (filesystem.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case SECURITYFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
-std::optional<QString> DialogMapFileChooser::ChooseSavePath(QWidget* owner) { return Ask(owner, m_Folder, true); }
+QString DialogMapFileChooser::StartFolder() const {
+    if (!m_Folder.isEmpty() && QFileInfo(m_Folder).isDir() && !IsPseudoFilesystemFolder(m_Folder)) return m_Folder;
+    return QDir::homePath();
+}
+
+void DialogMapFileChooser::Succeeded(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!IsPseudoFilesystemFolder(folder)) m_Folder = folder;
+}
+
+std::optional<QString> DialogMapFileChooser::ChooseOpenPath(QWidget* owner) { return Ask(owner, StartFolder(), false); }
+
+std::optional<QString> DialogMapFileChooser::ChooseSavePath(QWidget* owner) { return Ask(owner, StartFolder(), true); }
 
 std::optional<QString> DialogMapFileChooser::ChooseExportPath(QWidget* owner) {
-    QFileDialog dialog(owner, QCoreApplication::translate("MapFileChooser", "Export Picture"),
-                       m_Folder.isEmpty() ? QDir::homePath() : m_Folder, PictureFilters());
+    QFileDialog dialog(owner, QCoreApplication::translate("MapFileChooser", "Export Picture"), StartFolder(),
+                       PictureFilters());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // A name without an ending gets the one of the chosen type.
@@ -48,7 +83,5 @@ std::optional<QString> DialogMapFileChooser::ChooseExportPath(QWidget* owner) {
         if (star >= 0) dialog.setDefaultSuffix(filter.mid(star + 2, 3));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString path = dialog.selectedFiles().front();
-    m_Folder = QFileInfo(path).absolutePath();
-    return path;
+    return dialog.selectedFiles().front();
 }

@@ -47,9 +47,11 @@ struct ScriptedChooser : MapFileChooser {
     std::optional<QString> ChooseOpenPath(QWidget*) override { return Next(); }
     std::optional<QString> ChooseSavePath(QWidget*) override { return Next(); }
     std::optional<QString> ChooseExportPath(QWidget*) override { return Next(); }
+    void Succeeded(const QString& path) override { Worked.push_back(path.toStdString()); }
 
     std::deque<std::string> Answers;
     int Asked = 0;
+    std::vector<std::string> Worked;  // the paths told to have worked
 
 private:
     std::optional<QString> Next() {
