@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -193,7 +194,12 @@ QMenuBar* MainWindow::MakeMenuBar() {
     addAction(redo);
     // The pages larger or smaller as a whole; the choice is kept.
     QMenu* view = menu_bar->addMenu(tr("&View"));
-    QAction* zoom_in = view->addAction(tr("Zoom &In"), this, [this] { ChooseZoom(ZoomedIn(m_Zoom)); });
+    QAction* zoom_in = view->addAction(tr("Zoom &In"), this, [this] {
+        // No larger than the screen the window is on has room for.
+        double zoom = ZoomedIn(m_Zoom);
+        if (const QScreen* shown_on = screen()) zoom = std::min(zoom, ZoomFitting(shown_on->availableGeometry(), zoom));
+        ChooseZoom(std::max(zoom, m_Zoom));
+    });
     // Ctrl++ is Ctrl+Shift+= on most layouts; Ctrl+= works too.
     zoom_in->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     QAction* zoom_out = view->addAction(tr("Zoom &Out"), this, [this] { ChooseZoom(ZoomedOut(m_Zoom)); });
@@ -222,7 +228,20 @@ void MainWindow::SetZoom(double zoom) {
     const MainWindowTemplate& frame = MainWindowLayout();
     ZoomWidgets(*m_Client, zoom);  // places the pages, which zoom what they hold, built or not
     m_Client->setMinimumSize(ZoomRect(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}), zoom).size());
-    if (isVisible()) adjustSize();
+    if (isVisible()) {
+        adjustSize();
+        // Grown in place, the window may reach past the screen's edge: it
+        // moves back as far as it must (where the desktop lets it move).
+        if (const QScreen* shown_on = screen()) {
+            const QRect room = shown_on->availableGeometry();
+            QRect frame = frameGeometry();
+            if (frame.right() > room.right()) frame.moveRight(room.right());
+            if (frame.bottom() > room.bottom()) frame.moveBottom(room.bottom());
+            if (frame.left() < room.left()) frame.moveLeft(room.left());
+            if (frame.top() < room.top()) frame.moveTop(room.top());
+            if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
+        }
+    }
 }
 
 void MainWindow::ChooseZoom(double zoom) {
@@ -233,14 +252,16 @@ void MainWindow::ChooseZoom(double zoom) {
     }
 }
 
-void MainWindow::ZoomToFitScreen(const QRect& available) {
+void MainWindow::ZoomToFitScreen(const QRect& available) { SetZoom(ZoomFitting(available, SavedZoom())); }
+
+double MainWindow::ZoomFitting(const QRect& available, double wanted) const {
     // What does not zoom: the menu bar, the status line, and room for the
     // desktop's window frame, which is not known before the window is shown.
     static constexpr QSize FrameAllowance(16, 48);
     const MainWindowTemplate& frame = MainWindowLayout();
     const QSize pages = DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size();
     const QSize chrome = FrameAllowance + layout()->totalMinimumSize() - ZoomRect(QRect(QPoint(), pages), m_Zoom).size();
-    SetZoom(ZoomToFit(pages, chrome, available.size(), SavedZoom()));
+    return ZoomToFit(pages, chrome, available.size(), wanted);
 }
 
 void MainWindow::ShowSize(LayoutSize size) {

@@ -92,6 +92,8 @@ public:
     // Before the window is first shown: the zoom last chosen, or less where
     // the window would not fit in available (a screen's available area).
     void ZoomToFitScreen(const QRect& available);
+    // The largest zoom, not above wanted, at which the window fits available.
+    double ZoomFitting(const QRect& available, double wanted) const;
 
 public slots:
     // Every way of quitting ends here (File > Quit, Ctrl+Q, Escape, closing

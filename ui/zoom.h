@@ -11,7 +11,7 @@ class QWidget;
 // status line keep the desktop's size.
 // Below 70 % the radios' captions no longer fit beside their indicators,
 // which keep the desktop's size.
-inline constexpr double SmallestZoom = 0.7;
+inline constexpr double SmallestZoom = 0.6;
 inline constexpr double LargestZoom = 2.0;
 
 // An actual-size rectangle at zoom: each edge is scaled and rounded on its
@@ -43,7 +43,7 @@ inline constexpr const char* ZoomOfWidget = "quilloZoom";
 // scales, and is not stepped down.
 inline constexpr const char* FitsItsOwnText = "quilloFitsItsOwnText";
 
-// The steps of View > Zoom In and Zoom Out: tenths from 70 % to 200 %. From
+// The steps of View > Zoom In and Zoom Out: tenths from 60 % to 200 %. From
 // a zoom between two steps (one fitted to the screen), the next step in that
 // direction.
 double ZoomedIn(double zoom);

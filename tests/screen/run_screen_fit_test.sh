@@ -48,6 +48,19 @@ check() {
         exit 1
     fi
     sleep 0.5
+    if [ "${zoom_in:-0}" -gt 0 ]; then
+        # Zoom In pressed again and again, as a user would: the window grows
+        # only as far as the screen has room.
+        xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+        i=0
+        while [ "$i" -lt "$zoom_in" ]; do
+            xdotool key --window "$window" ctrl+equal
+            sleep 0.2
+            i=$((i + 1))
+        done
+        sleep 0.5
+        case_name="$case_name, Zoom In pressed $zoom_in times"
+    fi
     eval "$(xdotool getwindowgeometry --shell "$window")"
     right=$((X + WIDTH))
     bottom=$((Y + HEIGHT))
@@ -67,6 +80,10 @@ check() {
 
 check 1366 768 1 ""
 check 1920 1080 1.5 ""
+# Scaled desktops on the common screens: the fitting zoom goes below 70 %.
+check 1366 768 1.5 ""
+check 1920 1080 2 ""
 # A zoom kept from a larger screen gives way to the screen's size.
 check 1366 768 1 1.5
+zoom_in=12 check 1280 1024 1 ""
 exit "$failed"

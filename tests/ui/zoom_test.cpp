@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QScreen>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -53,7 +54,7 @@ TEST(ZoomArithmetic, StepsGoByTenthsFromAnyZoomAndStopAtTheEnds) {
         double From, In, Out;
     };
     for (const Case& c : {Case{1.0, 1.1, 0.9}, Case{0.87, 0.9, 0.8}, Case{0.9, 1.0, 0.8}, Case{1.95, 2.0, 1.9},
-                          Case{2.0, 2.0, 1.9}, Case{0.7, 0.8, 0.7}, Case{0.72, 0.8, 0.7}}) {
+                          Case{2.0, 2.0, 1.9}, Case{0.7, 0.8, 0.6}, Case{0.72, 0.8, 0.7}, Case{0.6, 0.7, 0.6}}) {
         SCOPED_TRACE(c.From);
         EXPECT_DOUBLE_EQ(ZoomedIn(c.From), c.In);
         EXPECT_DOUBLE_EQ(ZoomedOut(c.From), c.Out);
@@ -191,8 +192,21 @@ TEST(ZoomedWindow, TheViewMenuZoomsAndKeepsTheChoiceAndSmallScreensFitAtStart) {
         out->trigger();
         out->trigger();
         EXPECT_DOUBLE_EQ(fixture.Window->Zoom(), 0.8);
+        out->trigger();
+        out->trigger();
+        out->trigger();
+        EXPECT_DOUBLE_EQ(fixture.Window->Zoom(), SmallestZoom);
+        // Zoom In goes up by tenths as far as the screen has room.
+        const QRect screen = fixture.Window->screen()->availableGeometry();
+        const double room = fixture.Window->ZoomFitting(screen, LargestZoom);
+        ASSERT_GE(room, 0.7) << "the test's screen is too small";
         in->trigger();
-        EXPECT_DOUBLE_EQ(fixture.Window->Zoom(), 0.9);
+        EXPECT_DOUBLE_EQ(fixture.Window->Zoom(), 0.7);
+        for (int step = 0; step < 20; ++step) in->trigger();
+        EXPECT_DOUBLE_EQ(fixture.Window->Zoom(), std::min(LargestZoom, room));
+        EXPECT_LE(fixture.Window->ZoomFitting(screen, LargestZoom), room);
+        fixture.Window->SetZoom(0.9);
+        SaveZoom(0.9);
         EXPECT_DOUBLE_EQ(SavedZoom(), 0.9);
     }
     // The next start: the kept zoom where the screen has room for it, less
