@@ -495,7 +495,7 @@ int RunRestore(const CommandInput& input) {
     return WriteAndTell(
         input,
         [](DeviceContext& context, const WriteRecordPlace& record) {
-            return WriteToKeyboard(context, StandardRestore({}), record);
+            return WriteToKeyboard(context, FactoryRestore(Layer::Std, {}), record);
         },
         "");
 }

@@ -21,6 +21,7 @@
 
 #include "device/device_place.h"
 #include "device/report_descriptor.h"
+#include "support/small_file.h"
 #include "support/utf8.h"
 
 namespace {
@@ -35,31 +36,14 @@ std::optional<std::string> HidDeviceFolder(const std::string& node) {
     return "/sys/class/hidraw/" + name + "/device";
 }
 
-// At most limit bytes of a file (one more tells that it is longer); nothing
-// when it cannot be read or is empty.
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path, std::size_t limit) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes(limit + 1);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    if (got == 0) return std::nullopt;
-    bytes.resize(got);
-    return bytes;
-}
-
 // The report descriptor of a HID device, as the kernel gives it in sysfs;
 // hidapi 0.13 has no call for it.
 std::optional<std::vector<std::uint8_t>> ReportDescriptorIn(const std::string& folder) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadSmallFile(folder + "/report_descriptor", MaxReportDescriptorSize);
-    if (bytes && bytes->size() > MaxReportDescriptorSize) return std::nullopt;
-    return bytes;
+    const SmallFile file = ReadSmallFile(folder + "/report_descriptor", MaxReportDescriptorSize);
+    if (file.State != SmallFile::Kind::Read || file.Text.empty() || file.Text.size() > MaxReportDescriptorSize) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(file.Text.begin(), file.Text.end());
 }
 
 // Where the HID device in folder is plugged (device/device_place.h).
@@ -68,8 +52,8 @@ std::string PlaceOf(const std::string& folder) {
     if (realpath(folder.c_str(), resolved.data()) == nullptr) return {};
     std::string phys;
     constexpr std::size_t MaxUeventBytes = 4096;
-    if (const std::optional<std::vector<std::uint8_t>> uevent = ReadSmallFile(folder + "/uevent", MaxUeventBytes)) {
-        const std::string_view text(reinterpret_cast<const char*>(uevent->data()), uevent->size());
+    if (const SmallFile uevent = ReadSmallFile(folder + "/uevent", MaxUeventBytes); uevent.State == SmallFile::Kind::Read) {
+        const std::string_view text(uevent.Text);
         constexpr std::string_view Key = "HID_PHYS=";
         std::size_t at = text.starts_with(Key) ? 0 : text.find(std::string("\n").append(Key));
         if (at != std::string_view::npos) {

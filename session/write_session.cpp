@@ -66,16 +66,12 @@ WriteRequest LayerWrite(const RemapEditor& editor, Layer layer) {
             SaveKeyMap(editor, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly), {}};
 }
 
-WriteRequest StandardRestore(std::function<void()> reset_page) {
+WriteRequest FactoryRestore(Layer layer, std::function<void()> reset_page) {
+    const bool fn_layer = layer == Layer::Fn;
     const RemapEditor factory(PageRemapKeys());
-    return {FactoryStdTable, UploadOutcome::StandardMapRestored, false,
-            SaveKeyMap(factory, KeyMapLayers::StdOnly), std::move(reset_page)};
-}
-
-WriteRequest FnRestore(std::function<void()> reset_page) {
-    const RemapEditor factory(PageRemapKeys());
-    return {FactoryFnTable, UploadOutcome::FnLayerRestored, true, SaveKeyMap(factory, KeyMapLayers::FnOnly),
-            std::move(reset_page)};
+    return {fn_layer ? FactoryFnTable : FactoryStdTable,
+            fn_layer ? UploadOutcome::FnLayerRestored : UploadOutcome::StandardMapRestored, fn_layer,
+            SaveKeyMap(factory, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly), std::move(reset_page)};
 }
 
 WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request, const WriteRecordPlace& record,

@@ -53,13 +53,11 @@ struct WriteRequest {
 // "Activate New Map" and `quillo apply`: the layer's table of editor,
 // recorded as the layer's key map.
 WriteRequest LayerWrite(const RemapEditor& editor, Layer layer);
-// "Restore Standard Map" and `quillo restore`: the factory standard table,
-// recorded as the standard layer without drops; reset_page runs once the
-// keyboard is found, open and locked (the page's side of the command).
-WriteRequest StandardRestore(std::function<void()> reset_page);
-// "Restore Factory Fn Layer": the factory Fn table, recorded as the Fn layer
-// without drops; reset_page runs as StandardRestore's does.
-WriteRequest FnRestore(std::function<void()> reset_page);
+// "Restore Standard Map", `quillo restore` and "Restore Factory Fn Layer":
+// the layer's factory table, recorded as the layer without drops; reset_page
+// runs once the keyboard is found, open and locked (the page's side of the
+// command).
+WriteRequest FactoryRestore(Layer layer, std::function<void()> reset_page);
 
 // The one way a table reaches the keyboard, for the window, the command
 // line and every other caller alike, in this order: search, write lock, the

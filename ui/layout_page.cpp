@@ -334,41 +334,31 @@ void LayoutPage::ActivateNewMap() {
 }
 
 void LayoutPage::RestoreStandardMap() {
-    DeviceContext context = Context();
-    // The page side is an undo step like any edit; undoing it brings the
-    // edits back on screen but cannot take the standard map out of the keyboard.
-    const WriteResult result = WriteAskingAboutRecord([&](const WriteRecordPlace& place) {
-        return WriteToKeyboard(context, StandardRestore([this] {
-                                   RemapEditor reset(m_Model.Editor());
-                                   reset.ResetStandardLayer();
-                                   m_Model.PushEdits(reset.Edits(),
-                                             tr("Restore Standard Map (the keyboard keeps the standard map)"));
-                               }),
-                               place);
-    });
-    if (result.Outcome == UploadOutcome::StandardMapRestored) {
-        MarkSafe(Layer::Std);
-        MarkWritten(Layer::Std);
-    }
-    emit WriteAttempted();
-    ShowOutcome(result.Outcome);
+    RestoreFactoryLayer(Layer::Std, tr("Restore Standard Map (the keyboard keeps the standard map)"));
 }
 
 void LayoutPage::RestoreFactoryFnLayer() {
+    RestoreFactoryLayer(Layer::Fn, tr("Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)"));
+}
+
+void LayoutPage::RestoreFactoryLayer(Layer layer, const QString& step_text) {
     DeviceContext context = Context();
-    const WriteResult result = WriteAskingAboutRecord([&](const WriteRecordPlace& place) {
-        return WriteToKeyboard(context, FnRestore([this] {
-                                   RemapEditor reset(m_Model.Editor());
-                                   reset.ResetFnLayer();
-                                   m_Model.PushEdits(
-                                       reset.Edits(),
-                                       tr("Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)"));
-                               }),
-                               place);
+    // The page side is an undo step like any edit; undoing it brings the
+    // edits back on screen but cannot take the factory layer out of the keyboard.
+    const WriteRequest request = FactoryRestore(layer, [this, layer, &step_text] {
+        RemapEditor reset(m_Model.Editor());
+        if (layer == Layer::Fn) {
+            reset.ResetFnLayer();
+        } else {
+            reset.ResetStandardLayer();
+        }
+        m_Model.PushEdits(reset.Edits(), step_text);
     });
-    if (result.Outcome == UploadOutcome::FnLayerRestored) {
-        MarkSafe(Layer::Fn);
-        MarkWritten(Layer::Fn);
+    const WriteResult result =
+        WriteAskingAboutRecord([&](const WriteRecordPlace& place) { return WriteToKeyboard(context, request, place); });
+    if (result.Outcome == request.Success) {
+        MarkSafe(layer);
+        MarkWritten(layer);
     }
     emit WriteAttempted();
     ShowOutcome(result.Outcome);

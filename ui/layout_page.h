@@ -173,6 +173,9 @@ private:
     WriteResult WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write);
     // The outcome's message box.
     void ShowOutcome(UploadOutcome outcome);
+    // Both restores: the layer's factory table written, the page's edits of
+    // that layer reset as one undo step called step_text.
+    void RestoreFactoryLayer(Layer layer, const QString& step_text);
     void EndNotice();
 
     LayoutSize m_Size;

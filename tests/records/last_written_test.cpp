@@ -455,7 +455,7 @@ TEST(WriteSession, RecordsCompleteWritesMarksPartialOnesAndTellsWhatCannotBeKept
     // A restore records the standard layer without drops, the page reset
     // only once the keyboard is open.
     int resets = 0;
-    result = WriteToKeyboard(page.Context, StandardRestore([&resets] { ++resets; }), {&store, "87Key"});
+    result = WriteToKeyboard(page.Context, FactoryRestore(Layer::Std, [&resets] { ++resets; }), {&store, "87Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::StandardMapRestored);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(store.Read(StdKey).Record.MapText, SaveKeyMap(fn_edits, KeyMapLayers::StdOnly));

@@ -543,7 +543,7 @@ TEST(RecordKeeping, TheRecordIsKeptWhileTheWriteLockIsStillHeld) {
     WriteResult result = WriteToKeyboard(page.Context, LayerWrite(edits, Layer::Std), {&store, "87Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::NewMapActivated);
     EXPECT_EQ(result.RecordProblem, std::nullopt);
-    result = WriteToKeyboard(page.Context, StandardRestore([] {}), {&store, "87Key"});
+    result = WriteToKeyboard(page.Context, FactoryRestore(Layer::Std, [] {}), {&store, "87Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::StandardMapRestored);
     EXPECT_EQ(second_writer_got_it, (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, milliseconds(0)).has_value());
