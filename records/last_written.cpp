@@ -18,6 +18,7 @@
 
 #include "layouts/layout_size.h"
 #include "layouts/remap_keys.h"
+#include "model/key_name_index.h"
 #include "support/atomic_file.h"
 #include "support/file_descriptor.h"
 #include "support/held_signals.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr std::string_view StateSubfolder = "quillo";
+constexpr std::string_view HistorySubfolder = "history";
 // A record dated later than this is from a wrong clock or not ours: clocks
 // drift and time zones are misset, but not by a day.
 constexpr std::int64_t MaxClockAhead = 24 * 60 * 60;
@@ -132,6 +134,12 @@ std::optional<std::int64_t> ParseUtcStamp(const std::string& text) {
 // otherwise. missing is set when there is no such file at all.
 bool ReadRecordFile(const std::string& path, std::size_t max_bytes, std::string& text, std::string& reason,
                     bool& missing) {
+    struct stat link_info {};
+    if (lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
+        missing = false;
+        reason = path + ": cannot be read: it is a symbolic link, and records are never read through one";
+        return false;
+    }
     SmallFile file = ReadSmallFile(path, max_bytes);
     missing = file.State == SmallFile::Kind::Unreadable && file.Error == ENOENT;
     static constexpr SmallFileRefusalTexts Refusals{", not a record", ""};
@@ -171,20 +179,78 @@ std::optional<int> MetaVersion(const JsonValue& root) {
     return std::stoi(digits);
 }
 
+}  // namespace
+
 struct MetaFields {
     std::string Size;
     std::int64_t Written = 0;
     bool Uncertain = false;
     bool Unfinished = false;
     std::string Checksum;
+    // Fields of an entry of the history (none in a record of an older Quillo).
+    std::string Outcome;  // "certain", "uncertain" or "pending"; empty in an older record
+    std::optional<KeyCodeTable> Table;
+    std::string Source;
+    std::string File;
+    std::int64_t Entry = 0;  // the entry's number in its layer's history; 0 when it has none yet
 };
+
+namespace {
+
+std::string TableHex(const KeyCodeTable& table) {
+    std::string hex;
+    for (const std::uint8_t byte : table) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned>(byte));
+        hex += pair;
+    }
+    return hex;
+}
+
+std::optional<KeyCodeTable> ParseTableHex(std::string_view hex) {
+    KeyCodeTable table{};
+    if (hex.size() != table.size() * 2) return std::nullopt;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const int high = nibble(hex[2 * i]);
+        const int low = nibble(hex[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        table[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return table;
+}
+
+std::string_view SourceName(WriteSource source) { return WriteSourceName(source); }
+
+// What a code does, by the label of a key that gives it in the layer's
+// factory table (or the other layer's), else its number.
+std::string CodeLabel(std::uint8_t code, bool fn_layer) {
+    if (code == 0) return "none";
+    const auto keys = PageRemapKeys();
+    for (const KeyCodeTable* factory : {fn_layer ? &FactoryFnTable : &FactoryStdTable,
+                                        fn_layer ? &FactoryStdTable : &FactoryFnTable}) {
+        for (int index = 0; index < static_cast<int>(keys.size()); ++index) {
+            const MatrixSlot slot = SlotOfKey(keys[index].Caption, keys[index].Keypad);
+            if (slot != NoSlot && (*factory)[static_cast<std::size_t>(slot)] == code) return KeyMapLabel(keys, index);
+        }
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "code 0x%02x", static_cast<unsigned>(code));
+    return text;
+}
 
 // Checks a version-1 meta file against the record it should be; the reason
 // when it is not that.
 std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWrittenKey& key, MetaFields& fields) {
     static constexpr std::string_view Known[] = {"format",  "version",   "vid",         "pid",
                                                  "keyboard", "layer",   "size",      "written",
-                                                 "uncertain", "map-fnv1a64", "unfinished"};
+                                                 "uncertain", "map-fnv1a64", "unfinished",
+                                                 "outcome",  "table",   "source",    "file",
+                                                 "entry"};
     for (const JsonMember& member : root.Members) {
         bool known = false;
         for (std::string_view name : Known) known = known || member.Key == name;
@@ -229,6 +295,46 @@ std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWritt
     const std::string* checksum = text("map-fnv1a64");
     if (checksum == nullptr || checksum->size() != 16) return std::string("map-fnv1a64 missing");
     fields.Checksum = *checksum;
+    // An entry of the history says how its own write went and what it sent.
+    if (Member(root, "outcome") != nullptr) {
+        const std::string* outcome = text("outcome");
+        if (outcome == nullptr || (*outcome != "certain" && *outcome != "uncertain" && *outcome != "pending")) {
+            return std::string("outcome is not certain, uncertain or pending");
+        }
+        fields.Outcome = *outcome;
+        const std::string* table = text("table");
+        if (table != nullptr) {
+            fields.Table = ParseTableHex(*table);
+            if (!fields.Table) return std::string("table is not 168 bytes in lower-case hex");
+        } else if (Member(root, "table") != nullptr) {
+            return std::string("table is not 168 bytes in lower-case hex");
+        }
+        const std::string* source = text("source");
+        if (source == nullptr || (*source != "window" && *source != "command")) {
+            return std::string("source is not window or command");
+        }
+        fields.Source = *source;
+        if (const std::string* file = text("file")) {
+            if (file->size() > 255 || file->empty() || file->find('/') != std::string::npos ||
+                std::any_of(file->begin(), file->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+                return std::string("file is not a file name");
+            }
+            fields.File = *file;
+        } else if (Member(root, "file") != nullptr) {
+            return std::string("file is not a file name");
+        }
+        const JsonValue* entry = Member(root, "entry");
+        if (entry == nullptr || entry->Type != JsonValue::Kind::Number || entry->Text.empty() ||
+            entry->Text.size() > 9 || entry->Text.find_first_not_of("0123456789") != std::string::npos ||
+            entry->Text == "0" || entry->Text.front() == '0') {
+            return std::string("entry is not a whole number from 1");
+        }
+        fields.Entry = std::stoll(entry->Text);
+    } else {
+        for (std::string_view name : {"table", "source", "file", "entry"}) {
+            if (Member(root, name) != nullptr) return std::string(name) + " belongs to an entry with an outcome";
+        }
+    }
     return std::nullopt;
 }
 
@@ -284,6 +390,49 @@ int OverwriteInPlace(const std::string& path, std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view WriteOutcomeName(WriteOutcome outcome) {
+    switch (outcome) {
+    case WriteOutcome::Certain: return "certain";
+    case WriteOutcome::Uncertain: return "uncertain";
+    case WriteOutcome::Interrupted: return "interrupted";
+    }
+    return "certain";
+}
+
+std::string_view WriteSourceName(WriteSource source) { return source == WriteSource::Window ? "window" : "command"; }
+
+std::vector<std::string> ChangedKeyLines(const KeyCodeTable& from, const KeyCodeTable& to, bool fn_layer) {
+    std::vector<std::string> lines;
+    std::vector<bool> seen(from.size(), false);
+    const auto keys = PageRemapKeys();
+    for (int index = 0; index < static_cast<int>(keys.size()); ++index) {
+        const MatrixSlot slot = SlotOfKey(keys[index].Caption, keys[index].Keypad);
+        if (slot == NoSlot || seen[static_cast<std::size_t>(slot)]) continue;
+        const auto at = static_cast<std::size_t>(slot);
+        seen[at] = true;
+        if (from[at] == to[at]) continue;
+        lines.push_back(KeyMapLabel(keys, index) + ": " + CodeLabel(from[at], fn_layer) + " -> " +
+                        CodeLabel(to[at], fn_layer));
+    }
+    // Slots no key of the page reaches, should a table differ there.
+    for (std::size_t at = 0; at < from.size(); ++at) {
+        if (seen[at] || from[at] == to[at]) continue;
+        lines.push_back("slot " + std::to_string(at) + ": " + CodeLabel(from[at], fn_layer) + " -> " +
+                        CodeLabel(to[at], fn_layer));
+    }
+    return lines;
+}
+
+int ChangedKeyCount(const KeyCodeTable& table, bool fn_layer) {
+    return static_cast<int>(ChangedKeyLines(fn_layer ? FactoryFnTable : FactoryStdTable, table, fn_layer).size());
+}
+
+std::optional<KeyCodeTable> TableOfKeyMap(const KeyMap& map, bool fn_layer) {
+    RemapEditor editor(PageRemapKeys());
+    if (ApplyKeyMap(map, "", editor)) return std::nullopt;
+    return editor.Table(fn_layer ? Layer::Fn : Layer::Std);
+}
 
 std::optional<std::string> LastWrittenFolder(const char* xdg_state_home, const char* home) {
     // Relative or empty values are invalid and ignored (XDG base directory rules).
@@ -372,8 +521,23 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key, ReadAs as) c
     if (as == ReadAs::Stored) {
         if (std::optional<std::string> stuck = FolderNotUpdatable(*m_Folder)) return ignored(*stuck);
     }
-    const std::string meta_path = MetaPath(key);
-    const std::string map_path = MapPath(key);
+    MetaFields fields;
+    lookup = ReadFiles(key, MetaPath(key), MapPath(key), as, &fields);
+    // The newest entry failed partway: the map before it is the record, uncertain.
+    if (as == ReadAs::Stored && lookup.State == LastWrittenLookup::Kind::Found && fields.Outcome == "uncertain") {
+        return CertainBefore(key);
+    }
+    return lookup;
+}
+
+LastWrittenLookup LastWrittenStore::ReadFiles(const LastWrittenKey& key, const std::string& meta_path,
+                                              const std::string& map_path, ReadAs as, MetaFields* fields_out) const {
+    LastWrittenLookup lookup;
+    auto ignored = [&](std::string reason) {
+        lookup.State = LastWrittenLookup::Kind::Ignored;
+        lookup.Reason = std::move(reason);
+        return lookup;
+    };
     std::string meta_text;
     std::string reason;
     bool missing = false;
@@ -427,9 +591,265 @@ LastWrittenLookup LastWrittenStore::Read(const LastWrittenKey& key, ReadAs as) c
     // Taken only when it loads whole, as Open Map would load it.
     RemapEditor trial(PageRemapKeys());
     if (std::optional<KeyMapError> refused = ApplyKeyMap(*map, map_path, trial)) return ignored(refused->Message());
+    // The table sent, where the entry names it, is the one to write again;
+    // an older record's is its key map's.
+    if (!fields.Table) fields.Table = trial.Table(key.FnLayer ? Layer::Fn : Layer::Std);
+    if (fields_out != nullptr) *fields_out = fields;
     lookup.State = LastWrittenLookup::Kind::Found;
     lookup.Record = {fields.Size, fields.Written, fields.Uncertain, map_path, std::move(map_text), std::move(*map)};
     return lookup;
+}
+
+LastWrittenLookup LastWrittenStore::CertainBefore(const LastWrittenKey& key) const {
+    std::vector<std::int64_t> numbers = EntryNumbers(key);
+    for (auto number = numbers.rbegin(); number != numbers.rend(); ++number) {
+        MetaFields fields;
+        const std::string meta_path = EntryPath(key, *number, true);
+        LastWrittenLookup lookup = ReadFiles(key, meta_path, EntryPath(key, *number, false), ReadAs::Entry, &fields);
+        if (lookup.State != LastWrittenLookup::Kind::Found) {
+            if (lookup.State == LastWrittenLookup::Kind::None) continue;
+            return lookup;
+        }
+        if (fields.Outcome == "uncertain") continue;
+        if (fields.Outcome == "pending") {
+            lookup.State = LastWrittenLookup::Kind::Ignored;
+            lookup.Record = {};
+            lookup.Reason = meta_path + ": a write of this layer was cut off, so the keyboard may hold another map";
+            return lookup;
+        }
+        lookup.Record.Uncertain = true;
+        return lookup;
+    }
+    return {};
+}
+
+std::string LastWrittenStore::HistoryFolder(const LastWrittenKey& key) const {
+    return (std::filesystem::path(m_Folder.value_or("")) / HistorySubfolder / FileStem(key)).string();
+}
+
+std::string LastWrittenStore::EntryPath(const LastWrittenKey& key, std::int64_t number, bool meta) const {
+    char name[40];
+    std::snprintf(name, sizeof name, "%010lld%s", static_cast<long long>(number), meta ? ".meta.json" : ".json");
+    return (std::filesystem::path(HistoryFolder(key)) / name).string();
+}
+
+std::vector<std::int64_t> LastWrittenStore::EntryNumbers(const LastWrittenKey& key, bool* too_many) const {
+    std::vector<std::int64_t> numbers;
+    if (too_many != nullptr) *too_many = false;
+    if (!m_Folder) return numbers;
+    const std::string root = (std::filesystem::path(*m_Folder) / HistorySubfolder).string();
+    const std::string folder = HistoryFolder(key);
+    // Never through a link, never in a folder another may write to.
+    if (ForeignFolder(*m_Folder) || ForeignFolder(root) || ForeignFolder(folder)) return numbers;
+    std::error_code error;
+    std::filesystem::directory_iterator names(folder, error);
+    std::size_t seen = 0;
+    for (; !error && names != std::filesystem::directory_iterator(); names.increment(error)) {
+        if (++seen > MaxHistoryFolderNames) {
+            if (too_many != nullptr) *too_many = true;
+            break;
+        }
+        const std::string name = names->path().filename().string();
+        constexpr std::string_view Suffix = ".meta.json";
+        if (name.size() != 10 + Suffix.size() || !name.ends_with(Suffix)) continue;
+        if (name.find_first_not_of("0123456789") != 10) continue;
+        const std::int64_t number = std::stoll(name.substr(0, 10));
+        if (number > 0) numbers.push_back(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::optional<MetaFields> HeadFields(const std::string& meta_path, const LastWrittenKey& key) {
+    std::string text;
+    std::string reason;
+    bool missing = false;
+    if (!ReadRecordFile(meta_path, MaxLastWrittenMetaBytes, text, reason, missing)) return std::nullopt;
+    const JsonParseResult parsed = ParseJson(text);
+    if (!parsed.Value || MetaVersion(*parsed.Value) != LastWrittenVersion) return std::nullopt;
+    MetaFields fields;
+    if (ReadMetaFields(*parsed.Value, key, fields)) return std::nullopt;
+    return fields;
+}
+
+std::optional<MetaFields> LastWrittenStore::PendingEntry(const LastWrittenKey& key) const {
+    std::optional<MetaFields> fields = HeadFields(MetaPath(key), key);
+    if (fields && fields->Outcome == "pending" && fields->Unfinished) return fields;
+    return std::nullopt;
+}
+
+std::int64_t LastWrittenStore::NextEntryNumber(const LastWrittenKey& key) const {
+    const std::vector<std::int64_t> numbers = EntryNumbers(key);
+    std::int64_t last = numbers.empty() ? 0 : numbers.back();
+    if (const std::optional<MetaFields> head = HeadFields(MetaPath(key), key)) last = std::max(last, head->Entry);
+    return last + 1;
+}
+
+std::optional<std::string> LastWrittenStore::Archive(const LastWrittenKey& key, std::int64_t* moved) {
+    if (moved != nullptr) *moved = 0;
+    if (!m_Folder || !MayHoldRecord(key)) return std::nullopt;
+    // Only files (or links, moved as links) go into the history; anything
+    // else stays where it is, in the way of the next record.
+    for (const std::string& path : {MetaPath(key), MapPath(key)}) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+            return path + ": is not a file; it was not moved into the history";
+        }
+    }
+    const std::filesystem::path root = std::filesystem::path(*m_Folder) / HistorySubfolder;
+    for (const std::string& folder : {root.string(), HistoryFolder(key)}) {
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            return folder + ": cannot be made: " + std::strerror(errno);
+        }
+        if (std::optional<std::string> foreign = ForeignFolder(folder)) return foreign;
+    }
+    // The entry keeps its number where it has one no other entry took.
+    const std::vector<std::int64_t> numbers = EntryNumbers(key);
+    const std::int64_t last = numbers.empty() ? 0 : numbers.back();
+    const std::optional<MetaFields> head = HeadFields(MetaPath(key), key);
+    const std::int64_t number = head && head->Entry > last ? head->Entry : last + 1;
+    // The meta file first: cut off between the two, the layer's files are a
+    // key map without its meta file, which is no record (nothing looks current).
+    const std::pair<std::string, std::string> moves[] = {{MetaPath(key), EntryPath(key, number, true)},
+                                                        {MapPath(key), EntryPath(key, number, false)}};
+    for (const auto& [from, to] : moves) {
+        if (rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
+            return from + ": cannot be moved into the history: " + std::strerror(errno);
+        }
+    }
+    if (moved != nullptr) *moved = number;
+    for (const std::string& folder : {HistoryFolder(key), *m_Folder}) {
+        const FileDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (handle.Get() >= 0) fsync(handle.Get());
+    }
+    return std::nullopt;
+}
+
+void LastWrittenStore::Prune(const LastWrittenKey& key) {
+    struct Old {
+        std::int64_t Written;
+        std::int64_t Number;
+        LastWrittenKey Key;
+    };
+    std::vector<Old> entries;
+    std::size_t heads = 0;
+    for (const bool fn : {false, true}) {
+        LastWrittenKey layer = key;
+        layer.FnLayer = fn;
+        if (MayHoldRecord(layer)) ++heads;
+        for (const std::int64_t number : EntryNumbers(layer)) entries.push_back({0, number, layer});
+    }
+    if (entries.size() + heads <= MaxHistoryEntries) return;
+    for (Old& entry : entries) {
+        // Damaged entries have no time and go first.
+        const std::optional<MetaFields> fields = HeadFields(EntryPath(entry.Key, entry.Number, true), entry.Key);
+        entry.Written = fields ? fields->Written : 0;
+    }
+    std::sort(entries.begin(), entries.end(), [](const Old& a, const Old& b) {
+        return a.Written != b.Written ? a.Written < b.Written : a.Number < b.Number;
+    });
+    const std::size_t extra = entries.size() + heads - MaxHistoryEntries;
+    for (std::size_t i = 0; i < extra && i < entries.size(); ++i) {
+        unlink(EntryPath(entries[i].Key, entries[i].Number, true).c_str());
+        unlink(EntryPath(entries[i].Key, entries[i].Number, false).c_str());
+    }
+}
+
+WriteHistory LastWrittenStore::History(const LastWrittenKey& keyboard) const {
+    WriteHistory history;
+    if (!m_Folder) return history;
+    if (std::optional<std::string> foreign = ForeignFolder(*m_Folder)) {
+        history.Ignored.push_back(*foreign);
+        return history;
+    }
+    for (const bool fn : {false, true}) {
+        LastWrittenKey key = keyboard;
+        key.FnLayer = fn;
+        struct Place {
+            LastWrittenKey Key;
+            std::string Meta;
+            std::string Map;
+            std::int64_t Number;
+        };
+        bool too_many = false;
+        const std::vector<std::int64_t> numbers = EntryNumbers(key, &too_many);
+        if (too_many) {
+            history.Ignored.push_back(HistoryFolder(key) + ": holds more than " +
+                                      std::to_string(MaxHistoryFolderNames) + " names; only those were read");
+        }
+        std::vector<Place> places;
+        for (const std::int64_t number : numbers) {
+            places.push_back({key, EntryPath(key, number, true), EntryPath(key, number, false), number});
+        }
+        const std::int64_t next = numbers.empty() ? 1 : numbers.back() + 1;
+        if (MayHoldRecord(key)) {
+            places.push_back({key, MetaPath(key), MapPath(key), next});
+        } else if (keyboard.OnlyKeyboard && !keyboard.Keyboard.empty() && MayHoldRecord(IdsKey(key))) {
+            // The ids' record, which the only keyboard inherits, is its first entry.
+            places.push_back({IdsKey(key), MetaPath(IdsKey(key)), MapPath(IdsKey(key)), next});
+        }
+        for (const Place& place : places) {
+            MetaFields fields;
+            const LastWrittenLookup lookup = ReadFiles(place.Key, place.Meta, place.Map, ReadAs::Entry, &fields);
+            if (lookup.State == LastWrittenLookup::Kind::Ignored) history.Ignored.push_back(lookup.Reason);
+            if (lookup.State != LastWrittenLookup::Kind::Found) continue;
+            HistoryEntry entry;
+            entry.FnLayer = fn;
+            entry.Number = fields.Entry > 0 ? fields.Entry : place.Number;
+            entry.WrittenAt = fields.Written;
+            entry.Outcome = fields.Outcome == "pending"     ? WriteOutcome::Interrupted
+                            : fields.Outcome == "uncertain" ? WriteOutcome::Uncertain
+                                                            : WriteOutcome::Certain;
+            entry.Source = fields.Source == "window" || (fields.Source.empty() && !fields.Size.empty())
+                               ? WriteSource::Window
+                               : WriteSource::Command;
+            entry.File = fields.File;
+            entry.Size = fields.Size;
+            entry.ChangedKeys = ChangedKeyCount(fields.Table.value_or(fn ? FactoryFnTable : FactoryStdTable), fn);
+            entry.MetaPath = place.Meta;
+            entry.MapPath = place.Map;
+            history.Entries.push_back(std::move(entry));
+        }
+    }
+    std::stable_sort(history.Entries.begin(), history.Entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
+        if (a.WrittenAt != b.WrittenAt) return a.WrittenAt > b.WrittenAt;
+        if (a.FnLayer != b.FnLayer) return !a.FnLayer;
+        return a.Number > b.Number;
+    });
+    return history;
+}
+
+std::optional<HistoryRecord> LastWrittenStore::ReadEntry(const LastWrittenKey& keyboard, const HistoryEntry& entry,
+                                                         std::string& reason) const {
+    LastWrittenKey key = keyboard;
+    key.FnLayer = entry.FnLayer;
+    // Only the paths History gives: the layer's own, the ids' and its history folder's.
+    LastWrittenKey owner = key;
+    if (entry.MetaPath == MetaPath(IdsKey(key))) {
+        owner = IdsKey(key);
+    } else if (entry.MetaPath != MetaPath(key) &&
+               std::filesystem::path(entry.MetaPath).parent_path() != std::filesystem::path(HistoryFolder(key))) {
+        reason = entry.MetaPath + ": is not an entry of this keyboard's history";
+        return std::nullopt;
+    }
+    if (m_Folder) {
+        if (std::optional<std::string> foreign = ForeignFolder(*m_Folder)) {
+            reason = *foreign;
+            return std::nullopt;
+        }
+    }
+    MetaFields fields;
+    LastWrittenLookup lookup = ReadFiles(owner, entry.MetaPath, entry.MapPath, ReadAs::Entry, &fields);
+    if (lookup.State != LastWrittenLookup::Kind::Found) {
+        reason = lookup.State == LastWrittenLookup::Kind::None ? entry.MetaPath + ": is no longer there"
+                                                               : lookup.Reason;
+        return std::nullopt;
+    }
+    if (fields.Written != entry.WrittenAt) {
+        reason = entry.MetaPath + ": changed since the history was read; read it again";
+        return std::nullopt;
+    }
+    return HistoryRecord{entry, *fields.Table, std::move(lookup.Record.MapText), std::move(lookup.Record.Map)};
 }
 
 std::optional<std::string> LastWrittenStore::MakeFolder() const {
@@ -462,7 +882,8 @@ std::optional<std::string> LastWrittenStore::NewerRecordAt(const std::string& pa
 }
 
 std::string LastWrittenStore::MetaText(const LastWrittenKey& key, std::string_view size, std::int64_t written,
-                                       bool uncertain, std::string_view map_text, bool unfinished) const {
+                                       bool uncertain, std::string_view map_text, bool unfinished,
+                                       const MetaFields* entry) const {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
     // `"literal" + std::string`.
     std::string text = "{";
@@ -484,6 +905,13 @@ std::string LastWrittenStore::MetaText(const LastWrittenKey& key, std::string_vi
     field("uncertain", uncertain ? "true" : "false");
     field("map-fnv1a64", JsonStringLiteral(Fnv1a64(map_text)));
     if (unfinished) field("unfinished", "true");
+    if (entry != nullptr) {
+        field("outcome", JsonStringLiteral(entry->Outcome));
+        field("entry", std::to_string(entry->Entry));
+        if (entry->Table) field("table", JsonStringLiteral(TableHex(*entry->Table)));
+        field("source", JsonStringLiteral(entry->Source));
+        if (!entry->File.empty()) field("file", JsonStringLiteral(entry->File));
+    }
     text += "\n}\n";
     return text;
 }
@@ -494,7 +922,28 @@ std::optional<std::string> LastWrittenStore::Record(const LastWrittenKey& key, s
     const std::string meta_path = MetaPath(key);
     if (std::optional<std::string> newer = NewerRecordAt(meta_path)) return newer;
     const std::string map_path = MapPath(key);
-    const std::string meta = MetaText(key, size, m_Clock(), false, map_text);
+    // The write's own pending entry is settled; a record without one (no
+    // mark before it) is a new entry, the one before it moved into the history.
+    std::optional<MetaFields> pending = PendingEntry(key);
+    MetaFields entry;
+    std::int64_t moved = 0;
+    if (pending) {
+        entry = std::move(*pending);
+        if (entry.Checksum != Fnv1a64(map_text)) entry.Table.reset();
+    } else {
+        // Cannot be moved: it is replaced, as a record always was.
+        (void)Archive(key, &moved);
+        entry.Entry = NextEntryNumber(key);
+        entry.Source = std::string(SourceName(size.empty() ? WriteSource::Command : WriteSource::Window));
+    }
+    entry.Outcome = "certain";
+    if (!entry.Table) {
+        KeyMapError error;
+        if (const std::optional<KeyMap> map = ParseKeyMap(map_text, map_path, PageRemapKeys(), error)) {
+            entry.Table = TableOfKeyMap(*map, key.FnLayer);
+        }
+    }
+    const std::string meta = MetaText(key, size, m_Clock(), false, map_text, false, &entry);
     // Both files' data is synced, then the key map takes its place, then the
     // meta file, then the folder is synced: one sync per file, one for the
     // folder. A crash at any step leaves a record that is either the new one
@@ -508,6 +957,11 @@ std::optional<std::string> LastWrittenStore::Record(const LastWrittenKey& key, s
     std::size_t failed = 0;
     if (const int error = WriteFilesAtomically({{map_path, map_text}, {meta_path, meta}}, LinkAtPath::Replace, &failed);
         error != 0) {
+        // The old record stays where it was, as it would without a history.
+        if (moved != 0) {
+            rename(EntryPath(key, moved, false).c_str(), map_path.c_str());
+            rename(EntryPath(key, moved, true).c_str(), meta_path.c_str());
+        }
         return (failed == 0 ? map_path : meta_path) + ": cannot be written: " + std::strerror(error);
     }
     if (key.OnlyKeyboard && !key.Keyboard.empty()) {
@@ -518,6 +972,7 @@ std::optional<std::string> LastWrittenStore::Record(const LastWrittenKey& key, s
         unlink(MetaPath(ids).c_str());
         unlink(MapPath(ids).c_str());
     }
+    Prune(key);
     return std::nullopt;
 }
 
@@ -566,14 +1021,62 @@ bool LastWrittenStore::MayHoldRecord(const LastWrittenKey& key) const {
 }
 
 std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey& key) {
-    std::optional<std::string> problem = Rewrite(key, false);
+    std::optional<std::string> problem;
+    if (std::optional<MetaFields> pending = m_Folder && !ForeignFolder(*m_Folder) ? PendingEntry(key) : std::nullopt) {
+        // The write's own entry: uncertain, and the record is the one before it.
+        pending->Outcome = "uncertain";
+        std::string map_text;
+        std::string reason;
+        bool missing = false;
+        (void)ReadRecordFile(MapPath(key), MaxKeyMapFileBytes, map_text, reason, missing);
+        const std::string meta_path = MetaPath(key);
+        const std::string meta =
+            MetaText(key, pending->Size, pending->Written, pending->Uncertain, map_text, false, &*pending);
+        if (WriteFileAtomically(meta_path, meta, LinkAtPath::Replace) != 0 && OverwriteInPlace(meta_path, meta) != 0) {
+            problem = meta_path + ": cannot be written: " + std::strerror(errno);
+        }
+    } else {
+        problem = Rewrite(key, false);
+    }
     // The ids' record, where the keyboard inherited it, stays in its place.
     if (key.OnlyKeyboard && !key.Keyboard.empty() && !problem) problem = Rewrite(IdsKey(key), false);
     return problem;
 }
 
-std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey& key) {
-    std::optional<std::string> problem = MarkUnfinishedOne(key);
+std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey& key,
+                                                            const std::optional<PendingWrite>& write) {
+    std::optional<std::string> problem;
+    // A write's own entry, pending, takes the newest one's place; where the
+    // newest cannot be moved (a folder that takes no change, a newer
+    // Quillo's record), it is marked where it is.
+    std::int64_t moved = 0;
+    const bool entry_kept =
+        write && m_Folder && !MakeFolder() && !NewerRecordAt(MetaPath(key)) && !Archive(key, &moved);
+    if (entry_kept) {
+        MetaFields entry;
+        entry.Size = write->Size;
+        entry.Written = m_Clock();
+        entry.Unfinished = true;
+        entry.Outcome = "pending";
+        entry.Table = write->Table;
+        entry.Source = std::string(SourceName(write->Source));
+        entry.File = write->File;
+        entry.Entry = NextEntryNumber(key);
+        const std::string meta = MetaText(key, write->Size, entry.Written, false, write->MapText, true, &entry);
+        if (WriteFilesAtomically({{MapPath(key), write->MapText}, {MetaPath(key), meta}}, LinkAtPath::Replace) != 0) {
+            // No room for it (a full disk): the newest entry goes back to
+            // its place and takes the mark there.
+            if (moved != 0) {
+                rename(EntryPath(key, moved, false).c_str(), MapPath(key).c_str());
+                rename(EntryPath(key, moved, true).c_str(), MetaPath(key).c_str());
+            }
+            problem = MarkUnfinishedOne(key);
+        } else {
+            Prune(key);
+        }
+    } else {
+        problem = MarkUnfinishedOne(key);
+    }
     if (key.OnlyKeyboard && !key.Keyboard.empty() && !problem) problem = MarkUnfinishedOne(IdsKey(key));
     return problem;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/key_map_file.h"
+#include "model/key_matrix.h"
 #include "support/text_template.h"
 
 // The record of what this computer last wrote into a keyboard: nothing can be
@@ -31,11 +32,33 @@
 // own record (0c45-7908-std.json, no "keyboard") is the older form.
 // The checksum ties the two: a key map that does not match its meta file (an
 // interrupted or outside change) is not taken.
+//
+// The history of writes is the same record, entry by entry. The two files
+// above are the newest entry of the layer; each write moves them, renamed
+// as they are, to history/STEM/NNNNNNNNNN.json and .meta.json (STEM the
+// files' name without .json, N the entry's number, ten digits) before its
+// own entry takes their place. An entry's meta file has, besides the fields
+// above, "outcome" ("pending" from before the first report until the write
+// ends, then "certain" or "uncertain"; a pending entry whose write was cut
+// off stays pending, which the history shows as uncertain), "entry" (its
+// number), "table" (the 168 bytes sent, hex), "source" ("window" or
+// "command") and "file" (the key map's file name, when there was one).
+// "uncertain" keeps its older meaning: a later write failed partway.
+// A record without "outcome" (as earlier versions wrote them) is read as an
+// entry of the history like any other, its table rebuilt from its key map.
+// The current record is the newest entry of the layer when it is certain;
+// after one that failed partway it is the newest certain one before it,
+// marked uncertain; while the newest is pending, there is none. A keyboard
+// keeps MaxHistoryEntries entries over both layers; older ones are removed.
 
 inline constexpr std::string_view LastWrittenFormat = "quillo-last-written";
 inline constexpr int LastWrittenVersion = 1;
 // A meta file is a few hundred bytes.
 inline constexpr std::size_t MaxLastWrittenMetaBytes = 4 * 1024;
+// Entries kept per keyboard, both layers together.
+inline constexpr std::size_t MaxHistoryEntries = 200;
+// Names looked at in one layer's history folder; more are not read.
+inline constexpr std::size_t MaxHistoryFolderNames = 4 * MaxHistoryEntries;
 
 // Texts for the window, in the language of its other messages (translated
 // in the context "DeviceMessages"). The line under the commands is
@@ -84,6 +107,61 @@ struct LastWrittenRecord {
     KeyMap Map;           // its drops, checked to load whole
 };
 
+// Where a write came from.
+enum class WriteSource { Window, Command };
+
+// How a write of the history went: all three reports out, one failed
+// partway, or cut off (killed, a crash) before its end was recorded.
+enum class WriteOutcome { Certain, Uncertain, Interrupted };
+
+// What a write is about to send, recorded before its first report.
+struct PendingWrite {
+    KeyCodeTable Table{};
+    std::string MapText;  // the layer's key map
+    std::string Size;     // the page's size caption; empty from the command line
+    WriteSource Source = WriteSource::Command;
+    std::string File;  // the key map's file name (no folder), when there was one
+};
+
+// One entry of a keyboard's history, as listed.
+struct HistoryEntry {
+    bool FnLayer = false;
+    std::int64_t Number = 0;  // the entry's number in its layer's history, from 1, never reused
+    std::int64_t WrittenAt = 0;
+    WriteOutcome Outcome = WriteOutcome::Certain;
+    WriteSource Source = WriteSource::Command;
+    std::string File;
+    std::string Size;
+    int ChangedKeys = 0;  // keys of the layer that differ from the factory table
+    std::string MetaPath;
+    std::string MapPath;
+};
+
+// A keyboard's history, newest first, and why the entries left out were.
+struct WriteHistory {
+    std::vector<HistoryEntry> Entries;
+    std::vector<std::string> Ignored;
+};
+
+// One entry whole: exactly the table sent, and the key map that made it.
+struct HistoryRecord {
+    HistoryEntry Entry;
+    KeyCodeTable Table{};
+    std::string MapText;
+    KeyMap Map;
+};
+
+// The keys of a layer that differ between two tables, by the page's labels:
+// "Caps: Caps -> Ctrl" (key: what it gave in from -> what it gives in to).
+std::vector<std::string> ChangedKeyLines(const KeyCodeTable& from, const KeyCodeTable& to, bool fn_layer);
+// How many keys of the layer table changes from the factory table.
+int ChangedKeyCount(const KeyCodeTable& table, bool fn_layer);
+// The table a layer's key map gives (it must load whole), or nothing.
+std::optional<KeyCodeTable> TableOfKeyMap(const KeyMap& map, bool fn_layer);
+
+std::string_view WriteOutcomeName(WriteOutcome outcome);  // "certain", "uncertain", "interrupted"
+std::string_view WriteSourceName(WriteSource source);     // "window", "command"
+
 struct LastWrittenLookup {
     enum class Kind { None, Found, Ignored };
     Kind State = Kind::None;
@@ -109,6 +187,8 @@ std::string LastWrittenSummary(const LastWrittenLookup& std_layer, const LastWri
                                const TextTranslator& translate = {});
 
 class LastWrittenStore;
+// What a record's meta file says (records/last_written.cpp).
+struct MetaFields;
 
 // Whose record speaks for "the keyboard" of ids (a key without a keyboard):
 // the keyboard wanted (a name or a place) among those connected, else among
@@ -148,7 +228,21 @@ public:
     // read later). Answers why the mark could not be made whenever a record
     // may be there: then the old map could still look current after the
     // write, and the write should not go ahead.
-    std::optional<std::string> MarkUnfinished(const LastWrittenKey& key);
+    // With write (every write through the one write path gives it), the
+    // layer's newest entry moves into the history and write's own entry,
+    // pending, takes its place; without it, the record is only marked.
+    std::optional<std::string> MarkUnfinished(const LastWrittenKey& key,
+                                              const std::optional<PendingWrite>& write = std::nullopt);
+
+    // The keyboard's history (key's ids and keyboard; both layers), newest
+    // first. Every entry is checked whole as Read checks a record; one that
+    // is not is left out with its reason. Reads at most
+    // MaxHistoryFolderNames names per layer.
+    WriteHistory History(const LastWrittenKey& keyboard) const;
+    // One entry of History whole, checked again; nothing with the reason
+    // when it is no longer there as listed.
+    std::optional<HistoryRecord> ReadEntry(const LastWrittenKey& keyboard, const HistoryEntry& entry,
+                                           std::string& reason) const;
     // The keyboards with a record of key's ids and layer here, by name, in
     // name order (a file that names none is left out).
     std::vector<std::string> RecordedKeyboards(const LastWrittenKey& key) const;
@@ -158,8 +252,29 @@ public:
     std::optional<std::string> MarkUncertain(const LastWrittenKey& key);
 
 private:
-    enum class ReadAs { Stored, Finished };
+    // Stored: the record as callers see it; Finished: with the mark taken
+    // off; Entry: an entry of the history, pending ones too.
+    enum class ReadAs { Stored, Finished, Entry };
     LastWrittenLookup Read(const LastWrittenKey& key, ReadAs as) const;
+    LastWrittenLookup ReadFiles(const LastWrittenKey& key, const std::string& meta_path, const std::string& map_path,
+                                ReadAs as, MetaFields* fields) const;
+    // The layer's record when its newest entry failed partway: the newest
+    // certain entry before it, marked uncertain.
+    LastWrittenLookup CertainBefore(const LastWrittenKey& key) const;
+    std::string HistoryFolder(const LastWrittenKey& key) const;
+    std::string EntryPath(const LastWrittenKey& key, std::int64_t number, bool meta) const;
+    // The layer's entries in the history folder, by number (a name that is
+    // no entry's is left out); too_many set when the folder holds more
+    // names than are read.
+    std::vector<std::int64_t> EntryNumbers(const LastWrittenKey& key, bool* too_many = nullptr) const;
+    std::int64_t NextEntryNumber(const LastWrittenKey& key) const;
+    // Moves the layer's newest entry into the history; why it could not.
+    // moved: the number it took, 0 when nothing was moved.
+    std::optional<std::string> Archive(const LastWrittenKey& key, std::int64_t* moved = nullptr);
+    // Removes the keyboard's oldest entries beyond MaxHistoryEntries.
+    void Prune(const LastWrittenKey& key);
+    // The meta fields of the newest entry when it is pending.
+    std::optional<MetaFields> PendingEntry(const LastWrittenKey& key) const;
     std::optional<std::string> MarkUnfinishedOne(const LastWrittenKey& key);
     std::optional<std::string> Rewrite(const LastWrittenKey& key, bool unfinished);
     std::optional<std::string> MakeFolder() const;
@@ -168,7 +283,8 @@ private:
     // Why the meta file at path must not be replaced (a newer format's), if so.
     std::optional<std::string> NewerRecordAt(const std::string& path) const;
     std::string MetaText(const LastWrittenKey& key, std::string_view size, std::int64_t written, bool uncertain,
-                         std::string_view map_text, bool unfinished = false) const;
+                         std::string_view map_text, bool unfinished = false,
+                         const MetaFields* entry = nullptr) const;
 
     std::optional<std::string> m_Folder;
     Clock m_Clock;

@@ -74,6 +74,19 @@ WriteRequest FactoryRestore(Layer layer, std::function<void()> reset_page) {
             SaveKeyMap(factory, fn_layer ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly), std::move(reset_page)};
 }
 
+WriteRequest HistoryWrite(const HistoryRecord& entry) {
+    return {entry.Table, UploadOutcome::NewMapActivated, entry.Entry.FnLayer, entry.MapText, {}};
+}
+
+WriteHistory ListHistory(const LastWrittenStore& store, const LastWrittenKey& keyboard) {
+    return store.History(keyboard);
+}
+
+std::optional<HistoryRecord> ReadHistoryEntry(const LastWrittenStore& store, const LastWrittenKey& keyboard,
+                                              const HistoryEntry& entry, std::string& reason) {
+    return store.ReadEntry(keyboard, entry, reason);
+}
+
 WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request, const WriteRecordPlace& record,
                             std::chrono::milliseconds patience) {
     WriteResult result;
@@ -90,7 +103,8 @@ WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request,
     // Before the first report the layer's record stops counting as current:
     // left as it is, it would still name the map before this write.
     if (record.Store != nullptr) {
-        if (std::optional<std::string> problem = record.Store->MarkUnfinished(key)) {
+        const PendingWrite pending{request.Table, request.MapText, record.Size, record.Source, record.File};
+        if (std::optional<std::string> problem = record.Store->MarkUnfinished(key, pending)) {
             context.Log.AppendStatus(RecordNotKeptStatus, {*problem});
             result.RecordProblem = std::move(problem);
             if (!record.WriteAnyway) {

@@ -14,10 +14,13 @@
 // for nowhere, and the page's size caption (empty from the command line).
 // A write whose old record cannot be marked unfinished is refused
 // (RecordNotMarked), unless the user asked to write anyway.
+// Source and File say where the write came from in its history entry.
 struct WriteRecordPlace {
     LastWrittenStore* Store = nullptr;
     std::string Size;
     bool WriteAnyway = false;
+    WriteSource Source = WriteSource::Command;
+    std::string File{};  // the key map's file name, when there is one
 };
 
 // The window's question when the old record could not be marked (%1: why,
@@ -58,6 +61,17 @@ WriteRequest LayerWrite(const RemapEditor& editor, Layer layer);
 // runs once the keyboard is found, open and locked (the page's side of the
 // command).
 WriteRequest FactoryRestore(Layer layer, std::function<void()> reset_page);
+
+// "Write Again" and `quillo apply --history N`: exactly the table of an
+// entry of the history (LastWrittenStore::ReadEntry), recorded with its key map.
+WriteRequest HistoryWrite(const HistoryRecord& entry);
+
+// A keyboard's history for the window (History...), newest first, and one
+// entry whole; both read only when asked, never at the window's start.
+// keyboard: the keyboard's record key (RecordKeyOf), its layer left unused.
+WriteHistory ListHistory(const LastWrittenStore& store, const LastWrittenKey& keyboard);
+std::optional<HistoryRecord> ReadHistoryEntry(const LastWrittenStore& store, const LastWrittenKey& keyboard,
+                                              const HistoryEntry& entry, std::string& reason);
 
 // The one way a table reaches the keyboard, for the window, the command
 // line and every other caller alike, in this order: search, write lock, the

@@ -295,7 +295,7 @@ DeviceContext LayoutPage::Context() {
 }
 
 WriteRecordPlace LayoutPage::RecordPlace() const {
-    return WriteRecordPlace{m_Records, std::string(SizeCaption(m_Size))};
+    return WriteRecordPlace{m_Records, std::string(SizeCaption(m_Size)), false, WriteSource::Window};
 }
 
 WriteResult LayoutPage::WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write) {

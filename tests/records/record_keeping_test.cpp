@@ -522,7 +522,8 @@ TEST(RecordKeeping, AFolderThatTakesNoNewFileGetsTheMarkInPlaceOrTheWriteIsRefus
 
 // --- Under the write lock ----------------------------------------------------
 
-// The store's clock runs inside Record: there a second writer (another open
+// The store's clock runs inside Record and where the write's own entry is
+// made, right before the first report: there a second writer (another open
 // of the lock file, which flock sets against the first even in one process)
 // must find the lock taken.
 TEST(RecordKeeping, TheRecordIsKeptWhileTheWriteLockIsStillHeld) {
@@ -545,7 +546,7 @@ TEST(RecordKeeping, TheRecordIsKeptWhileTheWriteLockIsStillHeld) {
     EXPECT_EQ(result.RecordProblem, std::nullopt);
     result = WriteToKeyboard(page.Context, FactoryRestore(Layer::Std, [] {}), {&store, "87Key"});
     ASSERT_EQ(result.Outcome, UploadOutcome::StandardMapRestored);
-    EXPECT_EQ(second_writer_got_it, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(second_writer_got_it, (std::vector<bool>{true, false, false, false, false}));
     EXPECT_TRUE(WriteLock::Acquire(SimulatedKeyboard::KeyboardPath, milliseconds(0)).has_value());
 }
 
