@@ -328,9 +328,13 @@ void LayoutPage::ActivateNewMap() {
     MarkSafe(layer);
     MarkWritten(layer);
     emit WriteAttempted();
+    ShowActivated(layer);
+}
+
+void LayoutPage::ShowActivated(Layer layer) {
     // The box says which layer went in: the other keeps what it had.
     const QString text = layer == Layer::Std ? tr("启用新布局成功!\n标准层。") : tr("启用新布局成功!\nFn 层。");
-    m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(result.Outcome));
+    m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(UploadOutcome::NewMapActivated));
 }
 
 void LayoutPage::RestoreStandardMap() {
@@ -478,7 +482,7 @@ std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
 }
 
 std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* std_layer,
-                                                       const LastWrittenRecord* fn_layer) {
+                                                       const LastWrittenRecord* fn_layer, const QString& step_text) {
     // A layer without a record keeps what the page has: its drops, as Save
     // Map would write them.
     KeyMapError error;
@@ -492,8 +496,25 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
                                                         : std::string();
     if (std::optional<KeyMapError> refused = ApplyKeyMap(*map, map_path, loaded)) return refused;
     if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, map_path)) return refused;
-    m_Model.PushEdits(loaded.Edits(), OpenLastWrittenStepText());
+    m_Model.PushEdits(loaded.Edits(), step_text.isEmpty() ? OpenLastWrittenStepText() : step_text);
     return std::nullopt;
+}
+
+bool LayoutPage::WriteAgain(const HistoryRecord& record) {
+    DeviceContext context = Context();
+    const Layer layer = record.Entry.FnLayer ? Layer::Fn : Layer::Std;
+    const WriteRequest request{record.Table, UploadOutcome::NewMapActivated, record.Entry.FnLayer, record.MapText, {}};
+    const WriteResult result = WriteAskingAboutRecord([&](WriteRecordPlace place) {
+        place.File = record.Entry.File;
+        return WriteToKeyboard(context, request, place);
+    });
+    emit WriteAttempted();
+    if (result.Outcome != UploadOutcome::NewMapActivated) {
+        ShowOutcome(result.Outcome);
+        return false;
+    }
+    ShowActivated(layer);
+    return true;
 }
 
 void LayoutPage::SetIdleText(const QString& text) {

@@ -94,7 +94,12 @@ public:
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
     // The layers as last written (records/last_written.h); a layer without
     // a record keeps the page's edits. One undo step.
-    std::optional<KeyMapError> OpenLastWritten(const LastWrittenRecord* std_layer, const LastWrittenRecord* fn_layer);
+    std::optional<KeyMapError> OpenLastWritten(const LastWrittenRecord* std_layer, const LastWrittenRecord* fn_layer,
+                                               const QString& step_text = {});
+    // Writes an entry of the history again: exactly its table, into its
+    // layer, recorded as a new entry; the page keeps its edits. Says how it
+    // went as Activate does; true when the whole table went in.
+    bool WriteAgain(const HistoryRecord& record);
 
     // Where the page records what it writes into the keyboard; nullptr: nowhere.
     void SetWriteRecords(LastWrittenStore* records) { m_Records = records; }
@@ -173,6 +178,7 @@ private:
     WriteResult WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write);
     // The outcome's message box.
     void ShowOutcome(UploadOutcome outcome);
+    void ShowActivated(Layer layer);
     // Both restores: the layer's factory table written, the page's edits of
     // that layer reset as one undo step called step_text.
     void RestoreFactoryLayer(Layer layer, const QString& step_text);

@@ -46,6 +46,10 @@ PrintResult ModuleSheetTools::Print(const SheetContent& content, QWidget* owner,
     return painter.end() ? PrintResult::Printed : PrintResult::Failed;
 }
 
+void ModuleSheetTools::Paint(const SheetContent& content, QPainter& painter, const QRectF& area) {
+    SheetRenderer(content).PaintFitted(painter, area);
+}
+
 extern "C" Q_DECL_EXPORT SheetTools* QuilloSheetTools() {
     static ModuleSheetTools tools;
     return &tools;

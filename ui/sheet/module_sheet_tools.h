@@ -7,4 +7,5 @@ class ModuleSheetTools : public SheetTools {
 public:
     QByteArray Render(const SheetContent& content, SheetFormat format) override;
     PrintResult Print(const SheetContent& content, QWidget* owner, PrintSetup* setup) override;
+    void Paint(const SheetContent& content, QPainter& painter, const QRectF& area) override;
 };

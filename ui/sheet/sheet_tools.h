@@ -5,6 +5,8 @@
 #include "cli/sheet_format.h"
 
 class PrintSetup;
+class QPainter;
+class QRectF;
 class QWidget;
 struct SheetContent;
 
@@ -21,6 +23,8 @@ public:
     // Asks setup (Qt's print dialog when null) and prints the sheet on one
     // landscape page.
     virtual PrintResult Print(const SheetContent& content, QWidget* owner, PrintSetup* setup) = 0;
+    // Draws the sheet as large as fits in area, centred, keeping its shape.
+    virtual void Paint(const SheetContent& content, QPainter& painter, const QRectF& area) = 0;
 };
 
 // The module's one entry point, looked up by this name.
