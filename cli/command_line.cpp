@@ -68,8 +68,10 @@ constexpr std::string_view HelpTail =
     "  --device DEVICE       the keyboard at DEVICE, for list, apply, restore, last, probe and\n"
     "                        the window: a hidraw node (/dev/hidraw3) or a port path as list\n"
     "                        prints it; apply and restore need it with several keyboards\n"
-    "  --layer std|fn        the layer of reports, apply and last (default std)\n"
+    "  --layer std|fn        the layer of reports, apply and last (default std); history and\n"
+    "                        diff: only that layer\n"
     "  --last                apply: the key map last written into the keyboard (see last)\n"
+    "  --history N           apply, last: entry N of the history (1 the newest; see history)\n"
     "  --no-record           apply, restore: write even when the record of writes cannot be\n"
     "                        updated (it then names an older map: mend it, then write again)\n"
     "  --map FILE            reports: the table after this key-map file; export: the page\n"
@@ -84,15 +86,17 @@ constexpr std::string_view HelpTail =
     "  -v, --version         the version\n"
     "\n"
     "Exit codes:\n"
-    "  0  success\n"
-    "  1  the window or the picture renderer could not start (no display)\n"
+    "  0  success; for diff, the two maps are the same\n"
+    "  1  the window or the picture renderer could not start (no display); for diff, the two\n"
+    "     maps differ\n"
     "  2  usage error: unknown command or option, missing or extra argument, bad value; for\n"
     "     apply and restore, several keyboards connected and no --device (nothing was written)\n"
     "  3  bad file: a key-map file refused (nothing was applied), or a file not readable or writable,\n"
     "     or a picture name not ending in .png, .svg or .pdf; for apply and restore, a record of\n"
     "     writes that cannot be updated (nothing was written)\n"
     "  4  no keyboard: no HID interface with the ids, or none at --device; for last and\n"
-    "     apply --last, no usable record of a write of that layer to the keyboard; for probe,\n"
+    "     apply --last, no usable record of a write of that layer to the keyboard; for\n"
+    "     --history N and diff @N, no such entry or one that cannot be read; for probe,\n"
     "     --device is not the interface that takes a keyboard's reports\n"
     "  5  permission denied: this user may not write to the keyboard (install the udev rule)\n"
     "  6  the keyboard could not be opened for writing for another reason, or another Quillo\n"
@@ -153,6 +157,8 @@ struct CommandOptions {
     std::vector<std::string> Arguments;  // after the command
     bool FnLayer = false;
     bool Last = false;      // apply --last
+    std::optional<std::int64_t> History;  // apply, last --history N
+    bool LayerGiven = false;  // --layer was given
     bool NoRecord = false;  // --no-record: write even when the record cannot be updated
     std::optional<std::string> Map;
     LayoutSize Size = StartSize;
@@ -366,7 +372,7 @@ std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, 
 // A write through the one write path; a record that cannot be kept is said
 // on err and changes no exit code.
 int WriteAndTell(const CommandInput& input,
-                 const std::function<WriteResult(DeviceContext&, const WriteRecordPlace&)>& write, std::string size) {
+                 const std::function<WriteResult(DeviceContext&, WriteRecordPlace)>& write, std::string size) {
     const CommandOptions& options = input.Options;
     LastWrittenStore store = LastWrittenStore::FromEnvironment();
     StreamPrompter prompt(input.Err);
@@ -386,6 +392,154 @@ int WriteAndTell(const CommandInput& input,
         input.Err << "quillo: the record of this write could not be kept: " << *result.RecordProblem << '\n';
     }
     return OutcomeExit(result.Outcome, session.Link(), result.Sent, options, input.Out, input.Err);
+}
+
+// The history of the keyboard a reading (or, with writes, a writing)
+// command speaks of, and the key it was read with; nothing (told on err,
+// exit set) when no keyboard is named.
+struct HistoryOf {
+    LastWrittenKey Key;
+    WriteHistory History;
+};
+
+std::optional<HistoryOf> ReadHistoryNow(const CommandInput& input, const LastWrittenStore& store, bool writes,
+                                        int& exit) {
+    const std::optional<LastWrittenKey> key = RecordKeyNow(input, store, writes, exit);
+    if (!key) return std::nullopt;
+    HistoryOf found{*key, ListHistory(store, *key)};
+    for (const std::string& reason : found.History.Ignored) {
+        input.Err << "quillo: an entry of the history was left out: " << reason << '\n';
+    }
+    return found;
+}
+
+std::string KeyboardWords(const LastWrittenKey& key, const CommandOptions& options) {
+    return key.Keyboard.empty() ? IdsText(options) : "the keyboard " + key.Keyboard;
+}
+
+// Entry number (1 the newest, as quillo history numbers them) of history,
+// read whole; nothing (told on err) when there is no such entry or it
+// cannot be read.
+std::optional<HistoryRecord> HistoryEntryNumbered(const LastWrittenStore& store, const HistoryOf& found,
+                                                  std::int64_t number, const CommandOptions& options,
+                                                  std::ostream& err) {
+    const std::vector<HistoryEntry>& entries = found.History.Entries;
+    if (number < 1 || static_cast<std::size_t>(number) > entries.size()) {
+        err << "quillo: there is no entry " << number << " in the history of writes to "
+            << KeyboardWords(found.Key, options) << " (it holds " << entries.size()
+            << (entries.size() == 1 ? " entry" : " entries") << "; quillo history lists them).\n";
+        return std::nullopt;
+    }
+    std::string reason;
+    std::optional<HistoryRecord> record =
+        ReadHistoryEntry(store, found.Key, entries[static_cast<std::size_t>(number - 1)], reason);
+    if (!record) err << "quillo: entry " << number << " of the history cannot be read: " << reason << '\n';
+    return record;
+}
+
+std::string SourceWords(const HistoryEntry& entry) {
+    std::string words(WriteSourceName(entry.Source));
+    if (!entry.File.empty()) words += " " + QuoteForMessage(entry.File, 60);
+    if (entry.Source == WriteSource::Window && !entry.Size.empty()) words += " (" + entry.Size + " page)";
+    return words;
+}
+
+int RunHistory(const CommandInput& input) {
+    const CommandOptions& options = input.Options;
+    int exit = ExitNoKeyboard;
+    const LastWrittenStore store = LastWrittenStore::FromEnvironment();
+    const std::optional<HistoryOf> found = ReadHistoryNow(input, store, false, exit);
+    if (!found) return exit;
+    const std::vector<HistoryEntry>& entries = found->History.Entries;
+    std::size_t shown = 0;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const HistoryEntry& entry = entries[index];
+        if (options.LayerGiven && entry.FnLayer != options.FnLayer) continue;
+        ++shown;
+        char number[24];
+        std::snprintf(number, sizeof number, "%3zu", index + 1);
+        input.Out << number << "  " << FormatLocalMinute(entry.WrittenAt) << "  " << LayerWord(entry.FnLayer)
+                  << "  " << WriteOutcomeName(entry.Outcome) << "  " << SourceWords(entry) << "  "
+                  << entry.ChangedKeys << (entry.ChangedKeys == 1 ? " key" : " keys") << " changed\n";
+    }
+    if (shown == 0) {
+        input.Err << "quillo: no write ";
+        if (options.LayerGiven) input.Err << "of the " << LayerWord(options.FnLayer) << " layer ";
+        input.Err << "to " << KeyboardWords(found->Key, options) << " is recorded on this computer";
+        if (store.Folder()) input.Err << " (in " << *store.Folder() << ")";
+        input.Err << ".\n";
+    }
+    return ExitSuccess;
+}
+
+// One side of quillo diff: the tables of the layers it holds.
+struct DiffSide {
+    std::optional<KeyCodeTable> Std;
+    std::optional<KeyCodeTable> Fn;
+};
+
+std::optional<DiffSide> DiffSideOf(const CommandInput& input, const std::string& operand,
+                                   std::optional<HistoryOf>& history, const LastWrittenStore& store, int& exit) {
+    if (operand == "factory") return DiffSide{FactoryStdTable, FactoryFnTable};
+    if (operand.starts_with('@')) {
+        const std::string digits = operand.substr(1);
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            exit = UsageError(input.Err, "diff: " + QuoteForMessage(operand) +
+                                             " is no entry of the history; give @ and its number, e.g. @1");
+            return std::nullopt;
+        }
+        if (!history) {
+            history = ReadHistoryNow(input, store, false, exit);
+            if (!history) return std::nullopt;
+        }
+        const std::optional<HistoryRecord> record =
+            HistoryEntryNumbered(store, *history, std::stoll(digits), input.Options, input.Err);
+        if (!record) {
+            exit = ExitNoKeyboard;
+            return std::nullopt;
+        }
+        DiffSide side;
+        (record->Entry.FnLayer ? side.Fn : side.Std) = record->Table;
+        return side;
+    }
+    RemapEditor editor(PageRemapKeys());
+    if (std::optional<KeyMapError> error = LoadKeyMapFile(operand, editor)) {
+        input.Err << "quillo: " << error->Message() << "\nNothing was compared; correct the file and try again.\n";
+        exit = ExitBadFile;
+        return std::nullopt;
+    }
+    return DiffSide{editor.StdTable(), editor.FnTable()};
+}
+
+int RunDiff(const CommandInput& input) {
+    const CommandOptions& options = input.Options;
+    const LastWrittenStore store = LastWrittenStore::FromEnvironment();
+    std::optional<HistoryOf> history;
+    int exit = ExitUsage;
+    const std::optional<DiffSide> from = DiffSideOf(input, options.Arguments[0], history, store, exit);
+    if (!from) return exit;
+    const std::optional<DiffSide> to = DiffSideOf(input, options.Arguments[1], history, store, exit);
+    if (!to) return exit;
+    std::vector<bool> layers;
+    for (const bool fn : {false, true}) {
+        if (options.LayerGiven && fn != options.FnLayer) continue;
+        const bool both = fn ? from->Fn && to->Fn : from->Std && to->Std;
+        if (both) layers.push_back(fn);
+    }
+    if (layers.empty()) {
+        return UsageError(input.Err, "diff: " + QuoteForMessage(options.Arguments[0]) + " and " +
+                                         QuoteForMessage(options.Arguments[1]) +
+                                         " hold no layer in common (an entry of the history holds one layer)");
+    }
+    bool differ = false;
+    for (const bool fn : layers) {
+        const std::vector<std::string> lines = ChangedKeyLines(*(fn ? from->Fn : from->Std), *(fn ? to->Fn : to->Std), fn);
+        if (lines.empty()) continue;
+        differ = true;
+        if (layers.size() > 1) input.Out << LayerWord(fn) << " layer:\n";
+        for (const std::string& line : lines) input.Out << line << '\n';
+    }
+    return differ ? ExitDiffer : ExitSuccess;
 }
 
 int RunReports(const CommandInput& input) {
@@ -461,7 +615,35 @@ int RunApply(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     std::optional<RemapEditor> editor;
     std::string size;
+    std::string file;
     std::optional<std::string> device = options.Device;
+    if (options.History) {
+        int exit = ExitNoKeyboard;
+        const LastWrittenStore store = LastWrittenStore::FromEnvironment();
+        const std::optional<HistoryOf> found = ReadHistoryNow(input, store, true, exit);
+        if (!found) return exit;
+        const std::optional<HistoryRecord> entry =
+            HistoryEntryNumbered(store, *found, *options.History, options, input.Err);
+        if (!entry) return ExitNoKeyboard;
+        if (options.LayerGiven && options.FnLayer != entry->Entry.FnLayer) {
+            return UsageError(input.Err, "apply: entry " + std::to_string(*options.History) + " is a write of the " +
+                                             std::string(LayerWord(entry->Entry.FnLayer)) + " layer, not of the " +
+                                             std::string(LayerWord(options.FnLayer)) + " layer");
+        }
+        // The entry's keyboard, its layer and exactly its table.
+        CommandOptions entry_options = options;
+        entry_options.FnLayer = entry->Entry.FnLayer;
+        if (!found->Key.Keyboard.empty()) entry_options.Device = found->Key.Keyboard;
+        const CommandInput entry_input{entry_options, input.Keyboards, input.ExportSheet, input.Out, input.Err};
+        return WriteAndTell(
+            entry_input,
+            [&](DeviceContext& context, WriteRecordPlace record) {
+                if (entry_options.Device) context.Link.Wanted = *entry_options.Device;
+                record.File = entry->Entry.File;
+                return WriteToKeyboard(context, HistoryWrite(*entry), record);
+            },
+            entry->Entry.Size);
+    }
     if (options.Last) {
         int exit = ExitNoKeyboard;
         const LastWrittenStore store = LastWrittenStore::FromEnvironment();
@@ -481,11 +663,13 @@ int RunApply(const CommandInput& input) {
     } else {
         editor = EditorAfterMap(options.Arguments.front(), input.Err);
         if (!editor) return ExitBadFile;
+        file = std::filesystem::path(options.Arguments.front()).filename().string();
     }
     return WriteAndTell(
         input,
-        [&](DeviceContext& context, const WriteRecordPlace& record) {
+        [&](DeviceContext& context, WriteRecordPlace record) {
             if (device) context.Link.Wanted = *device;
+            record.File = file;
             return WriteToKeyboard(context, LayerWrite(*editor, options.FnLayer ? Layer::Fn : Layer::Std), record);
         },
         size);
@@ -494,7 +678,7 @@ int RunApply(const CommandInput& input) {
 int RunRestore(const CommandInput& input) {
     return WriteAndTell(
         input,
-        [](DeviceContext& context, const WriteRecordPlace& record) {
+        [](DeviceContext& context, WriteRecordPlace record) {
             return WriteToKeyboard(context, FactoryRestore(Layer::Std, {}), record);
         },
         "");
@@ -504,6 +688,20 @@ int RunLast(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     int exit = ExitNoKeyboard;
     const LastWrittenStore store = LastWrittenStore::FromEnvironment();
+    if (options.History) {
+        const std::optional<HistoryOf> found = ReadHistoryNow(input, store, false, exit);
+        if (!found) return exit;
+        const std::optional<HistoryRecord> entry =
+            HistoryEntryNumbered(store, *found, *options.History, options, input.Err);
+        if (!entry) return ExitNoKeyboard;
+        input.Out << entry->MapText;
+        input.Err << "Entry " << *options.History << " of the history of " << KeyboardWords(found->Key, options)
+                  << ": " << LayerWord(entry->Entry.FnLayer) << " layer, "
+                  << FormatLocalMinute(entry->Entry.WrittenAt) << " (local time), "
+                  << WriteOutcomeName(entry->Entry.Outcome) << ", " << SourceWords(entry->Entry) << ", "
+                  << entry->MapText.size() << " bytes (" << PathForMessage(entry->Entry.MapPath) << ").\n";
+        return ExitSuccess;
+    }
     const std::optional<LastWrittenKey> key = RecordKeyNow(input, store, false, exit);
     if (!key) return exit;
     const std::optional<LastWrittenRecord> record = FindLastWritten(store, *key, options, input.Err);
@@ -523,6 +721,7 @@ int RunLast(const CommandInput& input) {
     }
     return ExitSuccess;
 }
+
 
 // For udev: whether the node is the interface of a keyboard with the ids
 // that takes its reports, so that a keyboard of several interfaces is
@@ -580,6 +779,7 @@ struct Command {
     std::string_view Help;                  // broken into lines as --help shows it
     bool UsesKeyboards;                     // the system's or the simulated ones
     int (*Run)(const CommandInput& input);
+    std::size_t ArgumentCount = 1;  // how many arguments Argument names
 };
 
 const std::vector<Command>& Commands() {
@@ -593,16 +793,28 @@ const std::vector<Command>& Commands() {
          "print the three feature reports of a layer's table, one line of\n"
          "130 hexadecimal digits each (factory table, or after --map)",
          false, RunReports},
-        {"apply", "FILE", "last", {"layer", "vid", "pid", "last", "no-record", "device"},
+        {"apply", "FILE", "last", {"layer", "vid", "pid", "last", "history", "no-record", "device"},
          "write a layer's table after the key-map FILE (or the one last\n"
-         "written, --last) into the keyboard, like \"Activate New Map\"",
+         "written, --last, or exactly the table of entry N of the history,\n"
+         "--history N) into the keyboard, like \"Activate New Map\"",
          true, RunApply},
         {"restore", "", "", {"vid", "pid", "no-record", "device"},
          "write the factory standard table, like \"Restore Standard Map\"", true, RunRestore},
-        {"last", "", "", {"layer", "vid", "pid", "device"},
+        {"last", "", "", {"layer", "vid", "pid", "device", "history"},
          "print the key-map file of the layer last written into the keyboard\n"
-         "from this computer (time and size on stderr)",
+         "from this computer (time and size on stderr), or of entry N of\n"
+         "the history (--history N)",
          true, RunLast},
+        {"history", "", "", {"layer", "vid", "pid", "device"},
+         "the writes into the keyboard from this computer, newest first: number,\n"
+         "local time, layer, outcome, source and how many keys differ from\n"
+         "the factory table (the last 200)",
+         true, RunHistory},
+        {"diff", "A B", "", {"layer", "vid", "pid", "device"},
+         "the keys whose meaning differs from A to B, per layer, one line each\n"
+         "(\"Caps: Caps -> Ctrl\"); A and B are key-map files, entries of the\n"
+         "history (@N) or factory. Exit 0 when the same, 1 when they differ",
+         true, RunDiff, 2},
         {"probe", "", "", {"device", "vid", "pid"},
          "exit 0 when --device names the interface that takes a keyboard's\n"
          "reports (as udev asks on each plug), 4 when not; writes nothing",
@@ -672,7 +884,8 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     const QCommandLineOption last(QStringLiteral("last"), QString());
     const QCommandLineOption no_record(QStringLiteral("no-record"), QString());
     const QCommandLineOption device(QStringLiteral("device"), QString(), QStringLiteral("DEVICE"));
-    parser.addOptions({help, version, layer, map, vid, pid, size, last, no_record, device});
+    const QCommandLineOption history(QStringLiteral("history"), QString(), QStringLiteral("N"));
+    parser.addOptions({help, version, layer, map, vid, pid, size, last, no_record, device, history});
     if (!parser.parse(arguments)) return UsageError(err, PathForMessage(ArgumentBytes(parser.errorText())));
     const QStringList positional = parser.positionalArguments();
     const auto is_command = [](const std::string& word) {
@@ -708,8 +921,8 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     for (qsizetype i = 1; i < positional.size(); ++i) options.Arguments.push_back(ArgumentBytes(positional[i]));
     options.Last = parser.isSet(last);
     options.NoRecord = parser.isSet(no_record);
-    const bool argument_replaced = !command->InsteadOfArgument.empty() && options.Last;
-    const std::size_t wanted = command->Argument.empty() || argument_replaced ? 0 : 1;
+    const bool argument_replaced = !command->InsteadOfArgument.empty() && (options.Last || parser.isSet(history));
+    const std::size_t wanted = command->Argument.empty() || argument_replaced ? 0 : command->ArgumentCount;
     if (options.Arguments.size() < wanted) {
         std::string problem = name + " needs " + std::string(command->Argument);
         if (!command->InsteadOfArgument.empty()) {
@@ -720,7 +933,10 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     }
     if (options.Arguments.size() > wanted) {
         std::string problem = name + ": unexpected argument " + QuoteForMessage(options.Arguments.back());
-        if (argument_replaced) problem += " (--last takes the place of the file)";
+        if (argument_replaced) {
+            problem += parser.isSet(history) ? " (--history takes the place of the file)"
+                                             : " (--last takes the place of the file)";
+        }
         return UsageError(err, problem);
     }
     for (const QString& option_name : parser.optionNames()) {
@@ -730,7 +946,7 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
         }
     }
     const QStringList given_options = parser.optionNames();
-    for (const QCommandLineOption* single : {&layer, &map, &vid, &pid, &size, &last, &no_record, &device}) {
+    for (const QCommandLineOption* single : {&layer, &map, &vid, &pid, &size, &last, &no_record, &device, &history}) {
         if (given_options.count(single->names().front()) > 1) {
             return UsageError(err, "--" + single->names().front().toStdString() + " is given more than once");
         }
@@ -747,6 +963,17 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
             return UsageError(err, "--layer takes std or fn, not " + QuoteForMessage(ArgumentBytes(value)));
         }
         options.FnLayer = value == QLatin1String("fn");
+        options.LayerGiven = true;
+    }
+    if (parser.isSet(history)) {
+        if (options.Last) return UsageError(err, "--last and --history name two different maps; give one");
+        const std::string value = ArgumentBytes(parser.value(history));
+        if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoll(value) == 0) {
+            return UsageError(err, "--history takes the number of an entry as quillo history shows it, not " +
+                                       QuoteForMessage(value));
+        }
+        options.History = std::stoll(value);
     }
     if (parser.isSet(map)) options.Map = ArgumentBytes(parser.value(map));
     if (parser.isSet(device)) {

@@ -679,9 +679,17 @@ std::optional<MetaFields> LastWrittenStore::PendingEntry(const LastWrittenKey& k
 }
 
 std::int64_t LastWrittenStore::NextEntryNumber(const LastWrittenKey& key) const {
-    const std::vector<std::int64_t> numbers = EntryNumbers(key);
-    std::int64_t last = numbers.empty() ? 0 : numbers.back();
-    if (const std::optional<MetaFields> head = HeadFields(MetaPath(key), key)) last = std::max(last, head->Entry);
+    // Numbered over both layers of the keyboard, in the order of the writes.
+    std::int64_t last = 0;
+    for (const bool fn : {false, true}) {
+        LastWrittenKey layer = key;
+        layer.FnLayer = fn;
+        const std::vector<std::int64_t> numbers = EntryNumbers(layer);
+        if (!numbers.empty()) last = std::max(last, numbers.back());
+        if (const std::optional<MetaFields> head = HeadFields(MetaPath(layer), layer)) {
+            last = std::max(last, head->Entry);
+        }
+    }
     return last + 1;
 }
 
@@ -727,7 +735,7 @@ std::optional<std::string> LastWrittenStore::Archive(const LastWrittenKey& key, 
 
 void LastWrittenStore::Prune(const LastWrittenKey& key) {
     struct Old {
-        std::int64_t Written;
+        std::int64_t Order;  // the entry's own number; 0 for a damaged one or one of an older Quillo
         std::int64_t Number;
         LastWrittenKey Key;
     };
@@ -741,12 +749,12 @@ void LastWrittenStore::Prune(const LastWrittenKey& key) {
     }
     if (entries.size() + heads <= MaxHistoryEntries) return;
     for (Old& entry : entries) {
-        // Damaged entries have no time and go first.
+        // Damaged entries and those from before the history go first.
         const std::optional<MetaFields> fields = HeadFields(EntryPath(entry.Key, entry.Number, true), entry.Key);
-        entry.Written = fields ? fields->Written : 0;
+        entry.Order = fields ? fields->Entry : 0;
     }
     std::sort(entries.begin(), entries.end(), [](const Old& a, const Old& b) {
-        return a.Written != b.Written ? a.Written < b.Written : a.Number < b.Number;
+        return a.Order != b.Order ? a.Order < b.Order : a.Number < b.Number;
     });
     const std::size_t extra = entries.size() + heads - MaxHistoryEntries;
     for (std::size_t i = 0; i < extra && i < entries.size(); ++i) {
@@ -769,7 +777,6 @@ WriteHistory LastWrittenStore::History(const LastWrittenKey& keyboard) const {
             LastWrittenKey Key;
             std::string Meta;
             std::string Map;
-            std::int64_t Number;
         };
         bool too_many = false;
         const std::vector<std::int64_t> numbers = EntryNumbers(key, &too_many);
@@ -779,14 +786,13 @@ WriteHistory LastWrittenStore::History(const LastWrittenKey& keyboard) const {
         }
         std::vector<Place> places;
         for (const std::int64_t number : numbers) {
-            places.push_back({key, EntryPath(key, number, true), EntryPath(key, number, false), number});
+            places.push_back({key, EntryPath(key, number, true), EntryPath(key, number, false)});
         }
-        const std::int64_t next = numbers.empty() ? 1 : numbers.back() + 1;
         if (MayHoldRecord(key)) {
-            places.push_back({key, MetaPath(key), MapPath(key), next});
+            places.push_back({key, MetaPath(key), MapPath(key)});
         } else if (keyboard.OnlyKeyboard && !keyboard.Keyboard.empty() && MayHoldRecord(IdsKey(key))) {
             // The ids' record, which the only keyboard inherits, is its first entry.
-            places.push_back({IdsKey(key), MetaPath(IdsKey(key)), MapPath(IdsKey(key)), next});
+            places.push_back({IdsKey(key), MetaPath(IdsKey(key)), MapPath(IdsKey(key))});
         }
         for (const Place& place : places) {
             MetaFields fields;
@@ -795,7 +801,7 @@ WriteHistory LastWrittenStore::History(const LastWrittenKey& keyboard) const {
             if (lookup.State != LastWrittenLookup::Kind::Found) continue;
             HistoryEntry entry;
             entry.FnLayer = fn;
-            entry.Number = fields.Entry > 0 ? fields.Entry : place.Number;
+            entry.Number = fields.Entry;
             entry.WrittenAt = fields.Written;
             entry.Outcome = fields.Outcome == "pending"     ? WriteOutcome::Interrupted
                             : fields.Outcome == "uncertain" ? WriteOutcome::Uncertain
@@ -811,10 +817,12 @@ WriteHistory LastWrittenStore::History(const LastWrittenKey& keyboard) const {
             history.Entries.push_back(std::move(entry));
         }
     }
+    // In the order of the writes; the records of an older Quillo, which
+    // have no number, came before all others.
     std::stable_sort(history.Entries.begin(), history.Entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
+        if (a.Number != b.Number) return a.Number > b.Number;
         if (a.WrittenAt != b.WrittenAt) return a.WrittenAt > b.WrittenAt;
-        if (a.FnLayer != b.FnLayer) return !a.FnLayer;
-        return a.Number > b.Number;
+        return a.FnLayer && !b.FnLayer;
     });
     return history;
 }

@@ -36,8 +36,9 @@
 // The history of writes is the same record, entry by entry. The two files
 // above are the newest entry of the layer; each write moves them, renamed
 // as they are, to history/STEM/NNNNNNNNNN.json and .meta.json (STEM the
-// files' name without .json, N the entry's number, ten digits) before its
-// own entry takes their place. An entry's meta file has, besides the fields
+// files' name without .json, N the entry's number, ten digits; the entries
+// of a keyboard are numbered over both layers in the order of the writes)
+// before its own entry takes their place. An entry's meta file has, besides the fields
 // above, "outcome" ("pending" from before the first report until the write
 // ends, then "certain" or "uncertain"; a pending entry whose write was cut
 // off stays pending, which the history shows as uncertain), "entry" (its
@@ -126,7 +127,9 @@ struct PendingWrite {
 // One entry of a keyboard's history, as listed.
 struct HistoryEntry {
     bool FnLayer = false;
-    std::int64_t Number = 0;  // the entry's number in its layer's history, from 1, never reused
+    // The entry's number among the keyboard's writes, from 1, in their order
+    // and never reused; 0 for a record of an older Quillo (before all others).
+    std::int64_t Number = 0;
     std::int64_t WrittenAt = 0;
     WriteOutcome Outcome = WriteOutcome::Certain;
     WriteSource Source = WriteSource::Command;

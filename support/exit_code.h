@@ -4,6 +4,7 @@
 enum ExitCode : int {
     ExitSuccess = 0,
     ExitNoDisplay = 1,      // the window or the picture renderer could not start
+    ExitDiffer = 1,         // diff: the two maps differ (as diff says it)
     ExitUsage = 2,          // unknown command or option, missing or extra argument, bad value
     ExitBadFile = 3,        // a key-map file refused, or a file that cannot be read or written
     ExitNoKeyboard = 4,     // no HID interface with the ids
