@@ -179,6 +179,129 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Fn 层</source>
+        <translation>Fn layer</translation>
+    </message>
+    <message>
+        <source>标准层</source>
+        <translation>Standard layer</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Complete</translation>
+    </message>
+    <message>
+        <source>中途失败</source>
+        <translation>Failed partway</translation>
+    </message>
+    <message>
+        <source>被中断</source>
+        <translation>Cut off</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>命令行</source>
+        <translation>Command line</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>写入历史</source>
+        <translation>History of Writes</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>层</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>改动的键</source>
+        <translation>Changed keys</translation>
+    </message>
+    <message>
+        <source>所选写入的布局图</source>
+        <translation>Picture of the selected write</translation>
+    </message>
+    <message>
+        <source>与这一层前一次写入相比(&amp;B)：</source>
+        <translation>Since this layer&apos;s write &amp;before:</translation>
+    </message>
+    <message>
+        <source>与出厂布局相比(&amp;F)：</source>
+        <translation>Since the &amp;factory map:</translation>
+    </message>
+    <message>
+        <source>在页面中打开(&amp;O)</source>
+        <translation>&amp;Open in Page</translation>
+    </message>
+    <message>
+        <source>再次写入(&amp;W)...</source>
+        <translation>&amp;Write Again...</translation>
+    </message>
+    <message>
+        <source>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</source>
+        <translation>Write %1, %2, %3, %4, %5, %6 changed keys</translation>
+    </message>
+    <message>
+        <source>本机没有写入这个键盘的记录。</source>
+        <translation>No write to this keyboard is recorded on this computer.</translation>
+    </message>
+    <message>
+        <source>本机写入这个键盘 %1 次，最新的在最前。</source>
+        <translation>This computer wrote this keyboard %1 times; the newest comes first.</translation>
+    </message>
+    <message>
+        <source>%1 条记录已忽略: %2</source>
+        <translation>%1 records ignored: %2</translation>
+    </message>
+    <message>
+        <source>没有改动</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>这一层之前没有写入记录</source>
+        <translation>No earlier write of this layer is recorded</translation>
+    </message>
+    <message>
+        <source>前一次写入的记录无法读取</source>
+        <translation>The record of the write before cannot be read</translation>
+    </message>
+    <message>
+        <source>与出厂布局相同</source>
+        <translation>Same as the factory map</translation>
+    </message>
+    <message>
+        <source>这次写入的布局无法显示。</source>
+        <translation>The map of this write cannot be shown.</translation>
+    </message>
+    <message>
+        <source>第 %1 次写入</source>
+        <translation>write %1</translation>
+    </message>
+</context>
+<context>
     <name>KeyNames</name>
     <message>
         <source>nothing</source>
@@ -674,6 +797,34 @@ Correct the file or choose another one.</translation>
     <message>
         <source>Restore Factory Fn Layer</source>
         <translation>Restore Factory Fn Layer</translation>
+    </message>
+    <message>
+        <source>&amp;History...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>Open Write %1 of the History</source>
+        <translation>Open Write %1 of the History</translation>
+    </message>
+    <message>
+        <source>这次写入的布局无法打开，页面没有改变。
+
+%1</source>
+        <translation>The map of this write could not be opened; the page is unchanged.
+
+%1</translation>
+    </message>
+    <message>
+        <source>已打开第 %1 次写入的布局：%2。</source>
+        <translation>Opened the map of write %1: %2.</translation>
+    </message>
+    <message>
+        <source>把第 %1 次写入（%2，%3）的布局再次写入键盘？</source>
+        <translation>Write the map of write %1 (%2, %3) into the keyboard again?</translation>
+    </message>
+    <message>
+        <source>再次写入</source>
+        <translation>Write Again</translation>
     </message>
 </context>
 <context>

@@ -179,6 +179,129 @@
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Fn 层</source>
+        <translation>Fn 层</translation>
+    </message>
+    <message>
+        <source>标准层</source>
+        <translation>标准层</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>中途失败</source>
+        <translation>中途失败</translation>
+    </message>
+    <message>
+        <source>被中断</source>
+        <translation>被中断</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>窗口</translation>
+    </message>
+    <message>
+        <source>命令行</source>
+        <translation>命令行</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1，%2</translation>
+    </message>
+    <message>
+        <source>写入历史</source>
+        <translation>写入历史</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>层</source>
+        <translation>层</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>改动的键</source>
+        <translation>改动的键</translation>
+    </message>
+    <message>
+        <source>所选写入的布局图</source>
+        <translation>所选写入的布局图</translation>
+    </message>
+    <message>
+        <source>与这一层前一次写入相比(&amp;B)：</source>
+        <translation>与这一层前一次写入相比(&amp;B)：</translation>
+    </message>
+    <message>
+        <source>与出厂布局相比(&amp;F)：</source>
+        <translation>与出厂布局相比(&amp;F)：</translation>
+    </message>
+    <message>
+        <source>在页面中打开(&amp;O)</source>
+        <translation>在页面中打开(&amp;O)</translation>
+    </message>
+    <message>
+        <source>再次写入(&amp;W)...</source>
+        <translation>再次写入(&amp;W)...</translation>
+    </message>
+    <message>
+        <source>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</source>
+        <translation>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</translation>
+    </message>
+    <message>
+        <source>本机没有写入这个键盘的记录。</source>
+        <translation>本机没有写入这个键盘的记录。</translation>
+    </message>
+    <message>
+        <source>本机写入这个键盘 %1 次，最新的在最前。</source>
+        <translation>本机写入这个键盘 %1 次，最新的在最前。</translation>
+    </message>
+    <message>
+        <source>%1 条记录已忽略: %2</source>
+        <translation>%1 条记录已忽略: %2</translation>
+    </message>
+    <message>
+        <source>没有改动</source>
+        <translation>没有改动</translation>
+    </message>
+    <message>
+        <source>这一层之前没有写入记录</source>
+        <translation>这一层之前没有写入记录</translation>
+    </message>
+    <message>
+        <source>前一次写入的记录无法读取</source>
+        <translation>前一次写入的记录无法读取</translation>
+    </message>
+    <message>
+        <source>与出厂布局相同</source>
+        <translation>与出厂布局相同</translation>
+    </message>
+    <message>
+        <source>这次写入的布局无法显示。</source>
+        <translation>这次写入的布局无法显示。</translation>
+    </message>
+    <message>
+        <source>第 %1 次写入</source>
+        <translation>第 %1 次写入</translation>
+    </message>
+</context>
+<context>
     <name>KeyNames</name>
     <message>
         <source>nothing</source>
@@ -674,6 +797,34 @@ Check the printer, or print to a PDF file, and try again.</translation>
     <message>
         <source>Restore Factory Fn Layer</source>
         <translation>Restore Factory Fn Layer</translation>
+    </message>
+    <message>
+        <source>&amp;History...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>Open Write %1 of the History</source>
+        <translation>Open Write %1 of the History</translation>
+    </message>
+    <message>
+        <source>这次写入的布局无法打开，页面没有改变。
+
+%1</source>
+        <translation>这次写入的布局无法打开，页面没有改变。
+
+%1</translation>
+    </message>
+    <message>
+        <source>已打开第 %1 次写入的布局：%2。</source>
+        <translation>已打开第 %1 次写入的布局：%2。</translation>
+    </message>
+    <message>
+        <source>把第 %1 次写入（%2，%3）的布局再次写入键盘？</source>
+        <translation>把第 %1 次写入（%2，%3）的布局再次写入键盘？</translation>
+    </message>
+    <message>
+        <source>再次写入</source>
+        <translation>再次写入</translation>
     </message>
 </context>
 <context>
