@@ -123,7 +123,9 @@ HistoryDialog::HistoryDialog(Actions actions, LayoutSize size, QWidget* parent)
     auto add_list = [&](const QString& caption) {
         auto* label = new QLabel(caption, this);
         auto* list = new QListWidget(this);
-        list->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QStringLiteral("：")));
+        QString name = QString(caption).remove(QLatin1Char('&'));
+        while (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A))) name.chop(1);
+        list->setAccessibleName(name);
         label->setBuddy(list);
         changes->addWidget(label);
         changes->addWidget(list);
