@@ -778,6 +778,13 @@ WriteHistory LastWrittenStore::History(const LastWrittenKey& keyboard) const {
             std::string Meta;
             std::string Map;
         };
+        for (const std::string& folder :
+             {(std::filesystem::path(*m_Folder) / HistorySubfolder).string(), HistoryFolder(key)}) {
+            if (std::optional<std::string> foreign = ForeignFolder(folder)) {
+                history.Ignored.push_back(*foreign + "; the entries there were not read");
+                break;
+            }
+        }
         bool too_many = false;
         const std::vector<std::int64_t> numbers = EntryNumbers(key, &too_many);
         if (too_many) {
@@ -840,8 +847,17 @@ std::optional<HistoryRecord> LastWrittenStore::ReadEntry(const LastWrittenKey& k
         reason = entry.MetaPath + ": is not an entry of this keyboard's history";
         return std::nullopt;
     }
-    if (m_Folder) {
-        if (std::optional<std::string> foreign = ForeignFolder(*m_Folder)) {
+    if (!m_Folder) {
+        reason = "no state folder: neither XDG_STATE_HOME nor HOME names an absolute path";
+        return std::nullopt;
+    }
+    std::vector<std::string> folders{*m_Folder};
+    if (entry.MetaPath != MetaPath(owner)) {
+        folders.push_back((std::filesystem::path(*m_Folder) / HistorySubfolder).string());
+        folders.push_back(HistoryFolder(key));
+    }
+    for (const std::string& folder : folders) {
+        if (std::optional<std::string> foreign = ForeignFolder(folder)) {
             reason = *foreign;
             return std::nullopt;
         }
