@@ -78,18 +78,21 @@ test-sanitize: deps
 	  DBUS_SESSION_BUS_ADDRESS=$${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/quillo-sanitizer-bus} \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE vm
 
-# The key-map loader, the reader of the record of writes and the reader of
-# HID report descriptors under libFuzzer (clang), FUZZ_TIME seconds each,
-# from their seed corpora.
+# The key-map loader, the reader of the record of writes, the reader of the
+# history of writes and the reader of HID report descriptors under libFuzzer
+# (clang), FUZZ_TIME seconds each, from their seed corpora.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLO_FUZZ=ON $(WERROR) \
 	  -DQUILLO_BUILD_GUI=OFF -DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_key_map fuzz_last_written fuzz_report_descriptor
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-last-written $(FUZZ_BUILD)/corpus-report-descriptor
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_key_map fuzz_last_written fuzz_write_history fuzz_report_descriptor
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-last-written $(FUZZ_BUILD)/corpus-write-history \
+	  $(FUZZ_BUILD)/corpus-report-descriptor
 	$(FUZZ_BUILD)/tests/fuzz/fuzz_key_map -max_total_time=$(FUZZ_TIME) -max_len=70000 -timeout=10 \
 	  -dict=tests/fuzz/key_map.dict $(FUZZ_BUILD)/corpus tests/fuzz/corpus
 	$(FUZZ_BUILD)/tests/fuzz/fuzz_last_written -max_total_time=$(FUZZ_TIME) -max_len=8192 -timeout=10 \
 	  -dict=tests/fuzz/last_written.dict $(FUZZ_BUILD)/corpus-last-written tests/fuzz/last_written_corpus
+	$(FUZZ_BUILD)/tests/fuzz/fuzz_write_history -max_total_time=$(FUZZ_TIME) -max_len=8192 -timeout=10 \
+	  -dict=tests/fuzz/write_history.dict $(FUZZ_BUILD)/corpus-write-history tests/fuzz/write_history_corpus
 	$(FUZZ_BUILD)/tests/fuzz/fuzz_report_descriptor -max_total_time=$(FUZZ_TIME) -max_len=4097 -timeout=10 \
 	  $(FUZZ_BUILD)/corpus-report-descriptor tests/fuzz/report_descriptor_corpus
 

@@ -65,9 +65,10 @@ constexpr std::string_view HelpHead =
 constexpr std::string_view HelpTail =
     "\n"
     "Options:\n"
-    "  --device DEVICE       the keyboard at DEVICE, for list, apply, restore, last, probe and\n"
-    "                        the window: a hidraw node (/dev/hidraw3) or a port path as list\n"
-    "                        prints it; apply and restore need it with several keyboards\n"
+    "  --device DEVICE       the keyboard at DEVICE, for list, apply, restore, last, history,\n"
+    "                        diff, probe and the window: a hidraw node (/dev/hidraw3) or a\n"
+    "                        port path as list prints it; apply and restore need it with\n"
+    "                        several keyboards\n"
     "  --layer std|fn        the layer of reports, apply and last (default std); history and\n"
     "                        diff: only that layer\n"
     "  --last                apply: the key map last written into the keyboard (see last)\n"

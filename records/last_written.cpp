@@ -425,7 +425,11 @@ std::vector<std::string> ChangedKeyLines(const KeyCodeTable& from, const KeyCode
 }
 
 int ChangedKeyCount(const KeyCodeTable& table, bool fn_layer) {
-    return static_cast<int>(ChangedKeyLines(fn_layer ? FactoryFnTable : FactoryStdTable, table, fn_layer).size());
+    // A line of ChangedKeyLines per slot that differs.
+    const KeyCodeTable& factory = fn_layer ? FactoryFnTable : FactoryStdTable;
+    int changed = 0;
+    for (std::size_t at = 0; at < table.size(); ++at) changed += table[at] != factory[at] ? 1 : 0;
+    return changed;
 }
 
 std::optional<KeyCodeTable> TableOfKeyMap(const KeyMap& map, bool fn_layer) {
@@ -1056,9 +1060,10 @@ std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey&
         const std::string meta_path = MetaPath(key);
         const std::string meta =
             MetaText(key, pending->Size, pending->Written, pending->Uncertain, map_text, false, &*pending);
-        if (WriteFileAtomically(meta_path, meta, LinkAtPath::Replace) != 0 && OverwriteInPlace(meta_path, meta) != 0) {
-            problem = meta_path + ": cannot be written: " + std::strerror(errno);
-        }
+        int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace);
+        // In place where the folder takes no new file, as a mark always was.
+        if (error != 0 && OverwriteInPlace(meta_path, meta) == 0) error = 0;
+        if (error != 0) problem = meta_path + ": cannot be written: " + std::strerror(error);
     } else {
         problem = Rewrite(key, false);
     }

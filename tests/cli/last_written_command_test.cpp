@@ -157,7 +157,11 @@ TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUn
     CommandRun run =
         RunQuillo(Args({"apply", other, "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::FeatureWrite, 2); });
     EXPECT_EQ(run.Exit, ExitReportRefused);
-    EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json")), kept);
+    // The partial write is the newest entry of the history, uncertain; the
+    // record stays the example's.
+    const std::string newest = Lines(RunQuillo(Args({"history", "--simulate"})).Out).front();
+    EXPECT_EQ(newest.rfind("  1  ", 0), 0u) << newest;
+    EXPECT_EQ(newest.find("  std  uncertain  command \"other.json\""), 21u) << newest;
     run = RunQuillo(Args({"last", "--simulate"}));
     EXPECT_EQ(run.Exit, ExitSuccess);
     EXPECT_EQ(run.Out, kept);
@@ -167,7 +171,10 @@ TEST_F(RecordCommand, FailedWritesRecordNothingNewAndAPartialOneMarksTheRecordUn
     // A partial restore of the same layer too; the Fn layer knows nothing of it.
     run = RunQuillo(Args({"restore", "--simulate"}), [](SimulatedKeyboard& k) { k.Fail(SimStep::GoneAfterWrites, 1); });
     EXPECT_EQ(run.Exit, ExitReportRefused);
-    EXPECT_EQ(ReadFile(Record("0c45-7908-simulated-usb-0:1-std.json")), kept);
+    run = RunQuillo(Args({"last", "--simulate"}));
+    EXPECT_EQ(run.Exit, ExitSuccess);
+    EXPECT_EQ(run.Out, kept);
+    EXPECT_NE(run.Err.find("A later write of this layer failed partway"), std::string::npos) << run.Err;
 
     // Writing it again after the failure clears the doubt.
     run = RunQuillo(Args({"apply", "--last", "--simulate"}));
