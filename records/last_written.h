@@ -38,12 +38,13 @@
 // as they are, to history/STEM/NNNNNNNNNN.json and .meta.json (STEM the
 // files' name without .json, N the entry's number, ten digits; the entries
 // of a keyboard are numbered over both layers in the order of the writes)
-// before its own entry takes their place. An entry's meta file has, besides the fields
-// above, "outcome" ("pending" from before the first report until the write
-// ends, then "certain" or "uncertain"; a pending entry whose write was cut
-// off stays pending, which the history shows as uncertain), "entry" (its
-// number), "table" (the 168 bytes sent, hex), "source" ("window" or
-// "command") and "file" (the key map's file name, when there was one).
+// before its own entry takes their place. An entry's meta file has, besides
+// the fields above, "outcome" ("pending" from before the first report until
+// the write ends, then "certain" or "uncertain"; a pending entry whose write
+// was cut off stays pending, which the history shows as interrupted),
+// "entry" (its number), "table" (the 168 bytes sent, hex), "source"
+// ("window" or "command") and "file" (the key map's file name, when there
+// was one).
 // "uncertain" keeps its older meaning: a later write failed partway.
 // A record without "outcome" (as earlier versions wrote them) is read as an
 // entry of the history like any other, its table rebuilt from its key map.
@@ -220,7 +221,10 @@ public:
 
     // After a complete write: replaces the record with map_text (a key-map
     // file of the layer written) and size. Answers why it could not be kept.
-    // A record of a newer format is left as it is.
+    // A record of a newer format is left as it is. The write's pending entry
+    // becomes certain; without one (no MarkUnfinished with a write before),
+    // the layer's newest entry moves into the history and this is a new one,
+    // its table that of map_text.
     std::optional<std::string> Record(const LastWrittenKey& key, std::string_view map_text, std::string_view size);
 
     // Before the first report of a write: the record stops counting as
@@ -251,7 +255,9 @@ public:
     std::vector<std::string> RecordedKeyboards(const LastWrittenKey& key) const;
 
     // After a partial write: the record stays, marked uncertain (and no longer
-    // unfinished). Nothing to mark without a record of version 1.
+    // unfinished). Nothing to mark without a record of version 1. The write's
+    // pending entry becomes uncertain, and the record is the newest certain
+    // entry before it; without a pending entry the record itself is marked.
     std::optional<std::string> MarkUncertain(const LastWrittenKey& key);
 
 private:
