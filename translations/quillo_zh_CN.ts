@@ -488,6 +488,10 @@ Fn 层。</translation>
         <source>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</source>
         <translation>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</translation>
     </message>
+    <message>
+        <source>一个问题还在等待回答，键盘没有写入。请先回答问题。</source>
+        <translation>一个问题还在等待回答，键盘没有写入。请先回答问题。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

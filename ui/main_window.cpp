@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QUndoGroup>
@@ -68,7 +69,9 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
       m_PrintSetup(print_setup),
       m_Records(std::make_unique<LastWrittenStore>(LastWrittenStore::FromEnvironment())) {
     for (LayoutSize size : SizesInCreationOrder()) {
-        auto* page = new LayoutPage(size, platform, prompter, m_Client);
+        // One prompter for the window and its pages: a question open on
+        // any of them holds off every write (LayoutPage::MayStartWrite).
+        auto* page = new LayoutPage(size, platform, &m_Prompt, m_Client);
         m_Pages[static_cast<std::size_t>(size)] = page;
         m_UndoGroup->addStack(&page->UndoStack());
         page->SetWriteRecords(m_Records.get());
@@ -92,7 +95,8 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // The pages write the keyboard the status line is about; the line of
     // what was last written speaks of it.
     connect(m_StatusLine, &KeyboardStatusLine::KeyboardsChanged, this, &MainWindow::FollowKeyboards);
-    connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this, [this] { OpenDialog(new AccessFixDialog(this)); });
+    connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this,
+            [this] { OpenDialog(new AccessFixDialog(this)); });
     m_Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
     ShowOnlyShownChildrenToScreenReaders(*m_Client);
 
@@ -247,8 +251,9 @@ void MainWindow::SetZoom(double zoom) {
 void MainWindow::ChooseZoom(double zoom) {
     SetZoom(zoom);
     if (!SaveZoom(m_Zoom)) {
-        Page(m_Shown).ShowNotice(tr("The zoom could not be kept for the next start: the settings file cannot be "
-                                    "written. Check that your configuration folder is writable."));
+        Page(m_Shown).ShowNotice(
+            tr("The zoom could not be kept for the next start: the settings file cannot be "
+               "written. Check that your configuration folder is writable."));
     }
 }
 
@@ -260,7 +265,8 @@ double MainWindow::ZoomFitting(const QRect& available, double wanted) const {
     static constexpr QSize FrameAllowance(16, 48);
     const MainWindowTemplate& frame = MainWindowLayout();
     const QSize pages = DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size();
-    const QSize chrome = FrameAllowance + layout()->totalMinimumSize() - ZoomRect(QRect(QPoint(), pages), m_Zoom).size();
+    const QSize chrome =
+        FrameAllowance + layout()->totalMinimumSize() - ZoomRect(QRect(QPoint(), pages), m_Zoom).size();
     return ZoomToFit(pages, chrome, available.size(), wanted);
 }
 
@@ -314,18 +320,25 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::reject() {
-    if (MayQuit()) QDialog::reject();
+    // The open question is answered first (a second Quit asks nothing more).
+    if (m_Prompt.Asking()) return;
+    AskToQuit([window = QPointer<MainWindow>(this)](bool quit) {
+        if (quit && !window.isNull()) window->QDialog::reject();
+    });
 }
 
-bool MainWindow::MayQuit() {
+void MainWindow::AskToQuit(std::function<void(bool)> answered) {
     QStringList unsafe;
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         if (Page(info.Size).HasUnsafeEdits()) unsafe << ToQString(info.Caption);
     }
-    if (unsafe.isEmpty()) return true;
+    if (unsafe.isEmpty()) {
+        answered(true);
+        return;
+    }
     const QString question = tr("%1 上的编辑既没有写入键盘，也没有保存到键盘布局文件，现在退出将丢失这些编辑。")
                                  .arg(unsafe.join(QStringLiteral(", ")));
-    return m_Prompt.Confirm(question.toStdString(), tr("退出").toStdString());
+    m_Prompt.Confirm(question.toStdString(), tr("退出").toStdString(), std::move(answered));
 }
 
 void MainWindow::ShowWarning(const QString& text) { m_Prompt.ShowMessage(text.toStdString(), PromptIcon::Warning); }
@@ -339,16 +352,18 @@ void MainWindow::OpenDialog(QDialog* dialog) {
     dialog->open();
 }
 
+// The file dialogs belong to the window: a path chosen arrives while the
+// window is still there.
 void MainWindow::SaveMap() {
-    if (const std::optional<QString> path = m_Chooser.ChooseSavePath(this)) {
-        if (SaveMapTo(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
-    }
+    m_Chooser.ChooseSavePath(this, [this](const QString& path) {
+        if (SaveMapTo(QFile::encodeName(path).toStdString())) m_Chooser.Succeeded(path);
+    });
 }
 
 void MainWindow::OpenMap() {
-    if (const std::optional<QString> path = m_Chooser.ChooseOpenPath(this)) {
-        if (OpenMapFrom(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
-    }
+    m_Chooser.ChooseOpenPath(this, [this](const QString& path) {
+        if (OpenMapFrom(QFile::encodeName(path).toStdString())) m_Chooser.Succeeded(path);
+    });
 }
 
 bool MainWindow::SaveMapTo(const std::string& path) {
@@ -471,9 +486,9 @@ SheetContent MainWindow::ShownSheet() const {
 }
 
 void MainWindow::ExportPicture() {
-    if (const std::optional<QString> path = m_Chooser.ChooseExportPath(this)) {
-        if (ExportPictureTo(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
-    }
+    m_Chooser.ChooseExportPath(this, [this](const QString& path) {
+        if (ExportPictureTo(QFile::encodeName(path).toStdString())) m_Chooser.Succeeded(path);
+    });
 }
 
 bool MainWindow::ExportPictureTo(const std::string& path) {
@@ -488,20 +503,29 @@ bool MainWindow::ExportPictureTo(const std::string& path) {
     return false;
 }
 
-bool MainWindow::PrintPicture() {
+void MainWindow::PrintPicture(std::function<void(bool)> done) {
+    if (!done) done = [](bool) {};
     std::string problem;
     SheetTools* tools = SheetModule::Tools(problem);
     if (tools == nullptr) {
         ShowWarning(tr("The key map was not printed.\n\n%1").arg(QString::fromStdString(problem)));
-        return false;
+        done(false);
+        return;
     }
-    switch (tools->Print(ShownSheet(), this, m_PrintSetup)) {
-    case PrintResult::Printed: Page(m_Shown).ShowNotice(tr("已打印：%1。").arg(LayersText(true, true))); return true;
-    case PrintResult::Cancelled: return false;
-    case PrintResult::Failed: break;
-    }
-    ShowWarning(
-        tr("The key map was not printed: the printer could not be started.\n\n"
-           "Check the printer, or print to a PDF file, and try again."));
-    return false;
+    // The sheet of the page shown when Print was chosen; the print dialog
+    // belongs to the window, so the result arrives while the window is there.
+    tools->Print(ShownSheet(), this, m_PrintSetup, [this, done = std::move(done)](PrintResult result) {
+        switch (result) {
+        case PrintResult::Printed:
+            Page(m_Shown).ShowNotice(tr("已打印：%1。").arg(LayersText(true, true)));
+            done(true);
+            return;
+        case PrintResult::Cancelled: done(false); return;
+        case PrintResult::Failed: break;
+        }
+        ShowWarning(
+            tr("The key map was not printed: the printer could not be started.\n\n"
+               "Check the printer, or print to a PDF file, and try again."));
+        done(false);
+    });
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,8 @@ public:
 
     // File menu: the edits of both layers of the page shown, to and from a
     // key-map file. Failures are told in a message box; a file that cannot
-    // be loaded leaves the page as it was.
+    // be loaded leaves the page as it was. SaveMap and OpenMap open the file
+    // dialog and return; the file is read or written once one is chosen.
     void SaveMap();
     void OpenMap();
     bool SaveMapTo(const std::string& path);
@@ -69,10 +71,12 @@ public:
 
     // File menu: a picture of both layers of the page shown, as a file
     // (PNG, SVG or PDF by the name's ending, written whole or not at all) or
-    // on paper. Failures are told in a message box.
+    // on paper. Failures are told in a message box. ExportPicture and
+    // PrintPicture open their dialog and return; done gets whether the
+    // sheet was printed, once the print dialog was answered.
     void ExportPicture();
     bool ExportPictureTo(const std::string& path);
-    bool PrintPicture();
+    void PrintPicture(std::function<void(bool)> done = {});
     // The picture of the page shown, dated today.
     SheetContent ShownSheet() const;
 
@@ -99,7 +103,9 @@ public slots:
     // Every way of quitting ends here (File > Quit, Ctrl+Q, Escape, closing
     // the window). While a page holds edits that were neither written into
     // the keyboard nor saved (LayoutPage::HasUnsafeEdits), a question box
-    // asks first; Cancel keeps the window and every edit.
+    // asks first; Cancel keeps the window and every edit. The window closes
+    // once the question is answered; while any question is open, nothing
+    // more is asked.
     void reject() override;
 
 protected:
@@ -125,8 +131,9 @@ private:
     void OpenDialog(QDialog* dialog);
     // A warning box (title "Quillo") with the text, in the window's language.
     void ShowWarning(const QString& text);
-    // Asks whether to quit when that would lose edits; true: go ahead.
-    bool MayQuit();
+    // Asks whether to quit when that would lose edits; answered(true): go
+    // ahead (at once when nothing would be lost).
+    void AskToQuit(std::function<void(bool)> answered);
     // The menus and the window-wide shortcuts of their actions.
     QMenuBar* MakeMenuBar();
 
