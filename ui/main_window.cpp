@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -34,6 +36,8 @@
 #include "ui/page_builder.h"
 #include "ui/program_resources.h"
 #include "ui/qt_values.h"
+#include "ui/recent_maps.h"
+#include "ui/settings_file.h"
 #include "ui/sheet/sheet_content.h"
 #include "ui/sheet/sheet_export.h"
 #include "ui/sheet/sheet_module.h"
@@ -67,7 +71,8 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
       m_OwnChooser(chooser ? nullptr : std::make_unique<DialogMapFileChooser>()),
       m_Chooser(chooser ? *chooser : *m_OwnChooser),
       m_PrintSetup(print_setup),
-      m_Records(std::make_unique<LastWrittenStore>(LastWrittenStore::FromEnvironment())) {
+      m_Records(std::make_unique<LastWrittenStore>(LastWrittenStore::FromEnvironment())),
+      m_Recent(std::make_unique<RecentMaps>(SettingsFilePath())) {
     for (LayoutSize size : SizesInCreationOrder()) {
         // One prompter for the window and its pages: a question open on
         // any of them holds off every write (LayoutPage::MayStartWrite).
@@ -171,6 +176,10 @@ QMenuBar* MainWindow::MakeMenuBar() {
     QMenu* file = menu_bar->addMenu(tr("&File"));
     QAction* open = file->addAction(tr("&Open Map..."), this, &MainWindow::OpenMap);
     open->setShortcut(QKeySequence::Open);
+    // Read again whenever it opens: another Quillo may have opened a map since.
+    m_RecentMenu = file->addMenu(tr("Open &Recent"));
+    connect(m_RecentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+    FillRecentMenu();
     file->addAction(tr("Open &Last Written Map"), this, &MainWindow::OpenLastWrittenMap);
     QAction* save = file->addAction(tr("&Save Map..."), this, &MainWindow::SaveMap);
     save->setShortcut(QKeySequence::Save);
@@ -373,7 +382,7 @@ bool MainWindow::SaveMapTo(const std::string& path) {
         MarkMapFile(path);
         page.MarkSafe(Layer::Std);
         page.MarkSafe(Layer::Fn);
-        page.ShowNotice(tr("已保存 %1：%2。").arg(FileNameOf(path), LayersText(true, true)));
+        page.ShowNotice(tr("已保存 %1：%2。").arg(FileNameOf(path), LayersText(true, true)) + KeepRecent(path));
         return true;
     }
     // The reason is the key-map file's own (English, shared with the command line).
@@ -390,12 +399,92 @@ bool MainWindow::OpenMapFrom(const std::string& path) {
         // What a file holds is as safe as the file.
         page.MarkSafe(Layer::Std);
         page.MarkSafe(Layer::Fn);
-        page.ShowNotice(tr("已打开 %1：%2。").arg(FileNameOf(path), LayersText(true, true)));
+        page.ShowNotice(tr("已打开 %1：%2。").arg(FileNameOf(path), LayersText(true, true)) + KeepRecent(path));
         return true;
     }
     ShowWarning(tr("键盘布局没有打开，页面上的按键没有改变。\n\n%1\n\n请修改文件或选择其他文件。")
                     .arg(QString::fromStdString(error->Message())));
     return false;
+}
+
+namespace {
+
+// A recent map as its menu item reads: "&3 office.json (~/maps)", the
+// tenth "1&0 ...", a "&" in a name shown as itself.
+QString RecentItemText(std::size_t number, const std::string& path) {
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    const QFileInfo file(shown);
+    QString folder = QDir::toNativeSeparators(file.absolutePath());
+    const QString home = QDir::homePath();
+    if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+        folder = QLatin1Char('~') + folder.mid(home.size());
+    // Long folders keep their end, where the folders differ.
+    constexpr qsizetype LongestFolder = 48;
+    if (folder.size() > LongestFolder) folder = QStringLiteral("…") + folder.right(LongestFolder - 1);
+    const QString mnemonic = number < 10 ? QStringLiteral("&%1").arg(number) : QStringLiteral("1&0");
+    QString name = file.fileName();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("%1 %2 (%3)").arg(mnemonic, name, folder);
+}
+
+}  // namespace
+
+void MainWindow::FillRecentMenu() {
+    // Taken out now, deleted later: the item whose choice changed the list
+    // may still be delivering it.
+    for (QAction* old : m_RecentMenu->actions()) {
+        m_RecentMenu->removeAction(old);
+        old->deleteLater();
+    }
+    const std::vector<std::string> paths = m_Recent->Paths();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string path = paths[i];
+        QAction* item = m_RecentMenu->addAction(RecentItemText(i + 1, path));
+        const QString full = QFile::decodeName(QByteArray::fromStdString(path));
+        item->setStatusTip(full);
+        item->setToolTip(full);
+        connect(item, &QAction::triggered, this, [this, path] { OpenRecentMap(path); });
+    }
+    if (paths.empty()) m_RecentMenu->addAction(tr("No recent maps"))->setEnabled(false);
+    m_RecentMenu->addSeparator();
+    QAction* clear = m_RecentMenu->addAction(tr("&Clear the List"), this, [this] {
+        if (!m_Recent->Clear()) Page(m_Shown).ShowNotice(RecentNotKeptText());
+        FillRecentMenu();
+    });
+    clear->setEnabled(!paths.empty());
+}
+
+QString MainWindow::RecentNotKeptText() {
+    return tr("最近打开的列表没有更新：设置文件无法写入。请检查配置文件夹是否可写。");
+}
+
+QString MainWindow::KeepRecent(const std::string& path) {
+    const bool kept = m_Recent->Add(path);
+    FillRecentMenu();
+    return kept ? QString() : QLatin1Char(' ') + RecentNotKeptText();
+}
+
+bool MainWindow::OpenRecentMap(const std::string& path) {
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        // Gone for good as far as the list is concerned; the page keeps its edits.
+        const bool kept = m_Recent->Remove(path);
+        FillRecentMenu();
+        ShowWarning(
+            tr("键盘布局没有打开：文件 %1 已不存在（被移动、改名或删除），已从最近打开的列表中移除。页面上的按键没有改变。\n\n"
+               "请用 File > Open Map... 找到它现在的位置。")
+                .arg(shown) +
+            (kept ? QString() : QStringLiteral("\n\n") + RecentNotKeptText()));
+        return false;
+    }
+    // Anything else (unreadable, not a key map, keys this size hides) is
+    // Open Map's own refusal, and the file stays listed.
+    if (!OpenMapFrom(path)) return false;
+    m_Chooser.Succeeded(shown);
+    return true;
 }
 
 std::array<LastWrittenLookup, 2> MainWindow::ReadLastWritten() {

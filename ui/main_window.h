@@ -12,6 +12,7 @@
 #include "ui/layout_page.h"
 
 class QKeyEvent;
+class QMenu;
 class QMenuBar;
 class QRadioButton;
 class QUndoGroup;
@@ -23,6 +24,7 @@ class MapFileChooser;
 class KeyboardStatusLine;
 class PrintSetup;
 class LastWrittenStore;
+class RecentMaps;
 struct LastWrittenLookup;
 struct SheetContent;
 
@@ -53,6 +55,13 @@ public:
     void OpenMap();
     bool SaveMapTo(const std::string& path);
     bool OpenMapFrom(const std::string& path);
+    // File > Open Recent: the last RecentMaps::Limit key-map files opened
+    // or saved (in the settings, so kept across starts), newest first, and
+    // "Clear the List". An item opens its file as OpenMapFrom does; a file
+    // that is gone is said so and leaves the list.
+    bool OpenRecentMap(const std::string& path);
+    QMenu* RecentMenu() const { return m_RecentMenu; }
+    RecentMaps& Recent() { return *m_Recent; }
     // File menu: both layers as they were last written into the keyboard
     // from this computer (records/last_written.h), into the page shown, as
     // one undo step. A layer without a usable record keeps the page's edits;
@@ -136,6 +145,12 @@ private:
     void AskToQuit(std::function<void(bool)> answered);
     // The menus and the window-wide shortcuts of their actions.
     QMenuBar* MakeMenuBar();
+    // The items of File > Open Recent, from the list as the settings hold it.
+    void FillRecentMenu();
+    // path to the front of the recent maps; what the hint line adds when the
+    // list could not be kept.
+    QString KeepRecent(const std::string& path);
+    static QString RecentNotKeptText();
 
     QWidget* m_Client;
     // Indexed by LayoutSize; made in the order 108, 120, 98, 87, 61 and
@@ -152,6 +167,8 @@ private:
     LayoutSize m_Shown = LayoutSize::Key120;
     KeyboardStatusLine* m_StatusLine = nullptr;
     std::unique_ptr<LastWrittenStore> m_Records;
+    std::unique_ptr<RecentMaps> m_Recent;
+    QMenu* m_RecentMenu = nullptr;
     bool m_LastWrittenShown = false;
     double m_Zoom = 1.0;
 };
