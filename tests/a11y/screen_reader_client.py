@@ -80,17 +80,23 @@ def dialogs(app):
 
 
 def menu_items(app):
-    """(menu, item) for every item of every menu of the menu bar, separators left out."""
+    """(menu, item) for every item of every menu of the menu bar and of their
+    submenus (the submenu's name for menu), separators left out."""
     import pyatspi
     bar = wait_for("the menu bar", lambda: find_role(app, pyatspi.ROLE_MENU_BAR))
     items = []
-    for m in range(bar.childCount):
-        menu = bar.getChildAtIndex(m)
+
+    def of(menu):
         popup = menu.getChildAtIndex(0)
         for i in range(popup.childCount):
             item = popup.getChildAtIndex(i)
-            if item.getRole() == pyatspi.ROLE_MENU_ITEM:
+            if item.childCount > 0 and item.getChildAtIndex(0).getRole() == pyatspi.ROLE_POPUP_MENU:
+                of(item)
+            elif item.getRole() == pyatspi.ROLE_MENU_ITEM:
                 items.append((menu.name, item))
+
+    for m in range(bar.childCount):
+        of(bar.getChildAtIndex(m))
     return items
 
 
@@ -156,10 +162,17 @@ def every_menu_item(app, program, scratch):
     def button(name):
         return lambda window, what: press_in(window, name, what)
 
-    # (menu, item, the dialog it opens or None, how the dialog is answered)
+    # (menu, item, the dialog it opens or None, how the dialog is answered
+    # or, without one, what is checked after)
     steps = [
         ("File", "Save Map...", "Save Map", file_dialog(saved, "Save")),
         ("File", "Open Map...", "Open Map", file_dialog(saved, "Open")),
+        # The map just saved and opened is the first recent map (the home
+        # folder is the scratch folder).
+        ("Open Recent", "1 saved.json (~)", None, None),
+        ("Open Recent", "Clear the List", None,
+         lambda: wait_for("the recent list to be empty",
+                          lambda: ("Open Recent", "No recent maps") in [(m, i.name) for m, i in menu_items(app)])),
         ("File", "Open Last Written Map", None, None),
         ("File", "Export Picture...", "Export Picture", file_dialog(picture, "Save")),
         ("File", "Print...", "Print Key Map", print_dialog),
@@ -175,7 +188,10 @@ def every_menu_item(app, program, scratch):
     ]
     covered = {(menu, item.split(" ")[0] if item in ("Undo", "Redo") else item) for menu, item, _, _ in steps}
     covered.add(("File", "Quit"))
+    import pyatspi
     for menu, item in menu_items(app):
+        if not item.getState().contains(pyatspi.STATE_ENABLED):
+            continue  # "No recent maps", Undo with nothing to undo
         name = item.name.split(" ")[0] if item.name.split(" ")[0] in ("Undo", "Redo") else item.name
         if (menu, name) not in covered:
             fail("the menu item %s > %s is not tried here: add it to the steps" % (menu, item.name))
@@ -188,6 +204,8 @@ def every_menu_item(app, program, scratch):
         seconds = do_action(menu_item(app, menu, name), "press", what)
         figures.append("%s %.3f s" % (what, seconds))
         if title is None:
+            if answer is not None:
+                answer()
             continue
         window = wait_for('the window "%s" after %s' % (title, what),
                           lambda: next((w for w in dialogs(app) if w.name == title), None))
