@@ -227,6 +227,32 @@ def every_menu_item(app, program, scratch):
     esc = wait_for('the lower key "Esc"', lambda: find(app, "Esc", "Key After Remap"))
     press(esc)
     wait_for('the lower "Esc" to be named "Esc, now Tab"', lambda: esc.name == "Esc, now Tab")
+    # A record that cannot be marked asks before the write. While that
+    # question is open, a second Activate (an action the box's modality does
+    # not hold off) writes nothing and asks nothing; Cancel writes nothing.
+    log_path = os.path.join(scratch, "tables.log")
+    tables_before = len(read_tables(log_path))
+    state = os.path.join(scratch, "state", "quillo")
+    for name in os.listdir(state):
+        if name.endswith("-std.meta.json"):
+            os.remove(os.path.join(state, name))
+            os.mkdir(os.path.join(state, name))
+            open(os.path.join(state, name, "inside"), "w").close()
+    activate = find(app, "Activate New Map", role=pyatspi.ROLE_PUSH_BUTTON)
+    press(activate)
+    question = wait_for("the question before a write", lambda: next(
+        (w for w in dialogs(app) if w.name == "Quillo"), None))
+    do_action(activate, "press", "Activate New Map with the question open")
+    wait_for("the line to say the question waits", lambda: find(
+        app, "A question is waiting for its answer; nothing was written to the keyboard. Answer the question first."))
+    if len(dialogs(app)) != 1:
+        fail("a second Activate opened another window: %s" % [w.name for w in dialogs(app)])
+    press_in(question, "Cancel", "the question before a write")
+    wait_for("the question to close", lambda: not dialogs(app))
+    if len(read_tables(log_path)) != tables_before:
+        fail("a table was written while the question was open or after Cancel")
+    figures.append("Activate with the question open: nothing written")
+
     for answer, ends in (("Cancel", False), ("Quit", True)):
         seconds = do_action(menu_item(app, "File", "Quit"), "press", "File > Quit")
         figures.append("File > Quit (then %s) %.3f s" % (answer, seconds))
