@@ -227,6 +227,13 @@ TEST(RecentMaps, OnlyUsableEntriesOfTheSettingsAreOffered) {
     ASSERT_TRUE(recent.Add("/caf\xC3\xA9\xFF.json"));
     EXPECT_EQ(recent.Paths()[0], "/caf\xC3\xA9\xFF.json");
     EXPECT_EQ(recent.Paths()[1], "/a.json");
+    // What the settings file's own syntax uses comes back as it went in.
+    for (const std::string& odd : {std::string("/maps/ a, b; \"c\" = d\\ .json "), std::string("/%41%.json"),
+                                   std::string("/[File]\nRecentMaps=x")}) {
+        SCOPED_TRACE(odd);
+        ASSERT_TRUE(recent.Add(odd));
+        EXPECT_EQ(RecentMaps(settings_path).Paths()[0], odd);
+    }
 }
 
 // A settings file that cannot be written is said on the hint line; the map
