@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -147,7 +148,10 @@ HistoryDialog::HistoryDialog(Actions actions, LayoutSize size, QWidget* parent)
     });
     connect(m_Write, &QPushButton::clicked, this, [this] {
         const HistoryRecord* record = RecordAt(m_List->currentIndex().row());
-        if (record != nullptr && m_Actions.WriteAgain(*record)) Reload();
+        if (record == nullptr) return;
+        m_Actions.WriteAgain(*record, [dialog = QPointer<HistoryDialog>(this)] {
+            if (!dialog.isNull()) dialog->Reload();
+        });
     });
     resize(900, 560);
     Reload();

@@ -32,8 +32,9 @@ public:
         std::function<WriteHistory()> List;
         std::function<std::optional<HistoryRecord>(const HistoryEntry&, std::string& reason)> Read;
         std::function<void(const HistoryRecord&)> OpenInPage;
-        // Asks first; true when the table was written (the list is read again).
-        std::function<bool(const HistoryRecord&)> WriteAgain;
+        // Asks first, then writes; written runs once a write was made (the
+        // list is read again then).
+        std::function<void(const HistoryRecord&, std::function<void()> written)> WriteAgain;
     };
 
     // size: the page the pictures are drawn on when an entry names none.

@@ -98,8 +98,9 @@ public:
                                                const QString& step_text = {});
     // Writes an entry of the history again: exactly its table, into its
     // layer, recorded as a new entry; the page keeps its edits. Says how it
-    // went as Activate does; true when the whole table went in.
-    bool WriteAgain(const HistoryRecord& record);
+    // went as Activate does; written gets whether the whole table went in
+    // (nothing is written, and written not called, while a question is open).
+    void WriteAgain(const HistoryRecord& record, std::function<void(bool)> written);
 
     // Where the page records what it writes into the keyboard; nullptr: nowhere.
     void SetWriteRecords(LastWrittenStore* records) { m_Records = records; }
@@ -173,9 +174,17 @@ private:
     std::optional<KeyMapError> RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const;
     // Where the page records what it writes.
     WriteRecordPlace RecordPlace() const;
-    // Runs write at the page's record place; when the old record cannot be
-    // marked, asks whether to write anyway and runs it again if so.
-    WriteResult WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write);
+    // Runs request at the page's record place; when the old record cannot be
+    // marked, asks whether to write anyway and writes again if so. finish
+    // gets the outcome: at once, or once the question was answered (never
+    // when the page went first). file: the key map's file name for the
+    // history, when there is one.
+    void WriteAskingAboutRecord(WriteRequest request, std::function<void(const WriteResult&)> finish,
+                                std::string file = {});
+    // While a question is open, a second command must not write: a screen
+    // reader's action reaches a button the box's modality holds off. Says
+    // so on the hint line; true when the command may go ahead.
+    bool MayStartWrite();
     // The outcome's message box.
     void ShowOutcome(UploadOutcome outcome);
     void ShowActivated(Layer layer);

@@ -6,6 +6,7 @@
 class ModuleSheetTools : public SheetTools {
 public:
     QByteArray Render(const SheetContent& content, SheetFormat format) override;
-    PrintResult Print(const SheetContent& content, QWidget* owner, PrintSetup* setup) override;
+    void Print(const SheetContent& content, QWidget* owner, PrintSetup* setup,
+               std::function<void(PrintResult)> done) override;
     void Paint(const SheetContent& content, QPainter& painter, const QRectF& area) override;
 };
