@@ -98,7 +98,7 @@ constexpr std::string_view HelpTail =
     "  6  the keyboard could not be opened for writing for another reason, or another Quillo\n"
     "     was writing to it and did not finish within a second (nothing was written)\n"
     "  7  the keyboard refused a report; it may hold part of the table\n"
-    "  8  the output or the log could not be written\n";
+    "  8  the output or the log could not be written, or the --simulate log not opened\n";
 
 // Where the descriptions of the command list begin.
 constexpr std::size_t HelpColumn = 24;

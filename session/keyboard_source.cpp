@@ -18,9 +18,11 @@ std::optional<int> KeyboardSource::Open(const ErrorStream& err) {
         return std::nullopt;
     }
     if (m_Choice.SimulateLog) {
+        // A log that cannot be opened is a log that cannot be written, as
+        // one that fails later is; nothing has been sent yet.
         if (std::optional<std::string> problem = TableLog::CheckPath(*m_Choice.SimulateLog)) {
             err() << "quillo: " << *problem << '\n';
-            return ExitBadFile;
+            return ExitOutputFailed;
         }
         m_Log = std::make_unique<TableLog>(*m_Choice.SimulateLog);
     } else {
