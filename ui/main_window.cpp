@@ -317,11 +317,16 @@ void MainWindow::reject() {
     if (MayQuit()) QDialog::reject();
 }
 
-bool MainWindow::MayQuit() {
+QStringList MainWindow::UnsafeEditSizes() {
     QStringList unsafe;
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         if (Page(info.Size).HasUnsafeEdits()) unsafe << ToQString(info.Caption);
     }
+    return unsafe;
+}
+
+bool MainWindow::MayQuit() {
+    const QStringList unsafe = UnsafeEditSizes();
     if (unsafe.isEmpty()) return true;
     const QString question = tr("%1 上的编辑既没有写入键盘，也没有保存到键盘布局文件，现在退出将丢失这些编辑。")
                                  .arg(unsafe.join(QStringLiteral(", ")));
