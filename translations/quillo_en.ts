@@ -612,6 +612,10 @@ Fn layer.</translation>
         <source>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</source>
         <translation>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</translation>
     </message>
+    <message>
+        <source>回车键不会写入键盘：请单击“%1”，或在它有焦点时按空格键。</source>
+        <translation>Return does not write to the keyboard: click &quot;%1&quot;, or press Space while it has the focus.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -612,6 +612,10 @@ Fn 层。</translation>
         <source>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</source>
         <translation>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</translation>
     </message>
+    <message>
+        <source>回车键不会写入键盘：请单击“%1”，或在它有焦点时按空格键。</source>
+        <translation>回车键不会写入键盘：请单击“%1”，或在它有焦点时按空格键。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
