@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -247,6 +248,8 @@ void LayoutPage::ConnectPageControls() {
     };
     on_click(PageControl::ActivateNewMap, [this] { ActivateNewMap(); });
     on_click(PageControl::RestoreStandardMap, [this] { RestoreStandardMap(); });
+    for (PageControl command : {PageControl::ActivateNewMap, PageControl::RestoreStandardMap})
+        m_Widgets.Button(command)->installEventFilter(this);
     // The radios are followed whichever way they are checked: a click, the
     // arrow keys, or a screen reader's toggle.
     for (const auto& [control, layer] :
@@ -556,6 +559,20 @@ void LayoutPage::ShowNotice(const QString& text) {
     m_Notice = text;
     m_Widgets.HintLine->setText(text);
     m_NoticeTimer->start();
+}
+
+bool LayoutPage::eventFilter(QObject* watched, QEvent* event) {
+    // Observed, never taken: the button and the window see the key as before.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button != nullptr && !key->isAutoRepeat() &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ShowNotice(tr("回车键不会写入键盘：请单击“%1”，或在它有焦点时按空格键。")
+                           .arg(button->text().remove(QLatin1Char('&'))));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LayoutPage::EndNotice() {

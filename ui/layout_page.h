@@ -157,6 +157,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Return or Enter on a focused command button writes nothing (a stray
+    // one must not write the keyboard); the hint line says what does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class IdEdit;

@@ -338,11 +338,16 @@ void MainWindow::reject() {
     });
 }
 
-void MainWindow::AskToQuit(std::function<void(bool)> answered) {
+QStringList MainWindow::UnsafeEditSizes() {
     QStringList unsafe;
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         if (Page(info.Size).HasUnsafeEdits()) unsafe << ToQString(info.Caption);
     }
+    return unsafe;
+}
+
+void MainWindow::AskToQuit(std::function<void(bool)> answered) {
+    const QStringList unsafe = UnsafeEditSizes();
     if (unsafe.isEmpty()) {
         answered(true);
         return;

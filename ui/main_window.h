@@ -110,6 +110,11 @@ public:
     // The largest zoom, not above wanted, at which the window fits available.
     double ZoomFitting(const QRect& available, double wanted) const;
 
+    // The sizes ("87Key") whose pages hold edits that were neither written
+    // into the keyboard nor saved (LayoutPage::HasUnsafeEdits), in the
+    // order of the size radios.
+    QStringList UnsafeEditSizes();
+
 public slots:
     // Every way of quitting ends here (File > Quit, Ctrl+Q, Escape, closing
     // the window). While a page holds edits that were neither written into
