@@ -109,7 +109,10 @@ TEST(RecentMaps, OpenedAndSavedFilesAreListedNewestFirstTenAtMostAndKeptAcrossSt
         {"the eleventh pushes the oldest out",
          [](RecentFixture& f) {
              for (int i = 1; i <= 11; ++i) {
-                 ASSERT_TRUE(f.Window.Window->SaveMapTo(f.Folder.File("m" + std::to_string(i) + ".json")));
+                 // Built with append: GCC 12 at -O3 warns falsely (-Wrestrict) on "m" + std::string.
+                 std::string name = "m";
+                 name.append(std::to_string(i)).append(".json");
+                 ASSERT_TRUE(f.Window.Window->SaveMapTo(f.Folder.File(name)));
              }
          },
          {"m11.json", "m10.json", "m9.json", "m8.json", "m7.json", "m6.json", "m5.json", "m4.json", "m3.json",
