@@ -79,8 +79,10 @@ public:
     virtual HidError SetFeatureReport(HidHandle handle, std::span<const std::uint8_t> report) = 0;
     virtual void Close(HidHandle handle) = 0;
 
-    // Paces the keyboard between reports.
-    virtual void Pause(std::chrono::milliseconds duration) = 0;
+    // Paces the keyboard between reports: returns once duration has passed
+    // since the steady-clock time since, at once when it already has, so
+    // that work done in between shortens the wait rather than adding to it.
+    virtual void Pause(std::chrono::steady_clock::time_point since, std::chrono::milliseconds duration) = 0;
     // Whether this user could open the path for writing, without opening it;
     // Code 0 when yes, EACCES when a permission is missing.
     virtual HidError ProbeWriteAccess(const std::string& path) = 0;

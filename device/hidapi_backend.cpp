@@ -222,7 +222,9 @@ void HidapiPlatform::Close(HidHandle handle) {
     m_Devices.erase(found);
 }
 
-void HidapiPlatform::Pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void HidapiPlatform::Pause(std::chrono::steady_clock::time_point since, std::chrono::milliseconds duration) {
+    std::this_thread::sleep_until(since + duration);
+}
 
 HidError HidapiPlatform::ProbeWriteAccess(const std::string& path) {
     // hid_open_path opens read-write, so both rights are needed.

@@ -31,7 +31,7 @@ public:
     HidResult<HidIds> ReadIds(HidHandle handle) override;
     HidError SetFeatureReport(HidHandle handle, std::span<const std::uint8_t> report) override;
     void Close(HidHandle handle) override;
-    void Pause(std::chrono::milliseconds duration) override;
+    void Pause(std::chrono::steady_clock::time_point since, std::chrono::milliseconds duration) override;
     HidError ProbeWriteAccess(const std::string& path) override;
     int ChangeDescriptor() override;
     std::vector<HidChange> TakeChanges() override;

@@ -2,7 +2,8 @@
 
 #include <cerrno>
 
-SendResult SendKeyCodeTable(HidPlatform& platform, HidHandle write_handle, const KeyCodeTable& table) {
+SendResult SendKeyCodeTable(HidPlatform& platform, HidHandle write_handle, const KeyCodeTable& table,
+                            const std::function<void(const SendResult&)>& during_last_pause) {
     SendResult result;
     for (int chunk = 0; chunk < ChunkCount; ++chunk) {
         const RemapReport report = BuildRemapReport(table, chunk);
@@ -19,7 +20,9 @@ SendResult SendKeyCodeTable(HidPlatform& platform, HidHandle write_handle, const
             }
             ++result.FailedWrites;
         }
-        platform.Pause(ReportPause);
+        const auto sent = std::chrono::steady_clock::now();
+        if (chunk == ChunkCount - 1 && during_last_pause) during_last_pause(result);
+        platform.Pause(sent, ReportPause);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "device/hid_platform.h"
 #include "device/remap_report.h"
@@ -21,4 +22,9 @@ struct SendResult {
 // 1, 2, pausing after each (the third included). A failed write does not stop
 // the next one. A None handle gives three failed writes (EBADF) without
 // reaching the platform; the pauses still happen.
-SendResult SendKeyCodeTable(HidPlatform& platform, HidHandle write_handle, const KeyCodeTable& table);
+// during_last_pause runs right after the third report with what the three
+// did; the keyboard's pause after it ends no sooner than ReportPause after
+// that report, however long the work takes, and no later than the work's
+// end when it takes longer.
+SendResult SendKeyCodeTable(HidPlatform& platform, HidHandle write_handle, const KeyCodeTable& table,
+                            const std::function<void(const SendResult&)>& during_last_pause = {});

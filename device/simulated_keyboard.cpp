@@ -225,10 +225,10 @@ void SimulatedKeyboard::Close(HidHandle handle) {
     if (m_Handles.erase(static_cast<std::uint64_t>(handle)) == 0) ++m_Misuses;
 }
 
-void SimulatedKeyboard::Pause(std::chrono::milliseconds duration) {
+void SimulatedKeyboard::Pause(std::chrono::steady_clock::time_point since, std::chrono::milliseconds duration) {
     m_PauseCalls.push_back(duration);
     if (m_RealPause) {
-        std::this_thread::sleep_for(duration);
+        std::this_thread::sleep_until(since + duration);
     } else {
         m_VirtualTime += duration;
     }

@@ -115,14 +115,17 @@ WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request,
         }
     }
     if (request.BeforeReports) request.BeforeReports();
-    result.Sent = SendKeyCodeTable(context.Platform, context.Link.WriteHandle, request.Table);
-    CloseDeviceHandles(context.Platform, context.Link);
-    if (!result.Sent.Ok()) context.Log.AppendStatus(WriteFailedStatus);
-    result.Outcome = result.Sent.Ok() ? request.Success : UploadOutcome::WriteFailed;
-    if (record.Store != nullptr) {
-        if (std::optional<std::string> problem = Record(context, result.Outcome, record, key, request.MapText)) {
-            result.RecordProblem = std::move(problem);
-        }
-    }
+    // The handles are closed and the record kept while the keyboard takes
+    // its pause after the last report: nothing more goes to it, and the lock
+    // is held until the pause is over.
+    result.Sent = SendKeyCodeTable(context.Platform, context.Link.WriteHandle, request.Table,
+                                   [&](const SendResult& sent) {
+                                       CloseDeviceHandles(context.Platform, context.Link);
+                                       if (!sent.Ok()) context.Log.AppendStatus(WriteFailedStatus);
+                                       result.Outcome = sent.Ok() ? request.Success : UploadOutcome::WriteFailed;
+                                       if (record.Store == nullptr) return;
+                                       result.RecordProblem =
+                                           Record(context, result.Outcome, record, key, request.MapText);
+                                   });
     return result;
 }

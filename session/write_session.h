@@ -78,8 +78,9 @@ std::optional<HistoryRecord> ReadHistoryEntry(const LastWrittenStore& store, con
 // old record marked unfinished (a mark that cannot be made refuses the
 // write with RecordNotMarked, unless record says write anyway), the three
 // reports with SIGINT, SIGTERM and SIGHUP held, then the record of what was
-// written, kept while the lock is still held so that no other writer's
-// table can land between a write and its record. A complete write replaces
+// written, kept during the keyboard's pause after the last report and while
+// the lock is still held, so that no other writer's table can land between
+// a write and its record. A complete write replaces
 // the layer's record, one that failed partway marks it uncertain, any other
 // outcome leaves it. patience: how long to wait for another writer (see
 // WriteLock) before giving up with Busy.

@@ -488,6 +488,10 @@ Fn 层。</translation>
         <source>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</source>
         <translation>Key After Remap: activate to put the picked key here; with Shift held, or by the Swap action, the two keys trade places.</translation>
     </message>
+    <message>
+        <source>一个问题还在等待回答，键盘没有写入。请先回答问题。</source>
+        <translation>一个问题还在等待回答，键盘没有写入。请先回答问题。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -674,6 +678,30 @@ Check the printer, or print to a PDF file, and try again.</translation>
     <message>
         <source>Restore Factory Fn Layer</source>
         <translation>Restore Factory Fn Layer</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Open &amp;Recent</translation>
+    </message>
+    <message>
+        <source>No recent maps</source>
+        <translation>No recent maps</translation>
+    </message>
+    <message>
+        <source>&amp;Clear the List</source>
+        <translation>&amp;Clear the List</translation>
+    </message>
+    <message>
+        <source>最近打开的列表没有更新：设置文件无法写入。请检查配置文件夹是否可写。</source>
+        <translation>最近打开的列表没有更新：设置文件无法写入。请检查配置文件夹是否可写。</translation>
+    </message>
+    <message>
+        <source>键盘布局没有打开：文件 %1 已不存在（被移动、改名或删除），已从最近打开的列表中移除。页面上的按键没有改变。
+
+请用 File &gt; Open Map... 找到它现在的位置。</source>
+        <translation>键盘布局没有打开：文件 %1 已不存在（被移动、改名或删除），已从最近打开的列表中移除。页面上的按键没有改变。
+
+请用 File &gt; Open Map... 找到它现在的位置。</translation>
     </message>
 </context>
 <context>

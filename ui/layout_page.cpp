@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -50,10 +51,11 @@ public:
     void ShowMessage(std::string_view text, PromptIcon icon) override {
         m_Shown.ShowMessage(CoreText("DeviceMessages", text).toStdString(), icon);
     }
-    bool Confirm(std::string_view question, std::string_view proceed) override {
-        return m_Shown.Confirm(CoreText("DeviceMessages", question).toStdString(),
-                               CoreText("DeviceMessages", proceed).toStdString());
+    void Confirm(std::string_view question, std::string_view proceed, std::function<void(bool)> answered) override {
+        m_Shown.Confirm(CoreText("DeviceMessages", question).toStdString(),
+                        CoreText("DeviceMessages", proceed).toStdString(), std::move(answered));
     }
+    bool Asking() const override { return m_Shown.Asking(); }
 
 private:
     Prompter& m_Shown;
@@ -298,39 +300,57 @@ WriteRecordPlace LayoutPage::RecordPlace() const {
     return WriteRecordPlace{m_Records, std::string(SizeCaption(m_Size)), false, WriteSource::Window};
 }
 
-WriteResult LayoutPage::WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write) {
+void LayoutPage::WriteAskingAboutRecord(WriteRequest request, std::function<void(const WriteResult&)> finish) {
     WriteRecordPlace place = RecordPlace();
-    WriteResult result = write(place);
-    if (result.Outcome != UploadOutcome::RecordNotMarked) return result;
+    DeviceContext context = Context();
+    WriteResult result = WriteToKeyboard(context, request, place);
+    if (result.Outcome != UploadOutcome::RecordNotMarked) {
+        finish(result);
+        return;
+    }
     // Nothing was sent. Written anyway, the old record would still name the
     // map before: only when the user says so.
     const QString question =
         CoreText("DeviceMessages", RecordNotMarkedQuestion).arg(ToQString(result.RecordProblem.value_or("")));
-    if (!m_Prompt.Confirm(question.toStdString(), CoreText("DeviceMessages", WriteAnywayButton).toStdString())) {
-        // Called off: the question said it all, the status log keeps the outcome.
-        m_Log.AppendStatus(UploadOutcomeMessage(result.Outcome));
-        return result;
-    }
-    place.WriteAnyway = true;
-    return write(place);
+    m_Prompt.Confirm(question.toStdString(), CoreText("DeviceMessages", WriteAnywayButton).toStdString(),
+                     [page = QPointer<LayoutPage>(this), request = std::move(request), place, result,
+                      finish = std::move(finish)](bool write_anyway) mutable {
+                         if (page.isNull()) return;
+                         if (!write_anyway) {
+                             // Called off: the question said it all, the status log keeps the outcome.
+                             page->m_Log.AppendStatus(UploadOutcomeMessage(result.Outcome));
+                             finish(result);
+                             return;
+                         }
+                         place.WriteAnyway = true;
+                         DeviceContext again = page->Context();
+                         finish(WriteToKeyboard(again, request, place));
+                     });
+}
+
+bool LayoutPage::MayStartWrite() {
+    if (!m_Prompt.Asking()) return true;
+    ShowNotice(tr("一个问题还在等待回答，键盘没有写入。请先回答问题。"));
+    return false;
 }
 
 void LayoutPage::ActivateNewMap() {
-    DeviceContext context = Context();
+    if (!MayStartWrite()) return;
     const Layer layer = m_Layer;
-    const WriteResult result = WriteAskingAboutRecord(
-        [&](const WriteRecordPlace& place) { return WriteToKeyboard(context, LayerWrite(m_Model.Editor(), layer), place); });
-    if (result.Outcome != UploadOutcome::NewMapActivated) {
+    // The table of the press, whenever the question before it is answered.
+    WriteAskingAboutRecord(LayerWrite(m_Model.Editor(), layer), [this, layer](const WriteResult& result) {
+        if (result.Outcome != UploadOutcome::NewMapActivated) {
+            emit WriteAttempted();
+            ShowOutcome(result.Outcome);
+            return;
+        }
+        MarkSafe(layer);
+        MarkWritten(layer);
         emit WriteAttempted();
-        ShowOutcome(result.Outcome);
-        return;
-    }
-    MarkSafe(layer);
-    MarkWritten(layer);
-    emit WriteAttempted();
-    // The box says which layer went in: the other keeps what it had.
-    const QString text = layer == Layer::Std ? tr("启用新布局成功!\n标准层。") : tr("启用新布局成功!\nFn 层。");
-    m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(result.Outcome));
+        // The box says which layer went in: the other keeps what it had.
+        const QString text = layer == Layer::Std ? tr("启用新布局成功!\n标准层。") : tr("启用新布局成功!\nFn 层。");
+        m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(result.Outcome));
+    });
 }
 
 void LayoutPage::RestoreStandardMap() {
@@ -342,10 +362,10 @@ void LayoutPage::RestoreFactoryFnLayer() {
 }
 
 void LayoutPage::RestoreFactoryLayer(Layer layer, const QString& step_text) {
-    DeviceContext context = Context();
+    if (!MayStartWrite()) return;
     // The page side is an undo step like any edit; undoing it brings the
     // edits back on screen but cannot take the factory layer out of the keyboard.
-    const WriteRequest request = FactoryRestore(layer, [this, layer, &step_text] {
+    WriteRequest request = FactoryRestore(layer, [this, layer, step_text] {
         RemapEditor reset(m_Model.Editor());
         if (layer == Layer::Fn) {
             reset.ResetFnLayer();
@@ -354,14 +374,15 @@ void LayoutPage::RestoreFactoryLayer(Layer layer, const QString& step_text) {
         }
         m_Model.PushEdits(reset.Edits(), step_text);
     });
-    const WriteResult result =
-        WriteAskingAboutRecord([&](const WriteRecordPlace& place) { return WriteToKeyboard(context, request, place); });
-    if (result.Outcome == request.Success) {
-        MarkSafe(layer);
-        MarkWritten(layer);
-    }
-    emit WriteAttempted();
-    ShowOutcome(result.Outcome);
+    const UploadOutcome success = request.Success;
+    WriteAskingAboutRecord(std::move(request), [this, layer, success](const WriteResult& result) {
+        if (result.Outcome == success) {
+            MarkSafe(layer);
+            MarkWritten(layer);
+        }
+        emit WriteAttempted();
+        ShowOutcome(result.Outcome);
+    });
 }
 
 void LayoutPage::ShowOutcome(UploadOutcome outcome) {
@@ -473,7 +494,7 @@ std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
     if (std::optional<KeyMapError> error = LoadKeyMapFile(path, loaded)) return error;
     if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, path)) return refused;
     m_Model.PushEdits(loaded.Edits(),
-              tr("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
+                      tr("Open Map %1").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName()));
     return std::nullopt;
 }
 
@@ -596,8 +617,8 @@ void LayoutPage::AfterKeyChanged(int index) {
     // A position that holds another code is marked, whatever its caption reads.
     const Layer layer = std_layer ? Layer::Std : Layer::Fn;
     const bool edited = (std_layer ? state.StdEdited : state.FnEdited) || m_Model.Editor().HoldsOtherCode(layer, index);
-    keys.SetCaption(index, std_layer && state.StdEdited ? ShownCaption(state)
-                                                        : ToQString(LayoutOf(m_Size).KeyCaption(index)));
+    keys.SetCaption(index,
+                    std_layer && state.StdEdited ? ShownCaption(state) : ToQString(LayoutOf(m_Size).KeyCaption(index)));
     const int picture = std_layer ? NoPicture : state.PictureId;
     if (keys.PictureId(index) != picture) keys.SetPictureById(index, picture);
     // "Restore Standard Map" leaves every key black.

@@ -168,9 +168,15 @@ private:
     std::optional<KeyMapError> RefuseHiddenChanges(const RemapEditor& loaded, std::string_view file) const;
     // Where the page records what it writes.
     WriteRecordPlace RecordPlace() const;
-    // Runs write at the page's record place; when the old record cannot be
-    // marked, asks whether to write anyway and runs it again if so.
-    WriteResult WriteAskingAboutRecord(const std::function<WriteResult(const WriteRecordPlace&)>& write);
+    // Runs request at the page's record place; when the old record cannot be
+    // marked, asks whether to write anyway and writes again if so. finish
+    // gets the outcome: at once, or once the question was answered (never
+    // when the page went first).
+    void WriteAskingAboutRecord(WriteRequest request, std::function<void(const WriteResult&)> finish);
+    // While a question is open, a second command must not write: a screen
+    // reader's action reaches a button the box's modality holds off. Says
+    // so on the hint line; true when the command may go ahead.
+    bool MayStartWrite();
     // The outcome's message box.
     void ShowOutcome(UploadOutcome outcome);
     // Both restores: the layer's factory table written, the page's edits of

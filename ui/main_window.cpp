@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QUndoGroup>
@@ -33,6 +36,8 @@
 #include "ui/page_builder.h"
 #include "ui/program_resources.h"
 #include "ui/qt_values.h"
+#include "ui/recent_maps.h"
+#include "ui/settings_file.h"
 #include "ui/sheet/sheet_content.h"
 #include "ui/sheet/sheet_export.h"
 #include "ui/sheet/sheet_module.h"
@@ -66,9 +71,12 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
       m_OwnChooser(chooser ? nullptr : std::make_unique<DialogMapFileChooser>()),
       m_Chooser(chooser ? *chooser : *m_OwnChooser),
       m_PrintSetup(print_setup),
-      m_Records(std::make_unique<LastWrittenStore>(LastWrittenStore::FromEnvironment())) {
+      m_Records(std::make_unique<LastWrittenStore>(LastWrittenStore::FromEnvironment())),
+      m_Recent(std::make_unique<RecentMaps>(SettingsFilePath())) {
     for (LayoutSize size : SizesInCreationOrder()) {
-        auto* page = new LayoutPage(size, platform, prompter, m_Client);
+        // One prompter for the window and its pages: a question open on
+        // any of them holds off every write (LayoutPage::MayStartWrite).
+        auto* page = new LayoutPage(size, platform, &m_Prompt, m_Client);
         m_Pages[static_cast<std::size_t>(size)] = page;
         m_UndoGroup->addStack(&page->UndoStack());
         page->SetWriteRecords(m_Records.get());
@@ -92,7 +100,8 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
     // The pages write the keyboard the status line is about; the line of
     // what was last written speaks of it.
     connect(m_StatusLine, &KeyboardStatusLine::KeyboardsChanged, this, &MainWindow::FollowKeyboards);
-    connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this, [this] { OpenDialog(new AccessFixDialog(this)); });
+    connect(m_StatusLine, &KeyboardStatusLine::HowToFixRequested, this,
+            [this] { OpenDialog(new AccessFixDialog(this)); });
     m_Client->setMinimumSize(DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size());
     ShowOnlyShownChildrenToScreenReaders(*m_Client);
 
@@ -167,6 +176,10 @@ QMenuBar* MainWindow::MakeMenuBar() {
     QMenu* file = menu_bar->addMenu(tr("&File"));
     QAction* open = file->addAction(tr("&Open Map..."), this, &MainWindow::OpenMap);
     open->setShortcut(QKeySequence::Open);
+    // Read again whenever it opens: another Quillo may have opened a map since.
+    m_RecentMenu = file->addMenu(tr("Open &Recent"));
+    connect(m_RecentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+    FillRecentMenu();
     file->addAction(tr("Open &Last Written Map"), this, &MainWindow::OpenLastWrittenMap);
     QAction* save = file->addAction(tr("&Save Map..."), this, &MainWindow::SaveMap);
     save->setShortcut(QKeySequence::Save);
@@ -247,8 +260,9 @@ void MainWindow::SetZoom(double zoom) {
 void MainWindow::ChooseZoom(double zoom) {
     SetZoom(zoom);
     if (!SaveZoom(m_Zoom)) {
-        Page(m_Shown).ShowNotice(tr("The zoom could not be kept for the next start: the settings file cannot be "
-                                    "written. Check that your configuration folder is writable."));
+        Page(m_Shown).ShowNotice(
+            tr("The zoom could not be kept for the next start: the settings file cannot be "
+               "written. Check that your configuration folder is writable."));
     }
 }
 
@@ -260,7 +274,8 @@ double MainWindow::ZoomFitting(const QRect& available, double wanted) const {
     static constexpr QSize FrameAllowance(16, 48);
     const MainWindowTemplate& frame = MainWindowLayout();
     const QSize pages = DialogUnitsToPixels(DialogRect{0, 0, frame.Width, frame.Height}).size();
-    const QSize chrome = FrameAllowance + layout()->totalMinimumSize() - ZoomRect(QRect(QPoint(), pages), m_Zoom).size();
+    const QSize chrome =
+        FrameAllowance + layout()->totalMinimumSize() - ZoomRect(QRect(QPoint(), pages), m_Zoom).size();
     return ZoomToFit(pages, chrome, available.size(), wanted);
 }
 
@@ -314,18 +329,25 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::reject() {
-    if (MayQuit()) QDialog::reject();
+    // The open question is answered first (a second Quit asks nothing more).
+    if (m_Prompt.Asking()) return;
+    AskToQuit([window = QPointer<MainWindow>(this)](bool quit) {
+        if (quit && !window.isNull()) window->QDialog::reject();
+    });
 }
 
-bool MainWindow::MayQuit() {
+void MainWindow::AskToQuit(std::function<void(bool)> answered) {
     QStringList unsafe;
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         if (Page(info.Size).HasUnsafeEdits()) unsafe << ToQString(info.Caption);
     }
-    if (unsafe.isEmpty()) return true;
+    if (unsafe.isEmpty()) {
+        answered(true);
+        return;
+    }
     const QString question = tr("%1 上的编辑既没有写入键盘，也没有保存到键盘布局文件，现在退出将丢失这些编辑。")
                                  .arg(unsafe.join(QStringLiteral(", ")));
-    return m_Prompt.Confirm(question.toStdString(), tr("退出").toStdString());
+    m_Prompt.Confirm(question.toStdString(), tr("退出").toStdString(), std::move(answered));
 }
 
 void MainWindow::ShowWarning(const QString& text) { m_Prompt.ShowMessage(text.toStdString(), PromptIcon::Warning); }
@@ -339,16 +361,18 @@ void MainWindow::OpenDialog(QDialog* dialog) {
     dialog->open();
 }
 
+// The file dialogs belong to the window: a path chosen arrives while the
+// window is still there.
 void MainWindow::SaveMap() {
-    if (const std::optional<QString> path = m_Chooser.ChooseSavePath(this)) {
-        if (SaveMapTo(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
-    }
+    m_Chooser.ChooseSavePath(this, [this](const QString& path) {
+        if (SaveMapTo(QFile::encodeName(path).toStdString())) m_Chooser.Succeeded(path);
+    });
 }
 
 void MainWindow::OpenMap() {
-    if (const std::optional<QString> path = m_Chooser.ChooseOpenPath(this)) {
-        if (OpenMapFrom(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
-    }
+    m_Chooser.ChooseOpenPath(this, [this](const QString& path) {
+        if (OpenMapFrom(QFile::encodeName(path).toStdString())) m_Chooser.Succeeded(path);
+    });
 }
 
 bool MainWindow::SaveMapTo(const std::string& path) {
@@ -358,7 +382,7 @@ bool MainWindow::SaveMapTo(const std::string& path) {
         MarkMapFile(path);
         page.MarkSafe(Layer::Std);
         page.MarkSafe(Layer::Fn);
-        page.ShowNotice(tr("已保存 %1：%2。").arg(FileNameOf(path), LayersText(true, true)));
+        page.ShowNotice(tr("已保存 %1：%2。").arg(FileNameOf(path), LayersText(true, true)) + KeepRecent(path));
         return true;
     }
     // The reason is the key-map file's own (English, shared with the command line).
@@ -375,12 +399,92 @@ bool MainWindow::OpenMapFrom(const std::string& path) {
         // What a file holds is as safe as the file.
         page.MarkSafe(Layer::Std);
         page.MarkSafe(Layer::Fn);
-        page.ShowNotice(tr("已打开 %1：%2。").arg(FileNameOf(path), LayersText(true, true)));
+        page.ShowNotice(tr("已打开 %1：%2。").arg(FileNameOf(path), LayersText(true, true)) + KeepRecent(path));
         return true;
     }
     ShowWarning(tr("键盘布局没有打开，页面上的按键没有改变。\n\n%1\n\n请修改文件或选择其他文件。")
                     .arg(QString::fromStdString(error->Message())));
     return false;
+}
+
+namespace {
+
+// A recent map as its menu item reads: "&3 office.json (~/maps)", the
+// tenth "1&0 ...", a "&" in a name shown as itself.
+QString RecentItemText(std::size_t number, const std::string& path) {
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    const QFileInfo file(shown);
+    QString folder = QDir::toNativeSeparators(file.absolutePath());
+    const QString home = QDir::homePath();
+    if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+        folder = QLatin1Char('~') + folder.mid(home.size());
+    // Long folders keep their end, where the folders differ.
+    constexpr qsizetype LongestFolder = 48;
+    if (folder.size() > LongestFolder) folder = QStringLiteral("…") + folder.right(LongestFolder - 1);
+    const QString mnemonic = number < 10 ? QStringLiteral("&%1").arg(number) : QStringLiteral("1&0");
+    QString name = file.fileName();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("%1 %2 (%3)").arg(mnemonic, name, folder);
+}
+
+}  // namespace
+
+void MainWindow::FillRecentMenu() {
+    // Taken out now, deleted later: the item whose choice changed the list
+    // may still be delivering it.
+    for (QAction* old : m_RecentMenu->actions()) {
+        m_RecentMenu->removeAction(old);
+        old->deleteLater();
+    }
+    const std::vector<std::string> paths = m_Recent->Paths();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string path = paths[i];
+        QAction* item = m_RecentMenu->addAction(RecentItemText(i + 1, path));
+        const QString full = QFile::decodeName(QByteArray::fromStdString(path));
+        item->setStatusTip(full);
+        item->setToolTip(full);
+        connect(item, &QAction::triggered, this, [this, path] { OpenRecentMap(path); });
+    }
+    if (paths.empty()) m_RecentMenu->addAction(tr("No recent maps"))->setEnabled(false);
+    m_RecentMenu->addSeparator();
+    QAction* clear = m_RecentMenu->addAction(tr("&Clear the List"), this, [this] {
+        if (!m_Recent->Clear()) Page(m_Shown).ShowNotice(RecentNotKeptText());
+        FillRecentMenu();
+    });
+    clear->setEnabled(!paths.empty());
+}
+
+QString MainWindow::RecentNotKeptText() {
+    return tr("最近打开的列表没有更新：设置文件无法写入。请检查配置文件夹是否可写。");
+}
+
+QString MainWindow::KeepRecent(const std::string& path) {
+    const bool kept = m_Recent->Add(path);
+    FillRecentMenu();
+    return kept ? QString() : QLatin1Char(' ') + RecentNotKeptText();
+}
+
+bool MainWindow::OpenRecentMap(const std::string& path) {
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        // Gone for good as far as the list is concerned; the page keeps its edits.
+        const bool kept = m_Recent->Remove(path);
+        FillRecentMenu();
+        ShowWarning(
+            tr("键盘布局没有打开：文件 %1 已不存在（被移动、改名或删除），已从最近打开的列表中移除。页面上的按键没有改变。\n\n"
+               "请用 File > Open Map... 找到它现在的位置。")
+                .arg(shown) +
+            (kept ? QString() : QStringLiteral("\n\n") + RecentNotKeptText()));
+        return false;
+    }
+    // Anything else (unreadable, not a key map, keys this size hides) is
+    // Open Map's own refusal, and the file stays listed.
+    if (!OpenMapFrom(path)) return false;
+    m_Chooser.Succeeded(shown);
+    return true;
 }
 
 std::array<LastWrittenLookup, 2> MainWindow::ReadLastWritten() {
@@ -471,9 +575,9 @@ SheetContent MainWindow::ShownSheet() const {
 }
 
 void MainWindow::ExportPicture() {
-    if (const std::optional<QString> path = m_Chooser.ChooseExportPath(this)) {
-        if (ExportPictureTo(QFile::encodeName(*path).toStdString())) m_Chooser.Succeeded(*path);
-    }
+    m_Chooser.ChooseExportPath(this, [this](const QString& path) {
+        if (ExportPictureTo(QFile::encodeName(path).toStdString())) m_Chooser.Succeeded(path);
+    });
 }
 
 bool MainWindow::ExportPictureTo(const std::string& path) {
@@ -488,20 +592,29 @@ bool MainWindow::ExportPictureTo(const std::string& path) {
     return false;
 }
 
-bool MainWindow::PrintPicture() {
+void MainWindow::PrintPicture(std::function<void(bool)> done) {
+    if (!done) done = [](bool) {};
     std::string problem;
     SheetTools* tools = SheetModule::Tools(problem);
     if (tools == nullptr) {
         ShowWarning(tr("The key map was not printed.\n\n%1").arg(QString::fromStdString(problem)));
-        return false;
+        done(false);
+        return;
     }
-    switch (tools->Print(ShownSheet(), this, m_PrintSetup)) {
-    case PrintResult::Printed: Page(m_Shown).ShowNotice(tr("已打印：%1。").arg(LayersText(true, true))); return true;
-    case PrintResult::Cancelled: return false;
-    case PrintResult::Failed: break;
-    }
-    ShowWarning(
-        tr("The key map was not printed: the printer could not be started.\n\n"
-           "Check the printer, or print to a PDF file, and try again."));
-    return false;
+    // The sheet of the page shown when Print was chosen; the print dialog
+    // belongs to the window, so the result arrives while the window is there.
+    tools->Print(ShownSheet(), this, m_PrintSetup, [this, done = std::move(done)](PrintResult result) {
+        switch (result) {
+        case PrintResult::Printed:
+            Page(m_Shown).ShowNotice(tr("已打印：%1。").arg(LayersText(true, true)));
+            done(true);
+            return;
+        case PrintResult::Cancelled: done(false); return;
+        case PrintResult::Failed: break;
+        }
+        ShowWarning(
+            tr("The key map was not printed: the printer could not be started.\n\n"
+               "Check the printer, or print to a PDF file, and try again."));
+        done(false);
+    });
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ui/layout_page.h"
 
 class QKeyEvent;
+class QMenu;
 class QMenuBar;
 class QRadioButton;
 class QUndoGroup;
@@ -22,6 +24,7 @@ class MapFileChooser;
 class KeyboardStatusLine;
 class PrintSetup;
 class LastWrittenStore;
+class RecentMaps;
 struct LastWrittenLookup;
 struct SheetContent;
 
@@ -46,11 +49,19 @@ public:
 
     // File menu: the edits of both layers of the page shown, to and from a
     // key-map file. Failures are told in a message box; a file that cannot
-    // be loaded leaves the page as it was.
+    // be loaded leaves the page as it was. SaveMap and OpenMap open the file
+    // dialog and return; the file is read or written once one is chosen.
     void SaveMap();
     void OpenMap();
     bool SaveMapTo(const std::string& path);
     bool OpenMapFrom(const std::string& path);
+    // File > Open Recent: the last RecentMaps::Limit key-map files opened
+    // or saved (in the settings, so kept across starts), newest first, and
+    // "Clear the List". An item opens its file as OpenMapFrom does; a file
+    // that is gone is said so and leaves the list.
+    bool OpenRecentMap(const std::string& path);
+    QMenu* RecentMenu() const { return m_RecentMenu; }
+    RecentMaps& Recent() { return *m_Recent; }
     // File menu: both layers as they were last written into the keyboard
     // from this computer (records/last_written.h), into the page shown, as
     // one undo step. A layer without a usable record keeps the page's edits;
@@ -69,10 +80,12 @@ public:
 
     // File menu: a picture of both layers of the page shown, as a file
     // (PNG, SVG or PDF by the name's ending, written whole or not at all) or
-    // on paper. Failures are told in a message box.
+    // on paper. Failures are told in a message box. ExportPicture and
+    // PrintPicture open their dialog and return; done gets whether the
+    // sheet was printed, once the print dialog was answered.
     void ExportPicture();
     bool ExportPictureTo(const std::string& path);
-    bool PrintPicture();
+    void PrintPicture(std::function<void(bool)> done = {});
     // The picture of the page shown, dated today.
     SheetContent ShownSheet() const;
 
@@ -99,7 +112,9 @@ public slots:
     // Every way of quitting ends here (File > Quit, Ctrl+Q, Escape, closing
     // the window). While a page holds edits that were neither written into
     // the keyboard nor saved (LayoutPage::HasUnsafeEdits), a question box
-    // asks first; Cancel keeps the window and every edit.
+    // asks first; Cancel keeps the window and every edit. The window closes
+    // once the question is answered; while any question is open, nothing
+    // more is asked.
     void reject() override;
 
 protected:
@@ -125,10 +140,17 @@ private:
     void OpenDialog(QDialog* dialog);
     // A warning box (title "Quillo") with the text, in the window's language.
     void ShowWarning(const QString& text);
-    // Asks whether to quit when that would lose edits; true: go ahead.
-    bool MayQuit();
+    // Asks whether to quit when that would lose edits; answered(true): go
+    // ahead (at once when nothing would be lost).
+    void AskToQuit(std::function<void(bool)> answered);
     // The menus and the window-wide shortcuts of their actions.
     QMenuBar* MakeMenuBar();
+    // The items of File > Open Recent, from the list as the settings hold it.
+    void FillRecentMenu();
+    // path to the front of the recent maps; what the hint line adds when the
+    // list could not be kept.
+    QString KeepRecent(const std::string& path);
+    static QString RecentNotKeptText();
 
     QWidget* m_Client;
     // Indexed by LayoutSize; made in the order 108, 120, 98, 87, 61 and
@@ -145,6 +167,8 @@ private:
     LayoutSize m_Shown = LayoutSize::Key120;
     KeyboardStatusLine* m_StatusLine = nullptr;
     std::unique_ptr<LastWrittenStore> m_Records;
+    std::unique_ptr<RecentMaps> m_Recent;
+    QMenu* m_RecentMenu = nullptr;
     bool m_LastWrittenShown = false;
     double m_Zoom = 1.0;
 };

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 
 #include <linux/magic.h>
@@ -15,16 +15,25 @@ QString NameFilters() {
     return QCoreApplication::translate("MapFileChooser", "Quillo key maps (*.json);;All files (*)");
 }
 
-std::optional<QString> Ask(QWidget* owner, const QString& folder, bool save) {
-    QFileDialog dialog(owner,
-                       save ? QCoreApplication::translate("MapFileChooser", "Save Map")
-                            : QCoreApplication::translate("MapFileChooser", "Open Map"),
-                       folder, NameFilters());
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (save) dialog.setDefaultSuffix(QStringLiteral("json"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
+// Opens dialog (deleted once closed); chosen gets the file picked.
+void OpenForOneFile(QFileDialog* dialog, MapFileChooser::Chosen chosen) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+        if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+        chosen(dialog->selectedFiles().front());
+    });
+    dialog->open();
+}
+
+void Ask(QWidget* owner, const QString& folder, bool save, MapFileChooser::Chosen chosen) {
+    auto* dialog = new QFileDialog(owner,
+                                   save ? QCoreApplication::translate("MapFileChooser", "Save Map")
+                                        : QCoreApplication::translate("MapFileChooser", "Open Map"),
+                                   folder, NameFilters());
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) dialog->setDefaultSuffix(QStringLiteral("json"));
+    OpenForOneFile(dialog, std::move(chosen));
 }
 
 QString PictureFilters() {
@@ -50,10 +59,8 @@ bool IsPseudoFilesystemFolder(const QString& folder) {
     case TRACEFS_MAGIC:
     case CGROUP_SUPER_MAGIC:
     case CGROUP2_SUPER_MAGIC:
-    case SECURITYFS_MAGIC:
-        return true;
-    default:
-        return false;
+    case SECURITYFS_MAGIC: return true;
+    default: return false;
     }
 }
 
@@ -67,21 +74,24 @@ void DialogMapFileChooser::Succeeded(const QString& path) {
     if (!IsPseudoFilesystemFolder(folder)) m_Folder = folder;
 }
 
-std::optional<QString> DialogMapFileChooser::ChooseOpenPath(QWidget* owner) { return Ask(owner, StartFolder(), false); }
+void DialogMapFileChooser::ChooseOpenPath(QWidget* owner, Chosen chosen) {
+    Ask(owner, StartFolder(), false, std::move(chosen));
+}
 
-std::optional<QString> DialogMapFileChooser::ChooseSavePath(QWidget* owner) { return Ask(owner, StartFolder(), true); }
+void DialogMapFileChooser::ChooseSavePath(QWidget* owner, Chosen chosen) {
+    Ask(owner, StartFolder(), true, std::move(chosen));
+}
 
-std::optional<QString> DialogMapFileChooser::ChooseExportPath(QWidget* owner) {
-    QFileDialog dialog(owner, QCoreApplication::translate("MapFileChooser", "Export Picture"), StartFolder(),
-                       PictureFilters());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+void DialogMapFileChooser::ChooseExportPath(QWidget* owner, Chosen chosen) {
+    auto* dialog = new QFileDialog(owner, QCoreApplication::translate("MapFileChooser", "Export Picture"),
+                                   StartFolder(), PictureFilters());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     // A name without an ending gets the one of the chosen type.
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
         const qsizetype star = filter.indexOf(QStringLiteral("*."));
-        if (star >= 0) dialog.setDefaultSuffix(filter.mid(star + 2, 3));
+        if (star >= 0) dialog->setDefaultSuffix(filter.mid(star + 2, 3));
     });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
+    OpenForOneFile(dialog, std::move(chosen));
 }

@@ -2,21 +2,23 @@
 
 #include <QString>
 
-#include <optional>
+#include <functional>
 
 class QWidget;
 
 // Asks the user for a key-map file to open, a name to save under, or a name
 // for a picture of the map. The window uses file dialogs; tests hand in the
-// answers.
+// answers. The dialogs are opened, not run in a loop of their own: a choice
+// returns at once, and chosen gets the path once the user picked one (never
+// when the user cancelled, nor when the dialog went with its owner).
 class MapFileChooser {
 public:
+    using Chosen = std::function<void(const QString& path)>;
     virtual ~MapFileChooser() = default;
-    // Nothing when the user cancelled.
-    virtual std::optional<QString> ChooseOpenPath(QWidget* owner) = 0;
-    virtual std::optional<QString> ChooseSavePath(QWidget* owner) = 0;
+    virtual void ChooseOpenPath(QWidget* owner, Chosen chosen) = 0;
+    virtual void ChooseSavePath(QWidget* owner, Chosen chosen) = 0;
     // A name ending in .png, .svg or .pdf, which picks the format.
-    virtual std::optional<QString> ChooseExportPath(QWidget* owner) = 0;
+    virtual void ChooseExportPath(QWidget* owner, Chosen chosen) = 0;
     // A path chosen was read or written: the next dialog may start there.
     // A path that failed is never told.
     virtual void Succeeded(const QString& path) = 0;
@@ -28,9 +30,9 @@ public:
 // types, by reading them) can hang the whole window.
 class DialogMapFileChooser : public MapFileChooser {
 public:
-    std::optional<QString> ChooseOpenPath(QWidget* owner) override;
-    std::optional<QString> ChooseSavePath(QWidget* owner) override;
-    std::optional<QString> ChooseExportPath(QWidget* owner) override;
+    void ChooseOpenPath(QWidget* owner, Chosen chosen) override;
+    void ChooseSavePath(QWidget* owner, Chosen chosen) override;
+    void ChooseExportPath(QWidget* owner, Chosen chosen) override;
     void Succeeded(const QString& path) override;
 
     // Where the next dialog starts.

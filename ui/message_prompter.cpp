@@ -41,15 +41,24 @@ void MessageBoxPrompter::ShowMessage(std::string_view text, PromptIcon icon) {
     box->open();
 }
 
-bool MessageBoxPrompter::Confirm(std::string_view question, std::string_view proceed) {
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(ProgramTitle), ToQString(question),
-                    QMessageBox::NoButton, m_Owner);
-    QPushButton* go = box.addButton(ToQString(proceed), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+void MessageBoxPrompter::Confirm(std::string_view question, std::string_view proceed,
+                                 std::function<void(bool)> answered) {
+    // Opened like a message: the answer comes from the event loop.
+    auto* box = new QMessageBox(QMessageBox::Question, QString::fromLatin1(ProgramTitle), ToQString(question),
+                                QMessageBox::NoButton, m_Owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* go = box->addButton(ToQString(proceed), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     // Enter or Escape by reflex keeps everything.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    FitBoxToTitle(box);
-    box.exec();
-    return box.clickedButton() == go;
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    FitBoxToTitle(*box);
+    ++m_OpenQuestions;
+    // The box is the owner's child: the prompter, which its owner holds,
+    // outlives it.
+    QObject::connect(box, &QDialog::finished, box, [this, box, go, answered = std::move(answered)] {
+        --m_OpenQuestions;
+        answered(box->clickedButton() == go);
+    });
+    box->open();
 }

@@ -12,10 +12,12 @@ class MessageBoxPrompter : public Prompter {
 public:
     explicit MessageBoxPrompter(QWidget* owner) : m_Owner(owner) {}
     void ShowMessage(std::string_view text, PromptIcon icon) override;
-    bool Confirm(std::string_view question, std::string_view proceed) override;
+    void Confirm(std::string_view question, std::string_view proceed, std::function<void(bool)> answered) override;
+    bool Asking() const override { return m_OpenQuestions > 0; }
 
 private:
     QWidget* m_Owner;
+    int m_OpenQuestions = 0;
 };
 
 inline constexpr const char* ProgramTitle = "Quillo";

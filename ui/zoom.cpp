@@ -1,10 +1,8 @@
 #include "ui/zoom.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QVariant>
 #include <QWidget>
 
@@ -12,6 +10,7 @@
 #include <cmath>
 
 #include "ui/fit_text.h"
+#include "ui/settings_file.h"
 
 namespace {
 
@@ -81,11 +80,6 @@ void ZoomChildren(QWidget& parent, double zoom) {
     }
 }
 
-QString SettingsPath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("quillo/quillo.conf"));
-}
-
 constexpr const char* ZoomKey = "View/Zoom";
 
 // Zoom as a whole number of percent, so that steps do not drift.
@@ -134,7 +128,7 @@ double ZoomToFit(QSize content, QSize chrome, QSize available, double wanted) {
 }
 
 double SavedZoom() {
-    const QSettings settings(SettingsPath(), QSettings::IniFormat);
+    const QSettings settings(SettingsFilePath(), QSettings::IniFormat);
     bool ok = false;
     const double zoom = settings.value(ZoomKey).toDouble(&ok);
     if (!ok || !std::isfinite(zoom) || zoom < SmallestZoom || zoom > LargestZoom) return 1.0;
@@ -142,7 +136,7 @@ double SavedZoom() {
 }
 
 bool SaveZoom(double zoom) {
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsFilePath(), QSettings::IniFormat);
     settings.setValue(ZoomKey, Percent(zoom) / 100.0);
     settings.sync();
     return settings.status() == QSettings::NoError;

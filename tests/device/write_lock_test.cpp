@@ -167,8 +167,8 @@ class GatedKeyboard : public SimulatedKeyboard {
 public:
     GatedKeyboard(int tell_fd, int wait_fd) : SimulatedKeyboard(true), m_TellFd(tell_fd), m_WaitFd(wait_fd) {}
 
-    void Pause(std::chrono::milliseconds duration) override {
-        SimulatedKeyboard::Pause(duration);
+    void Pause(std::chrono::steady_clock::time_point since, std::chrono::milliseconds duration) override {
+        SimulatedKeyboard::Pause(since, duration);
         if (m_Told) return;
         m_Told = true;
         const char byte = 1;

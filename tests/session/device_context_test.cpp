@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "session/device_context.h"
 #include "session/write_session.h"
@@ -218,6 +219,38 @@ TEST(SendKeyCodeTable, AFailedWriteDoesNotStopTheNextChunk) {
     ASSERT_EQ(keyboard.Reports().size(), 2u);
     EXPECT_EQ(keyboard.Reports()[1].Bytes[ChunkOffsetByte], 112);
     keyboard.Close(write.Value);
+}
+
+// Work done after the third report shortens the keyboard's pause after it,
+// never below ReportPause from that report; the work sees the whole table sent.
+TEST(SendKeyCodeTable, WorkDuringTheLastPauseKeepsTheKeyboardPaced) {
+    struct StampedKeyboard : SimulatedKeyboard {
+        StampedKeyboard() : SimulatedKeyboard(/*real_pause=*/true) {}
+        HidError SetFeatureReport(HidHandle handle, std::span<const std::uint8_t> report) override {
+            const HidError error = SimulatedKeyboard::SetFeatureReport(handle, report);
+            LastReport = std::chrono::steady_clock::now();
+            return error;
+        }
+        std::chrono::steady_clock::time_point LastReport;
+    };
+    for (const std::chrono::milliseconds work : {0ms, 4ms, 15ms}) {
+        SCOPED_TRACE(work.count());
+        StampedKeyboard keyboard;
+        const HidResult<HidHandle> write = keyboard.Open(SimulatedKeyboard::KeyboardPath);
+        ASSERT_TRUE(write.Ok());
+        bool whole_table_sent = false;
+        const SendResult result =
+            SendKeyCodeTable(keyboard, write.Value, FactoryStdTable, [&](const SendResult& sent) {
+                whole_table_sent = sent.Ok() && keyboard.Tables().size() == 1;
+                std::this_thread::sleep_for(work);
+            });
+        const auto rested = std::chrono::steady_clock::now() - keyboard.LastReport;
+        EXPECT_TRUE(result.Ok());
+        EXPECT_TRUE(whole_table_sent);
+        EXPECT_GE(rested, std::max<std::chrono::steady_clock::duration>(ReportPause, work));
+        EXPECT_EQ(keyboard.Pauses(), (std::vector<std::chrono::milliseconds>{10ms, 10ms, 10ms}));
+        keyboard.Close(write.Value);
+    }
 }
 
 TEST(UploadOutcomeMessage, ExactTexts) {

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
@@ -241,6 +242,64 @@ TEST_F(LastWrittenWindow, AnOldRecordThatCannotBeMarkedStopsTheWriteUntilTheUser
     EXPECT_EQ(fixture.Keyboard.Tables()[0], page.Editor().StdTable());
     // The keyboard's own record could be kept, and names the map written.
     EXPECT_EQ(Store().Read(DefaultKey(false)).Record.MapText, SaveKeyMap(page.Editor(), KeyMapLayers::StdOnly));
+}
+
+// The question is opened, not waited for in a loop of its own: until it is
+// answered, no other command writes (a screen reader's action reaches
+// buttons the box holds off), Quit asks nothing more, and the answer writes
+// the table of the press that asked.
+TEST_F(LastWrittenWindow, WhileTheQuestionIsOpenNoSecondCommandWrites) {
+    const fs::path blocked = Record("0c45-7908-std.meta.json");
+    fs::create_directories(blocked);
+    std::ofstream(blocked / "inside") << "x";
+    const std::string waiting = "一个问题还在等待回答，键盘没有写入。请先回答问题。";
+    struct SecondPress {
+        const char* Name;
+        std::function<void(WindowFixture&)> Press;
+    };
+    const SecondPress presses[] = {
+        {"Activate again", [](WindowFixture& f) { Click(f.Shown().Button(PageControl::ActivateNewMap)); }},
+        {"Restore Standard Map", [](WindowFixture& f) { Click(f.Shown().Button(PageControl::RestoreStandardMap)); }},
+        {"Restore Factory Fn Layer",
+         [](WindowFixture& f) {
+             MenuAction(*f.Window, QStringLiteral("&Keyboard"), QStringLiteral("Restore Factory Fn Layer"))->trigger();
+         }},
+        {"Activate on another page",
+         [](WindowFixture& f) { Click(f.Show(LayoutSize::Key108).Button(PageControl::ActivateNewMap)); }},
+    };
+    for (const bool write_anyway : {true, false}) {
+        for (const SecondPress& second : presses) {
+            SCOPED_TRACE(std::string(second.Name) + (write_anyway ? ", then Write Anyway" : ", then Cancel"));
+            WindowFixture fixture;
+            fixture.Prompter.HoldQuestions = true;
+            LayoutPage& page = fixture.Show(LayoutSize::Key87);
+            ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
+            const KeyCodeTable pressed = page.Editor().StdTable();
+            Click(page.Button(PageControl::ActivateNewMap));
+            ASSERT_EQ(fixture.Prompter.Open.size(), 1u);
+            // Edits made meanwhile are not what the open question is about.
+            ASSERT_EQ(page.DropKey(Key("Tab"), {Key("Esc")}, false), DropResult::Applied);
+
+            second.Press(fixture);
+            EXPECT_EQ(fixture.Prompter.Questions.size(), 1u);
+            EXPECT_TRUE(fixture.Keyboard.Reports().empty());
+            EXPECT_EQ(fixture.Shown().HintLine()->text().toStdString(), waiting);
+            fixture.Window->reject();
+            EXPECT_EQ(fixture.Prompter.Questions.size(), 1u) << "Quit asked while the question was open";
+            EXPECT_TRUE(fixture.Window->isVisible());
+
+            fixture.Prompter.Answer(write_anyway);
+            EXPECT_FALSE(fixture.Prompter.Asking());
+            if (write_anyway) {
+                ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
+                EXPECT_EQ(fixture.Keyboard.Tables()[0], pressed);
+                EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
+            } else {
+                EXPECT_TRUE(fixture.Keyboard.Reports().empty());
+                EXPECT_TRUE(fixture.Prompter.Messages.empty());
+            }
+        }
+    }
 }
 
 TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) {

@@ -95,19 +95,25 @@ TEST(MessageBoxes, ShowTheirTitleAndAnswerAsAsked) {
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.Name);
         bool proceeded = false;
+        bool asking_while_up = false;
         const SeenBox seen = WhileShown(
             [&] {
                 if (c.Question) {
-                    proceeded = prompter.Confirm("Quit?", "Quit");
+                    prompter.Confirm("Quit?", "Quit", [&proceeded](bool answer) { proceeded = answer; });
+                    asking_while_up = prompter.Asking();
                 } else {
                     prompter.ShowMessage("未找到设备!", c.Icon);
                 }
             },
             c.Answer);
         EXPECT_EQ(seen.Title, QStringLiteral("Quillo"));
-        // A message answers whatever showed it at once (a screen reader's
-        // action waits for that); a question's answer is what it returns.
-        EXPECT_EQ(seen.OpenWhenShowReturned, !c.Question);
+        // A message or a question answers whatever showed it at once (a
+        // screen reader's action waits for that); a question's answer comes
+        // once the box is answered.
+        EXPECT_TRUE(seen.OpenWhenShowReturned);
+        // The window holds off every write while a question is open.
+        EXPECT_EQ(asking_while_up, c.Question);
+        EXPECT_FALSE(prompter.Asking());
         EXPECT_GE(seen.Width, TitleFitWidth(seen.Title));
         EXPECT_EQ(seen.Icon, c.ShownIcon);
         EXPECT_EQ(proceeded, c.Proceeds);

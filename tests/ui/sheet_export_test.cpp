@@ -193,7 +193,9 @@ TEST_F(SheetExport, PdfAndPrintedPageHoldTheSameLabels) {
     const std::string exported = ExportThroughMenu("sheet.pdf");
     const std::string printed = m_Folder.File("printed.pdf");
     m_Fixture.Printer.PdfPath = printed;
-    ASSERT_TRUE(m_Fixture.Window->PrintPicture());
+    bool was_printed = false;
+    m_Fixture.Window->PrintPicture([&was_printed](bool done) { was_printed = done; });
+    ASSERT_TRUE(was_printed);
     for (const std::string& pdf : {exported, printed}) {
         const std::string text = PdfText(pdf);
         for (const PageKey& key : PageKeyTable()) {

@@ -80,7 +80,9 @@ TEST_F(WindowNotice, FileCommandsTellWhatTheyDidForAFewSeconds) {
         {"Print",
          [](WindowFixture& f, const ScratchFolder& d) {
              f.Printer.PdfPath = d.File("printed.pdf");
-             return f.Window->PrintPicture();
+             bool printed = false;
+             f.Window->PrintPicture([&printed](bool done) { printed = done; });
+             return printed;
          },
          "已打印：标准层和 Fn 层。"},
         {"Open Last Written Map",

@@ -53,11 +53,14 @@ void ClickKey(KeyboardView& view, int index, Qt::KeyboardModifiers modifiers) {
     QTest::mouseClick(&view, Qt::LeftButton, modifiers, view.KeyRect(index).center());
 }
 
-bool PdfPrintSetup::Ask(QPrinter& printer, QWidget*) {
-    if (PdfPath.empty()) return false;
+void PdfPrintSetup::Ask(QPrinter& printer, QWidget*, std::function<void(bool)> answered) {
+    if (PdfPath.empty()) {
+        answered(false);
+        return;
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(PdfPath));
-    return true;
+    answered(true);
 }
 
 QAction* MenuAction(MainWindow& window, const QString& menu_title, const QString& text) {

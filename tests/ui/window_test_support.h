@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,32 +22,48 @@ class QAction;
 
 // What the user would have seen in message boxes, and the answers a test
 // queued for the questions; a question with none left is cancelled, as by
-// Enter or Escape in the box.
+// Enter or Escape in the box. With HoldQuestions the questions stay open, as
+// a box does until the user answers it, until the test calls Answer.
 struct RecordingPrompter : Prompter {
     void ShowMessage(std::string_view text, PromptIcon icon) override {
         Messages.emplace_back(text);
         Icons.push_back(icon);
     }
-    bool Confirm(std::string_view question, std::string_view proceed) override {
+    void Confirm(std::string_view question, std::string_view proceed, std::function<void(bool)> answered) override {
         Questions.emplace_back(question);
         ProceedButtons.emplace_back(proceed);
-        if (Answers.empty()) return false;
-        const bool answer = Answers.front();
-        Answers.pop_front();
-        return answer;
+        if (HoldQuestions) {
+            Open.push_back(std::move(answered));
+            return;
+        }
+        bool answer = false;
+        if (!Answers.empty()) {
+            answer = Answers.front();
+            Answers.pop_front();
+        }
+        answered(answer);
+    }
+    bool Asking() const override { return !Open.empty(); }
+    // Answers the oldest open question.
+    void Answer(bool proceed) {
+        std::function<void(bool)> answered = std::move(Open.front());
+        Open.pop_front();
+        answered(proceed);
     }
     std::vector<std::string> Messages;
     std::vector<PromptIcon> Icons;  // one for each message
     std::vector<std::string> Questions;
     std::vector<std::string> ProceedButtons;  // one for each question
     std::deque<bool> Answers;                 // true: proceed
+    bool HoldQuestions = false;
+    std::deque<std::function<void(bool)>> Open;  // the questions held, oldest first
 };
 
 // Answers the file dialogs with the paths a test queued; cancels when none is left.
 struct ScriptedChooser : MapFileChooser {
-    std::optional<QString> ChooseOpenPath(QWidget*) override { return Next(); }
-    std::optional<QString> ChooseSavePath(QWidget*) override { return Next(); }
-    std::optional<QString> ChooseExportPath(QWidget*) override { return Next(); }
+    void ChooseOpenPath(QWidget*, Chosen chosen) override { Answer(chosen); }
+    void ChooseSavePath(QWidget*, Chosen chosen) override { Answer(chosen); }
+    void ChooseExportPath(QWidget*, Chosen chosen) override { Answer(chosen); }
     void Succeeded(const QString& path) override { Worked.push_back(path.toStdString()); }
 
     std::deque<std::string> Answers;
@@ -54,6 +71,9 @@ struct ScriptedChooser : MapFileChooser {
     std::vector<std::string> Worked;  // the paths told to have worked
 
 private:
+    void Answer(const Chosen& chosen) {
+        if (const std::optional<QString> path = Next()) chosen(*path);
+    }
     std::optional<QString> Next() {
         ++Asked;
         if (Answers.empty()) return std::nullopt;
@@ -66,7 +86,7 @@ private:
 // Answers the print dialog by printing into a PDF file, or cancels when no
 // file is set.
 struct PdfPrintSetup : PrintSetup {
-    bool Ask(QPrinter& printer, QWidget* owner) override;
+    void Ask(QPrinter& printer, QWidget* owner, std::function<void(bool)> answered) override;
     std::string PdfPath;
 };
 

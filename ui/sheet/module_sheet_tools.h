@@ -6,5 +6,6 @@
 class ModuleSheetTools : public SheetTools {
 public:
     QByteArray Render(const SheetContent& content, SheetFormat format) override;
-    PrintResult Print(const SheetContent& content, QWidget* owner, PrintSetup* setup) override;
+    void Print(const SheetContent& content, QWidget* owner, PrintSetup* setup,
+               std::function<void(PrintResult)> done) override;
 };

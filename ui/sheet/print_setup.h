@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
@@ -8,6 +10,8 @@ class QWidget;
 class PrintSetup {
 public:
     virtual ~PrintSetup() = default;
-    // False when the user cancelled.
-    virtual bool Ask(QPrinter& printer, QWidget* owner) = 0;
+    // answered gets false when the user cancelled: at once, or from the
+    // event loop (the window's dialog is opened, not run in a loop of its
+    // own); printer stays alive until then.
+    virtual void Ask(QPrinter& printer, QWidget* owner, std::function<void(bool)> answered) = 0;
 };

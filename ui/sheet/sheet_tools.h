@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 #include "cli/sheet_format.h"
 
 class PrintSetup;
@@ -19,8 +21,10 @@ public:
     // The sheet as the bytes of a file in format; empty when drawing failed.
     virtual QByteArray Render(const SheetContent& content, SheetFormat format) = 0;
     // Asks setup (Qt's print dialog when null) and prints the sheet on one
-    // landscape page.
-    virtual PrintResult Print(const SheetContent& content, QWidget* owner, PrintSetup* setup) = 0;
+    // landscape page; done gets the result once the dialog was answered
+    // (never when it went with its owner).
+    virtual void Print(const SheetContent& content, QWidget* owner, PrintSetup* setup,
+                       std::function<void(PrintResult)> done) = 0;
 };
 
 // The module's one entry point, looked up by this name.
