@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -113,6 +115,28 @@ private:
     static inline std::vector<Message> m_Messages;
 };
 
+// The name a shell gives the signals that end the window.
+const char* SignalName(int signal_number) {
+    switch (signal_number) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
+
+// Says on stderr which pages' edits a signal ends unsaved; nothing when none.
+void TellDroppedEdits(int signal_number, const QStringList& sizes) {
+    if (sizes.isEmpty()) return;
+    const std::string said = std::string("quillo: ended by ") + SignalName(signal_number) + ": the edits on " +
+                             sizes.join(QStringLiteral(", ")).toStdString() +
+                             " were neither written to the keyboard nor saved to a key-map file, and are dropped; "
+                             "nothing was saved.\n";
+    std::fputs(said.c_str(), stderr);
+    // The process ends by the signal, past any buffer stderr may have been given.
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const CommandPlatforms& platforms,
@@ -162,14 +186,18 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
     InstallProgramStyle();
     QApplication::setWindowIcon(ProgramIcon());
     int exit = ExitSuccess;
+    MainWindow* shown_window = nullptr;  // while the window is up
     std::optional<QSocketNotifier> signal_notifier;
     if (signal_inbox.Descriptor() >= 0) {
         signal_notifier.emplace(signal_inbox.Descriptor(), QSocketNotifier::Read);
-        QObject::connect(&*signal_notifier, &QSocketNotifier::activated, [&signal_inbox, &ended_by] {
+        QObject::connect(&*signal_notifier, &QSocketNotifier::activated, [&signal_inbox, &ended_by, &shown_window] {
             if (const std::optional<int> signal_number = signal_inbox.Take(); signal_number && !ended_by) {
                 ended_by = signal_number;
                 // As the signal's default action would, nothing is asked: a
-                // logout or a service stop cannot answer.
+                // logout or a service stop cannot answer. Nor is anything
+                // saved where the user did not choose to; but the edits
+                // that go are named, where the one who sent it can read it.
+                if (shown_window != nullptr) TellDroppedEdits(*signal_number, shown_window->UnsafeEditSizes());
                 QApplication::exit(128 + *signal_number);
             }
         });
@@ -185,6 +213,7 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
     }
     {
         MainWindow window(keyboards.Keyboards());
+        shown_window = &window;
         if (chosen) window.ChooseKeyboard(*chosen);
         phase("constructed");
         // Decided before the first frame, so that it is the final one.
@@ -197,6 +226,7 @@ int RunWindow(int& argc, char** argv, const KeyboardChoice& choice, const Comman
             if (NoFontInstalled()) std::fputs(NoFontsMessage, stderr);
         });
         exit = QApplication::exec();
+        shown_window = nullptr;
     }
     signal_notifier.reset();
     plug_signal.reset();

@@ -12,6 +12,7 @@
 
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
+#include "history_folder.h"
 #include "records/last_written.h"
 
 namespace {
@@ -24,35 +25,8 @@ LastWrittenKey LayerOf(bool fn) {
     return key;
 }
 
-// A records folder holding `entries` writes, alternating maps of a few keys
-// and both layers, removed at exit.
-class HistoryFolder {
-public:
-    explicit HistoryFolder(std::size_t entries) {
-        char pattern[] = "/tmp/quillo-bench-history-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        m_Path = pattern;
-        LastWrittenStore store = Store();
-        RemapEditor editor(PageRemapKeys());
-        for (std::size_t i = 0; i < entries; ++i) {
-            const bool fn = i % 4 == 3;
-            if (!fn) editor.Drop(Layer::Std, static_cast<int>(i % 40), static_cast<int>((i * 7 + 3) % 40));
-            const std::string map = SaveKeyMap(editor, fn ? KeyMapLayers::FnOnly : KeyMapLayers::StdOnly);
-            if (store.Record(LayerOf(fn), map, "87Key")) std::abort();
-        }
-    }
-    ~HistoryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Path, ignored);
-    }
-    LastWrittenStore Store() const { return LastWrittenStore(m_Path + "/quillo"); }
-
-private:
-    std::string m_Path;
-};
-
 void OpenHistory(benchmark::State& state) {
-    const HistoryFolder folder(static_cast<std::size_t>(state.range(0)));
+    const BenchHistoryFolder folder(Keyboard, static_cast<std::size_t>(state.range(0)));
     const LastWrittenStore store = folder.Store();
     std::size_t listed = 0;
     for (auto _ : state) {
@@ -69,7 +43,7 @@ BENCHMARK(OpenHistory)->Arg(1)->Arg(MaxHistoryEntries)->Unit(benchmark::kMillise
 
 // What the window's start reads: both layers' records, never the history.
 void ReadRecordsAtStart(benchmark::State& state) {
-    const HistoryFolder folder(static_cast<std::size_t>(state.range(0)));
+    const BenchHistoryFolder folder(Keyboard, static_cast<std::size_t>(state.range(0)));
     const LastWrittenStore store = folder.Store();
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.Read(LayerOf(false)));
@@ -81,7 +55,7 @@ BENCHMARK(ReadRecordsAtStart)->Arg(1)->Arg(MaxHistoryEntries)->Unit(benchmark::k
 // A write's record keeping on a full history: its pending entry, then the
 // certain one, and the oldest entry removed.
 void RecordOnAFullHistory(benchmark::State& state) {
-    const HistoryFolder folder(MaxHistoryEntries);
+    const BenchHistoryFolder folder(Keyboard, MaxHistoryEntries);
     LastWrittenStore store = folder.Store();
     const std::string map = SaveKeyMap(RemapEditor(PageRemapKeys()), KeyMapLayers::StdOnly);
     for (auto _ : state) {

@@ -21,6 +21,7 @@
 #include "device/remap_report.h"
 #include "device/table_log.h"
 #include "layouts/remap_keys.h"
+#include "layouts/size_layout.h"
 #include "model/key_map_file.h"
 #include "quillo_version.h"
 #include "records/last_written.h"
@@ -103,7 +104,7 @@ constexpr std::string_view HelpTail =
     "  6  the keyboard could not be opened for writing for another reason, or another Quillo\n"
     "     was writing to it and did not finish within a second (nothing was written)\n"
     "  7  the keyboard refused a report; it may hold part of the table\n"
-    "  8  the output or the log could not be written\n";
+    "  8  the output or the log could not be written, or the --simulate log not opened\n";
 
 // Where the descriptions of the command list begin.
 constexpr std::size_t HelpColumn = 24;
@@ -751,6 +752,38 @@ int RunProbe(const CommandInput& input) {
     return ExitNoKeyboard;
 }
 
+// The positions the map changes that the size does not show, by their
+// labels in a file; its picture leaves them out.
+std::vector<std::string> HiddenChangedKeys(const RemapEditor& editor, LayoutSize size) {
+    const RemapEditor factory(PageRemapKeys());
+    std::vector<std::string> keys;
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        if (!LayoutOf(size).IsKeyShown(i) && editor.AfterKey(i) != factory.AfterKey(i))
+            keys.push_back(KeyMapLabel(editor.KeyDefs(), i));
+    }
+    return keys;
+}
+
+// The warning for those keys, with the sizes that show them all.
+void WarnOfHiddenChanges(const RemapEditor& editor, LayoutSize size, std::ostream& err) {
+    const std::vector<std::string> keys = HiddenChangedKeys(editor, size);
+    if (keys.empty()) return;
+    std::string listed;
+    for (const std::string& key : keys) listed += (listed.empty() ? "" : ", ") + key;
+    std::vector<std::string_view> showing;
+    for (const SizeInfo& info : SizesInDisplayOrder()) {
+        if (HiddenChangedKeys(editor, info.Size).empty()) showing.push_back(info.Caption);
+    }
+    err << "quillo: warning: " << SizeCaption(size) << " does not show " << (keys.size() == 1 ? "a key" : "keys")
+        << " the map changes, so the picture leaves out " << listed;
+    if (!showing.empty()) {
+        err << "; give --size " << showing.front();
+        for (std::size_t i = 1; i < showing.size(); ++i) err << (i + 1 == showing.size() ? " or " : ", ") << showing[i];
+        err << " for a picture with " << (keys.size() == 1 ? "it" : "them");
+    }
+    err << ".\n";
+}
+
 int RunExport(const CommandInput& input) {
     const CommandOptions& options = input.Options;
     const std::string& output = options.Arguments.front();
@@ -767,6 +800,7 @@ int RunExport(const CommandInput& input) {
             return ExitBadFile;
         }
         file_name = std::filesystem::path(*options.Map).filename().string();
+        WarnOfHiddenChanges(editor, options.Size, input.Err);
     }
     if (!input.ExportSheet) {
         input.Err << "quillo: this program was built without the picture renderer; nothing was written.\n";

@@ -160,6 +160,24 @@ constexpr std::array<OtherInputCode, 33> Others{{
     {ConsumerUsagePage, 0x22A, 156, "Bookmarks"},     // AC Bookmarks: KEY_BOOKMARKS
 }};
 
+// The keyboard's media function codes, each where the factory Fn layer has
+// it and with the function its key's legend shows.
+struct MediaCode {
+    std::uint8_t Code;
+    std::uint16_t Usage;  // on the consumer page
+};
+constexpr std::array<MediaCode, 9> MediaCodes{{
+    {200, 0x194},  // Fn+F1, a computer screen: My Computer
+    {201, 0x183},  // Fn+F4, a musical note: Media Player
+    {177, 0x0B6},  // Fn+F5: Previous Track
+    {176, 0x0B5},  // Fn+F6: Next Track
+    {179, 0x0CD},  // Fn+F7: Play/Pause
+    {178, 0x0B7},  // Fn+F8: Stop
+    {181, 0x0E2},  // Fn+F9, a loudspeaker with a cross: Mute
+    {186, 0x0EA},  // Fn+F10, a loudspeaker with a minus sign: Volume Down
+    {185, 0x0E9},  // Fn+F11, a loudspeaker with a plus sign: Volume Up
+}};
+
 // The keyboard's own codes that differ from the usage they send: the
 // modifiers sit at 0xA0 to 0xA7 (0xE0 to 0xE7 on the wire), W, A, S and D
 // at 0xF8 to 0xFB (kept apart so that the keyboard can swap them with the
@@ -232,6 +250,13 @@ DeviceCodeMeaning MeaningOfDeviceCode(std::uint8_t code) {
     if (code >= FirstArrowLetterCode && code < FirstArrowLetterCode + ArrowLetterUsages.size())
         return {Kind::Usage, ArrowLetterUsages[static_cast<std::size_t>(code - FirstArrowLetterCode)]};
     return {Kind::Function, 0};
+}
+
+const OtherInputCode* MediaUsageOfDeviceCode(std::uint8_t code) {
+    for (const MediaCode& entry : MediaCodes) {
+        if (entry.Code == code) return FindOtherUsage(ConsumerUsagePage, entry.Usage);
+    }
+    return nullptr;
 }
 
 std::vector<std::uint8_t> UsagesTheKeyboardCanSend() {

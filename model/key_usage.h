@@ -86,6 +86,14 @@ struct DeviceCodeMeaning {
 };
 DeviceCodeMeaning MeaningOfDeviceCode(std::uint8_t code);
 
+// The media function one of the keyboard's own codes sends, for the codes
+// whose function the legend of their key in the factory Fn layer shows:
+// Fn+F1 (a computer screen: My Computer), Fn+F4 (a musical note: Media
+// Player) and Fn+F5 to Fn+F11 (the track and volume keys). Nothing for any
+// other code: the keyboard's other functions (lighting, game modes, Fn+F2,
+// Fn+F3, Fn+F12) are copied without being told apart.
+const OtherInputCode* MediaUsageOfDeviceCode(std::uint8_t code);
+
 // Every keyboard-page usage that either factory table can send, in usage
 // order; a key map only ever copies factory codes, so no written table can
 // send any other.

@@ -1,6 +1,7 @@
 #include "session/keyboard_source.h"
 
 #include <ostream>
+#include <string>
 
 #include "device/simulated_keyboard.h"
 #include "device/table_log.h"
@@ -18,9 +19,15 @@ std::optional<int> KeyboardSource::Open(const ErrorStream& err) {
         return std::nullopt;
     }
     if (m_Choice.SimulateLog) {
+        // A log that cannot be opened is a log that cannot be written, as
+        // one that fails later is; nothing has been sent yet.
         if (std::optional<std::string> problem = TableLog::CheckPath(*m_Choice.SimulateLog)) {
-            err() << "quillo: " << *problem << '\n';
-            return ExitBadFile;
+            // A log refused for what it is says already what to give instead.
+            const bool told = problem->find("--simulate") != std::string::npos;
+            err() << "quillo: " << *problem << ".\nNothing was sent"
+                  << (told ? "" : "; give --simulate= a file in a folder you may write, or --simulate alone for stderr")
+                  << ".\n";
+            return ExitOutputFailed;
         }
         m_Log = std::make_unique<TableLog>(*m_Choice.SimulateLog);
     } else {

@@ -179,6 +179,129 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Fn 层</source>
+        <translation>Fn layer</translation>
+    </message>
+    <message>
+        <source>标准层</source>
+        <translation>Standard layer</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Complete</translation>
+    </message>
+    <message>
+        <source>中途失败</source>
+        <translation>Failed partway</translation>
+    </message>
+    <message>
+        <source>被中断</source>
+        <translation>Cut off</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>命令行</source>
+        <translation>Command line</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>写入历史</source>
+        <translation>History of Writes</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>层</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>改动的键</source>
+        <translation>Changed keys</translation>
+    </message>
+    <message>
+        <source>所选写入的布局图</source>
+        <translation>Picture of the selected write</translation>
+    </message>
+    <message>
+        <source>与这一层前一次写入相比(&amp;B)：</source>
+        <translation>Since this layer&apos;s write &amp;before:</translation>
+    </message>
+    <message>
+        <source>与出厂布局相比(&amp;F)：</source>
+        <translation>Since the &amp;factory map:</translation>
+    </message>
+    <message>
+        <source>在页面中打开(&amp;O)</source>
+        <translation>&amp;Open in Page</translation>
+    </message>
+    <message>
+        <source>再次写入(&amp;W)...</source>
+        <translation>&amp;Write Again...</translation>
+    </message>
+    <message>
+        <source>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</source>
+        <translation>Write %1, %2, %3, %4, %5, %6 changed keys</translation>
+    </message>
+    <message>
+        <source>本机没有写入这个键盘的记录。</source>
+        <translation>No write to this keyboard is recorded on this computer.</translation>
+    </message>
+    <message>
+        <source>本机写入这个键盘 %1 次，最新的在最前。</source>
+        <translation>This computer wrote this keyboard %1 times; the newest comes first.</translation>
+    </message>
+    <message>
+        <source>%1 条记录已忽略: %2</source>
+        <translation>%1 records ignored: %2</translation>
+    </message>
+    <message>
+        <source>没有改动</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>这一层之前没有写入记录</source>
+        <translation>No earlier write of this layer is recorded</translation>
+    </message>
+    <message>
+        <source>前一次写入的记录无法读取</source>
+        <translation>The record of the write before cannot be read</translation>
+    </message>
+    <message>
+        <source>与出厂布局相同</source>
+        <translation>Same as the factory map</translation>
+    </message>
+    <message>
+        <source>这次写入的布局无法显示。</source>
+        <translation>The map of this write cannot be shown.</translation>
+    </message>
+    <message>
+        <source>第 %1 次写入</source>
+        <translation>write %1</translation>
+    </message>
+</context>
+<context>
     <name>KeyNames</name>
     <message>
         <source>nothing</source>
@@ -204,115 +327,239 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
 <context>
     <name>KeyTester</name>
     <message>
-        <source>Test Keys</source>
-        <translation>Test Keys</translation>
-    </message>
-    <message>
-        <source>Press the keyboard&apos;s keys. Each press lights the keys that should send its code under the map last written to the keyboard, and the line below names what arrived. Nothing is written to the keyboard. Press Esc twice to close.</source>
-        <translation>Press the keyboard&apos;s keys. Each press lights the keys that should send its code under the map last written to the keyboard, and the line below names what arrived. Nothing is written to the keyboard. Press Esc twice to close.</translation>
-    </message>
-    <message>
-        <source>A layer without a record of a write is checked against the factory map.</source>
-        <translation>A layer without a record of a write is checked against the factory map.</translation>
-    </message>
-    <message>
-        <source>Keys that send the last code</source>
-        <translation>Keys that send the last code</translation>
-    </message>
-    <message>
-        <source>No key pressed yet.</source>
-        <translation>No key pressed yet.</translation>
-    </message>
-    <message>
-        <source>What arrived</source>
-        <translation>What arrived</translation>
-    </message>
-    <message>
-        <source>Changed keys</source>
-        <translation>Changed keys</translation>
-    </message>
-    <message>
-        <source>%1 sends %2</source>
-        <translation>%1 sends %2</translation>
-    </message>
-    <message>
-        <source>While this window is open it holds the keyboard, so that the desktop&apos;s shortcuts reach it.</source>
-        <translation>While this window is open it holds the keyboard, so that the desktop&apos;s shortcuts reach it.</translation>
-    </message>
-    <message>
-        <source>Under Wayland this window cannot hold the keyboard: keys the desktop takes for its shortcuts do not reach it.</source>
-        <translation>Under Wayland this window cannot hold the keyboard: keys the desktop takes for its shortcuts do not reach it.</translation>
-    </message>
-    <message>
-        <source>The Fn key itself sends nothing. The desktop and the input method may take some keys first, only the focused window sees keys, and presses on any other keyboard count too. %1</source>
-        <translation>The Fn key itself sends nothing. The desktop and the input method may take some keys first, only the focused window sees keys, and presses on any other keyboard count too. %1</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Keypad %1</source>
-        <translation>Keypad %1</translation>
-    </message>
-    <message>
         <source>Fn+%1</source>
         <translation>Fn+%1</translation>
     </message>
     <message>
-        <source>The written map changes no key that sends a key code.</source>
-        <translation>The written map changes no key that sends a key code.</translation>
+        <source>电源</source>
+        <translation>Power</translation>
     </message>
     <message>
-        <source>%1 of %2 changed keys seen</source>
-        <translation>%1 of %2 changed keys seen</translation>
+        <source>睡眠</source>
+        <translation>Sleep</translation>
     </message>
     <message>
-        <source>A key arrived without a key code; it cannot be checked.</source>
-        <translation>A key arrived without a key code; it cannot be checked.</translation>
+        <source>唤醒</source>
+        <translation>Wake Up</translation>
     </message>
     <message>
-        <source>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</source>
-        <translation>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</translation>
+        <source>亮度加</source>
+        <translation>Brightness Up</translation>
     </message>
     <message>
-        <source> or </source>
-        <translation> or </translation>
+        <source>亮度减</source>
+        <translation>Brightness Down</translation>
     </message>
     <message>
-        <source>%1: no key sends this in the written map; the keyboard may hold another map</source>
-        <translation>%1: no key sends this in the written map; the keyboard may hold another map</translation>
+        <source>播放</source>
+        <translation>Play</translation>
     </message>
     <message>
-        <source>%1: no key sends this in the factory map; the keyboard may hold another map</source>
-        <translation>%1: no key sends this in the factory map; the keyboard may hold another map</translation>
+        <source>暂停</source>
+        <translation>Pause</translation>
     </message>
     <message>
-        <source>%1: sent by %2 in the written map</source>
-        <translation>%1: sent by %2 in the written map</translation>
+        <source>录制</source>
+        <translation>Record</translation>
     </message>
     <message>
-        <source>%1: sent by %2 in the factory map</source>
-        <translation>%1: sent by %2 in the factory map</translation>
+        <source>快进</source>
+        <translation>Fast Forward</translation>
     </message>
     <message>
-        <source>No map is recorded as written, so no changed key is to be seen.</source>
-        <translation>No map is recorded as written, so no changed key is to be seen.</translation>
+        <source>快退</source>
+        <translation>Rewind</translation>
     </message>
     <message>
-        <source>consumer %1</source>
+        <source>下一曲</source>
+        <translation>Next Track</translation>
+    </message>
+    <message>
+        <source>上一曲</source>
+        <translation>Previous Track</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>弹出</source>
+        <translation>Eject</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>Play/Pause</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>音量加</source>
+        <translation>Volume Up</translation>
+    </message>
+    <message>
+        <source>音量减</source>
+        <translation>Volume Down</translation>
+    </message>
+    <message>
+        <source>媒体播放器</source>
+        <translation>Media Player</translation>
+    </message>
+    <message>
+        <source>邮件</source>
+        <translation>Mail</translation>
+    </message>
+    <message>
+        <source>计算器</source>
+        <translation>Calculator</translation>
+    </message>
+    <message>
+        <source>我的电脑</source>
+        <translation>My Computer</translation>
+    </message>
+    <message>
+        <source>浏览器</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>锁定屏幕</source>
+        <translation>Lock Screen</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>主页</source>
+        <translation>Home Page</translation>
+    </message>
+    <message>
+        <source>后退</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>停止加载</source>
+        <translation>Browser Stop</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>书签</source>
+        <translation>Bookmarks</translation>
+    </message>
+    <message>
+        <source>测试按键</source>
+        <translation>Test Keys</translation>
+    </message>
+    <message>
+        <source>请按键盘上的键。每按一次，下面的键盘就点亮按上次写入键盘的布局应当发出这个键码的键，键盘下面的一行说明收到了什么。不会向键盘写入任何内容。连按两次 Esc 关闭。</source>
+        <translation>Press the keyboard&apos;s keys. Each press lights the keys that should send its code under the map last written to the keyboard, and the line below names what arrived. Nothing is written to the keyboard. Press Esc twice to close.</translation>
+    </message>
+    <message>
+        <source>没有写入记录的层按出厂布局检查。</source>
+        <translation>A layer without a record of a write is checked against the factory map.</translation>
+    </message>
+    <message>
+        <source>发出上一个键码的键</source>
+        <translation>Keys that send the last code</translation>
+    </message>
+    <message>
+        <source>尚未按任何键。</source>
+        <translation>No key pressed yet.</translation>
+    </message>
+    <message>
+        <source>收到的按键</source>
+        <translation>What arrived</translation>
+    </message>
+    <message>
+        <source>已更改的键</source>
+        <translation>Changed keys</translation>
+    </message>
+    <message>
+        <source>%1 发出 %2</source>
+        <translation>%1 sends %2</translation>
+    </message>
+    <message>
+        <source>此窗口打开期间独占键盘，桌面的快捷键也会送到这里。</source>
+        <translation>While this window is open it holds the keyboard, so that the desktop&apos;s shortcuts reach it.</translation>
+    </message>
+    <message>
+        <source>在 Wayland 下此窗口无法独占键盘：桌面用作快捷键的键不会送到这里。</source>
+        <translation>Under Wayland this window cannot hold the keyboard: keys the desktop takes for its shortcuts do not reach it.</translation>
+    </message>
+    <message>
+        <source>Fn 键本身不发出任何键码。桌面和输入法可能先取走某些键，只有获得焦点的窗口才收到按键，其他键盘上的按键也算在内。%1</source>
+        <translation>The Fn key itself sends nothing. The desktop and the input method may take some keys first, only the focused window sees keys, and presses on any other keyboard count too. %1</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>小键盘 %1</source>
+        <translation>Keypad %1</translation>
+    </message>
+    <message>
+        <source>消费者页 %1</source>
         <translation>consumer %1</translation>
     </message>
     <message>
-        <source>generic desktop %1</source>
+        <source>通用桌面页 %1</source>
         <translation>generic desktop %1</translation>
     </message>
     <message>
-        <source>%1 (%2, input code %3): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</source>
+        <source> 或 </source>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>没有布局写入键盘的记录，因此没有要检查的已更改键。</source>
+        <translation>No map is recorded as written, so no changed key is to be seen.</translation>
+    </message>
+    <message>
+        <source>写入的布局没有更改任何发出键码的键。</source>
+        <translation>The written map changes no key that sends a key code.</translation>
+    </message>
+    <message>
+        <source>已收到 %2 个已更改键中的 %1 个</source>
+        <translation>%1 of %2 changed keys seen</translation>
+    </message>
+    <message>
+        <source>收到的按键没有键码，无法检查。</source>
+        <translation>A key arrived without a key code; it cannot be checked.</translation>
+    </message>
+    <message>
+        <source>%1 (%2，输入码 %3)：键盘在另一个用途页上发出的功能，Fn 层的功能就是这样；Quillo 照原样复制这些功能，不解释它们。</source>
         <translation>%1 (%2, input code %3): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</translation>
     </message>
     <message>
-        <source>; a media key&apos;s %1 (%2) arrives as the same code</source>
+        <source>输入码 %1：不是键盘用途页上的键，可能是另一个键盘发出的。</source>
+        <translation>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</translation>
+    </message>
+    <message>
+        <source>%1：写入的布局中没有键发出它，键盘里可能是另一个布局</source>
+        <translation>%1: no key sends this in the written map; the keyboard may hold another map</translation>
+    </message>
+    <message>
+        <source>%1：出厂布局中没有键发出它，键盘里可能是另一个布局</source>
+        <translation>%1: no key sends this in the factory map; the keyboard may hold another map</translation>
+    </message>
+    <message>
+        <source>%1：写入的布局中由 %2 发出</source>
+        <translation>%1: sent by %2 in the written map</translation>
+    </message>
+    <message>
+        <source>%1：出厂布局中由 %2 发出</source>
+        <translation>%1: sent by %2 in the factory map</translation>
+    </message>
+    <message>
+        <source>；媒体键的 %1 (%2) 也以同一个键码到达</source>
         <translation>; a media key&apos;s %1 (%2) arrives as the same code</translation>
     </message>
 </context>
@@ -491,6 +738,10 @@ Fn layer.</translation>
     <message>
         <source>一个问题还在等待回答，键盘没有写入。请先回答问题。</source>
         <translation>A question is waiting for its answer; nothing was written to the keyboard. Answer the question first.</translation>
+    </message>
+    <message>
+        <source>回车键不会写入键盘：请单击“%1”，或在它有焦点时按空格键。</source>
+        <translation>Return does not write to the keyboard: click &quot;%1&quot;, or press Space while it has the focus.</translation>
     </message>
 </context>
 <context>
@@ -702,6 +953,34 @@ Correct the file or choose another one.</translation>
         <translation>The key map was not opened: the file %1 is no longer there (moved, renamed or deleted), so it was taken off the recent list. The keys on the page are unchanged.
 
 Use File &gt; Open Map... to find it where it is now.</translation>
+    </message>
+    <message>
+        <source>&amp;History...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>Open Write %1 of the History</source>
+        <translation>Open Write %1 of the History</translation>
+    </message>
+    <message>
+        <source>这次写入的布局无法打开，页面没有改变。
+
+%1</source>
+        <translation>The map of this write could not be opened; the page is unchanged.
+
+%1</translation>
+    </message>
+    <message>
+        <source>已打开第 %1 次写入的布局：%2。</source>
+        <translation>Opened the map of write %1: %2.</translation>
+    </message>
+    <message>
+        <source>把第 %1 次写入（%2，%3）的布局再次写入键盘？</source>
+        <translation>Write the map of write %1 (%2, %3) into the keyboard again?</translation>
+    </message>
+    <message>
+        <source>再次写入</source>
+        <translation>Write Again</translation>
     </message>
 </context>
 <context>

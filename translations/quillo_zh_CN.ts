@@ -179,6 +179,129 @@
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Fn 层</source>
+        <translation>Fn 层</translation>
+    </message>
+    <message>
+        <source>标准层</source>
+        <translation>标准层</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>中途失败</source>
+        <translation>中途失败</translation>
+    </message>
+    <message>
+        <source>被中断</source>
+        <translation>被中断</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>窗口</translation>
+    </message>
+    <message>
+        <source>命令行</source>
+        <translation>命令行</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1，%2</translation>
+    </message>
+    <message>
+        <source>写入历史</source>
+        <translation>写入历史</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>层</source>
+        <translation>层</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>改动的键</source>
+        <translation>改动的键</translation>
+    </message>
+    <message>
+        <source>所选写入的布局图</source>
+        <translation>所选写入的布局图</translation>
+    </message>
+    <message>
+        <source>与这一层前一次写入相比(&amp;B)：</source>
+        <translation>与这一层前一次写入相比(&amp;B)：</translation>
+    </message>
+    <message>
+        <source>与出厂布局相比(&amp;F)：</source>
+        <translation>与出厂布局相比(&amp;F)：</translation>
+    </message>
+    <message>
+        <source>在页面中打开(&amp;O)</source>
+        <translation>在页面中打开(&amp;O)</translation>
+    </message>
+    <message>
+        <source>再次写入(&amp;W)...</source>
+        <translation>再次写入(&amp;W)...</translation>
+    </message>
+    <message>
+        <source>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</source>
+        <translation>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</translation>
+    </message>
+    <message>
+        <source>本机没有写入这个键盘的记录。</source>
+        <translation>本机没有写入这个键盘的记录。</translation>
+    </message>
+    <message>
+        <source>本机写入这个键盘 %1 次，最新的在最前。</source>
+        <translation>本机写入这个键盘 %1 次，最新的在最前。</translation>
+    </message>
+    <message>
+        <source>%1 条记录已忽略: %2</source>
+        <translation>%1 条记录已忽略: %2</translation>
+    </message>
+    <message>
+        <source>没有改动</source>
+        <translation>没有改动</translation>
+    </message>
+    <message>
+        <source>这一层之前没有写入记录</source>
+        <translation>这一层之前没有写入记录</translation>
+    </message>
+    <message>
+        <source>前一次写入的记录无法读取</source>
+        <translation>前一次写入的记录无法读取</translation>
+    </message>
+    <message>
+        <source>与出厂布局相同</source>
+        <translation>与出厂布局相同</translation>
+    </message>
+    <message>
+        <source>这次写入的布局无法显示。</source>
+        <translation>这次写入的布局无法显示。</translation>
+    </message>
+    <message>
+        <source>第 %1 次写入</source>
+        <translation>第 %1 次写入</translation>
+    </message>
+</context>
+<context>
     <name>KeyNames</name>
     <message>
         <source>nothing</source>
@@ -204,116 +327,240 @@
 <context>
     <name>KeyTester</name>
     <message>
-        <source>Test Keys</source>
-        <translation>Test Keys</translation>
-    </message>
-    <message>
-        <source>Press the keyboard&apos;s keys. Each press lights the keys that should send its code under the map last written to the keyboard, and the line below names what arrived. Nothing is written to the keyboard. Press Esc twice to close.</source>
-        <translation>Press the keyboard&apos;s keys. Each press lights the keys that should send its code under the map last written to the keyboard, and the line below names what arrived. Nothing is written to the keyboard. Press Esc twice to close.</translation>
-    </message>
-    <message>
-        <source>A layer without a record of a write is checked against the factory map.</source>
-        <translation>A layer without a record of a write is checked against the factory map.</translation>
-    </message>
-    <message>
-        <source>Keys that send the last code</source>
-        <translation>Keys that send the last code</translation>
-    </message>
-    <message>
-        <source>No key pressed yet.</source>
-        <translation>No key pressed yet.</translation>
-    </message>
-    <message>
-        <source>What arrived</source>
-        <translation>What arrived</translation>
-    </message>
-    <message>
-        <source>Changed keys</source>
-        <translation>Changed keys</translation>
-    </message>
-    <message>
-        <source>%1 sends %2</source>
-        <translation>%1 sends %2</translation>
-    </message>
-    <message>
-        <source>While this window is open it holds the keyboard, so that the desktop&apos;s shortcuts reach it.</source>
-        <translation>While this window is open it holds the keyboard, so that the desktop&apos;s shortcuts reach it.</translation>
-    </message>
-    <message>
-        <source>Under Wayland this window cannot hold the keyboard: keys the desktop takes for its shortcuts do not reach it.</source>
-        <translation>Under Wayland this window cannot hold the keyboard: keys the desktop takes for its shortcuts do not reach it.</translation>
-    </message>
-    <message>
-        <source>The Fn key itself sends nothing. The desktop and the input method may take some keys first, only the focused window sees keys, and presses on any other keyboard count too. %1</source>
-        <translation>The Fn key itself sends nothing. The desktop and the input method may take some keys first, only the focused window sees keys, and presses on any other keyboard count too. %1</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Keypad %1</source>
-        <translation>Keypad %1</translation>
-    </message>
-    <message>
         <source>Fn+%1</source>
         <translation>Fn+%1</translation>
     </message>
     <message>
-        <source>The written map changes no key that sends a key code.</source>
-        <translation>The written map changes no key that sends a key code.</translation>
+        <source>电源</source>
+        <translation>电源</translation>
     </message>
     <message>
-        <source>%1 of %2 changed keys seen</source>
-        <translation>%1 of %2 changed keys seen</translation>
+        <source>睡眠</source>
+        <translation>睡眠</translation>
     </message>
     <message>
-        <source>A key arrived without a key code; it cannot be checked.</source>
-        <translation>A key arrived without a key code; it cannot be checked.</translation>
+        <source>唤醒</source>
+        <translation>唤醒</translation>
     </message>
     <message>
-        <source>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</source>
-        <translation>Input code %1: not a key of the keyboard usage page; another keyboard may have sent it.</translation>
+        <source>亮度加</source>
+        <translation>亮度加</translation>
     </message>
     <message>
-        <source> or </source>
-        <translation> or </translation>
+        <source>亮度减</source>
+        <translation>亮度减</translation>
     </message>
     <message>
-        <source>%1: no key sends this in the written map; the keyboard may hold another map</source>
-        <translation>%1: no key sends this in the written map; the keyboard may hold another map</translation>
+        <source>播放</source>
+        <translation>播放</translation>
     </message>
     <message>
-        <source>%1: no key sends this in the factory map; the keyboard may hold another map</source>
-        <translation>%1: no key sends this in the factory map; the keyboard may hold another map</translation>
+        <source>暂停</source>
+        <translation>暂停</translation>
     </message>
     <message>
-        <source>%1: sent by %2 in the written map</source>
-        <translation>%1: sent by %2 in the written map</translation>
+        <source>录制</source>
+        <translation>录制</translation>
     </message>
     <message>
-        <source>%1: sent by %2 in the factory map</source>
-        <translation>%1: sent by %2 in the factory map</translation>
+        <source>快进</source>
+        <translation>快进</translation>
     </message>
     <message>
-        <source>No map is recorded as written, so no changed key is to be seen.</source>
-        <translation>No map is recorded as written, so no changed key is to be seen.</translation>
+        <source>快退</source>
+        <translation>快退</translation>
     </message>
     <message>
-        <source>consumer %1</source>
-        <translation>consumer %1</translation>
+        <source>下一曲</source>
+        <translation>下一曲</translation>
     </message>
     <message>
-        <source>generic desktop %1</source>
-        <translation>generic desktop %1</translation>
+        <source>上一曲</source>
+        <translation>上一曲</translation>
     </message>
     <message>
-        <source>%1 (%2, input code %3): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</source>
-        <translation>%1 (%2, input code %3): a function the keyboard sends on another usage page, as its Fn layer does; Quillo copies these functions and does not interpret them.</translation>
+        <source>停止</source>
+        <translation>停止</translation>
     </message>
     <message>
-        <source>; a media key&apos;s %1 (%2) arrives as the same code</source>
-        <translation>; a media key&apos;s %1 (%2) arrives as the same code</translation>
+        <source>弹出</source>
+        <translation>弹出</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>播放/暂停</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>音量加</source>
+        <translation>音量加</translation>
+    </message>
+    <message>
+        <source>音量减</source>
+        <translation>音量减</translation>
+    </message>
+    <message>
+        <source>媒体播放器</source>
+        <translation>媒体播放器</translation>
+    </message>
+    <message>
+        <source>邮件</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>计算器</source>
+        <translation>计算器</translation>
+    </message>
+    <message>
+        <source>我的电脑</source>
+        <translation>我的电脑</translation>
+    </message>
+    <message>
+        <source>浏览器</source>
+        <translation>浏览器</translation>
+    </message>
+    <message>
+        <source>锁定屏幕</source>
+        <translation>锁定屏幕</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>主页</source>
+        <translation>主页</translation>
+    </message>
+    <message>
+        <source>后退</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>停止加载</source>
+        <translation>停止加载</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>书签</source>
+        <translation>书签</translation>
+    </message>
+    <message>
+        <source>测试按键</source>
+        <translation>测试按键</translation>
+    </message>
+    <message>
+        <source>请按键盘上的键。每按一次，下面的键盘就点亮按上次写入键盘的布局应当发出这个键码的键，键盘下面的一行说明收到了什么。不会向键盘写入任何内容。连按两次 Esc 关闭。</source>
+        <translation>请按键盘上的键。每按一次，下面的键盘就点亮按上次写入键盘的布局应当发出这个键码的键，键盘下面的一行说明收到了什么。不会向键盘写入任何内容。连按两次 Esc 关闭。</translation>
+    </message>
+    <message>
+        <source>没有写入记录的层按出厂布局检查。</source>
+        <translation>没有写入记录的层按出厂布局检查。</translation>
+    </message>
+    <message>
+        <source>发出上一个键码的键</source>
+        <translation>发出上一个键码的键</translation>
+    </message>
+    <message>
+        <source>尚未按任何键。</source>
+        <translation>尚未按任何键。</translation>
+    </message>
+    <message>
+        <source>收到的按键</source>
+        <translation>收到的按键</translation>
+    </message>
+    <message>
+        <source>已更改的键</source>
+        <translation>已更改的键</translation>
+    </message>
+    <message>
+        <source>%1 发出 %2</source>
+        <translation>%1 发出 %2</translation>
+    </message>
+    <message>
+        <source>此窗口打开期间独占键盘，桌面的快捷键也会送到这里。</source>
+        <translation>此窗口打开期间独占键盘，桌面的快捷键也会送到这里。</translation>
+    </message>
+    <message>
+        <source>在 Wayland 下此窗口无法独占键盘：桌面用作快捷键的键不会送到这里。</source>
+        <translation>在 Wayland 下此窗口无法独占键盘：桌面用作快捷键的键不会送到这里。</translation>
+    </message>
+    <message>
+        <source>Fn 键本身不发出任何键码。桌面和输入法可能先取走某些键，只有获得焦点的窗口才收到按键，其他键盘上的按键也算在内。%1</source>
+        <translation>Fn 键本身不发出任何键码。桌面和输入法可能先取走某些键，只有获得焦点的窗口才收到按键，其他键盘上的按键也算在内。%1</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>小键盘 %1</source>
+        <translation>小键盘 %1</translation>
+    </message>
+    <message>
+        <source>消费者页 %1</source>
+        <translation>消费者页 %1</translation>
+    </message>
+    <message>
+        <source>通用桌面页 %1</source>
+        <translation>通用桌面页 %1</translation>
+    </message>
+    <message>
+        <source> 或 </source>
+        <translation> 或 </translation>
+    </message>
+    <message>
+        <source>没有布局写入键盘的记录，因此没有要检查的已更改键。</source>
+        <translation>没有布局写入键盘的记录，因此没有要检查的已更改键。</translation>
+    </message>
+    <message>
+        <source>写入的布局没有更改任何发出键码的键。</source>
+        <translation>写入的布局没有更改任何发出键码的键。</translation>
+    </message>
+    <message>
+        <source>已收到 %2 个已更改键中的 %1 个</source>
+        <translation>已收到 %2 个已更改键中的 %1 个</translation>
+    </message>
+    <message>
+        <source>收到的按键没有键码，无法检查。</source>
+        <translation>收到的按键没有键码，无法检查。</translation>
+    </message>
+    <message>
+        <source>%1 (%2，输入码 %3)：键盘在另一个用途页上发出的功能，Fn 层的功能就是这样；Quillo 照原样复制这些功能，不解释它们。</source>
+        <translation>%1 (%2，输入码 %3)：键盘在另一个用途页上发出的功能，Fn 层的功能就是这样；Quillo 照原样复制这些功能，不解释它们。</translation>
+    </message>
+    <message>
+        <source>输入码 %1：不是键盘用途页上的键，可能是另一个键盘发出的。</source>
+        <translation>输入码 %1：不是键盘用途页上的键，可能是另一个键盘发出的。</translation>
+    </message>
+    <message>
+        <source>%1：写入的布局中没有键发出它，键盘里可能是另一个布局</source>
+        <translation>%1：写入的布局中没有键发出它，键盘里可能是另一个布局</translation>
+    </message>
+    <message>
+        <source>%1：出厂布局中没有键发出它，键盘里可能是另一个布局</source>
+        <translation>%1：出厂布局中没有键发出它，键盘里可能是另一个布局</translation>
+    </message>
+    <message>
+        <source>%1：写入的布局中由 %2 发出</source>
+        <translation>%1：写入的布局中由 %2 发出</translation>
+    </message>
+    <message>
+        <source>%1：出厂布局中由 %2 发出</source>
+        <translation>%1：出厂布局中由 %2 发出</translation>
+    </message>
+    <message>
+        <source>；媒体键的 %1 (%2) 也以同一个键码到达</source>
+        <translation>；媒体键的 %1 (%2) 也以同一个键码到达</translation>
     </message>
 </context>
 <context>
@@ -491,6 +738,10 @@ Fn 层。</translation>
     <message>
         <source>一个问题还在等待回答，键盘没有写入。请先回答问题。</source>
         <translation>一个问题还在等待回答，键盘没有写入。请先回答问题。</translation>
+    </message>
+    <message>
+        <source>回车键不会写入键盘：请单击“%1”，或在它有焦点时按空格键。</source>
+        <translation>回车键不会写入键盘：请单击“%1”，或在它有焦点时按空格键。</translation>
     </message>
 </context>
 <context>
@@ -702,6 +953,34 @@ Check the printer, or print to a PDF file, and try again.</translation>
         <translation>键盘布局没有打开：文件 %1 已不存在（被移动、改名或删除），已从最近打开的列表中移除。页面上的按键没有改变。
 
 请用 File &gt; Open Map... 找到它现在的位置。</translation>
+    </message>
+    <message>
+        <source>&amp;History...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>Open Write %1 of the History</source>
+        <translation>Open Write %1 of the History</translation>
+    </message>
+    <message>
+        <source>这次写入的布局无法打开，页面没有改变。
+
+%1</source>
+        <translation>这次写入的布局无法打开，页面没有改变。
+
+%1</translation>
+    </message>
+    <message>
+        <source>已打开第 %1 次写入的布局：%2。</source>
+        <translation>已打开第 %1 次写入的布局：%2。</translation>
+    </message>
+    <message>
+        <source>把第 %1 次写入（%2，%3）的布局再次写入键盘？</source>
+        <translation>把第 %1 次写入（%2，%3）的布局再次写入键盘？</translation>
+    </message>
+    <message>
+        <source>再次写入</source>
+        <translation>再次写入</translation>
     </message>
 </context>
 <context>

@@ -40,6 +40,9 @@ constexpr int CaptionStripBottom = 20;
 constexpr int PictureTopUnderCaption = 17;
 
 constexpr QColor FocusFrameColour(0, 0, 0);
+// A lit key's ring of the face colour lies this far inside its edge, so
+// that the dark border around it is twice as wide as the ring.
+constexpr int LitBorderWidth = 2;
 
 // A run of pixels from (x, y) with the given size; spares QPainter's line
 // rules, which differ at the end points from the pixel runs we want.
@@ -171,7 +174,7 @@ void DrawBorder(QPainter& painter, const QRect& r, bool pressed, const KeyColour
 // How far a transform stretches a pixel, along its longer side.
 qreal StretchOf(const QTransform& t) { return std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())); }
 
-void DrawPicture(QPainter& painter, const QRect& key, const KeyLegend& picture, QPoint at, bool disabled,
+void DrawPicture(QPainter& painter, const QRect& key, const KeyLegend& picture, QPoint at, const KeyFace& face,
                  const KeyColours& colours) {
     painter.save();
     painter.setClipRect(key);
@@ -179,7 +182,11 @@ void DrawPicture(QPainter& painter, const QRect& key, const KeyLegend& picture, 
     // A drawing that lands one to one needs no filtering; any other is
     // scaled down (or, past the largest drawing, up) smoothly.
     if (!qFuzzyCompare(ratio, picture.ScaleFor(ratio))) painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (disabled) {
+    if (face.Lit) {
+        // On the inverted ground the picture's dark parts in the face colour.
+        painter.setPen(colours.Face);
+        painter.drawPixmap(at, picture.SilhouetteFor(ratio));
+    } else if (face.Disabled) {
         // Embossed: the dark parts of the picture in the light edge colour,
         // then one pixel up-left in the shadow colour.
         painter.setPen(colours.Highlight);
@@ -200,6 +207,11 @@ void DrawCaption(QPainter& painter, QRect c, const CaptionLayout& layout, const 
     const QSize measured = layout.Size;
     const QRect m(c.topLeft() + QPoint((c.width() - measured.width()) / 2, (c.height() - measured.height()) / 2),
                   measured);
+    if (face.Lit) {
+        painter.setPen(colours.Face);
+        DrawLines(painter, *layout.Lines, m);
+        return;
+    }
     if (face.Disabled) {
         painter.setPen(colours.Highlight);
         DrawLines(painter, *layout.Lines, m.translated(1, 1));
@@ -367,8 +379,13 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
         Frame(painter, r, FocusFrameColour);
         r.adjust(1, 1, -1, -1);
     }
-    painter.fillRect(r, colours.Face);
-    DrawBorder(painter, r, face.Pressed, colours);
+    const QColor ground = face.Lit ? colours.Text : colours.Face;
+    painter.fillRect(r, ground);
+    if (face.Lit) {
+        Frame(painter, r.adjusted(LitBorderWidth, LitBorderWidth, -LitBorderWidth, -LitBorderWidth), colours.Face);
+    } else {
+        DrawBorder(painter, r, face.Pressed, colours);
+    }
 
     QRect c = key;
     const bool pictured = face.Picture != nullptr && !face.Picture->IsNull();
@@ -384,7 +401,7 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
         }
         if (face.Pressed) at += QPoint(1, 1);
         if (zoom == 1.0) {
-            DrawPicture(painter, key, *face.Picture, at, face.Disabled, colours);
+            DrawPicture(painter, key, *face.Picture, at, face, colours);
         } else {
             // The picture alone through a scaled painter, which also picks
             // the drawing for the ratio it lands at.
@@ -395,7 +412,7 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
             const QRectF clip = to_picture.inverted().mapRect(QRectF(key));
             painter.save();
             painter.setWorldTransform(to_picture, true);
-            DrawPicture(painter, clip.toAlignedRect(), *face.Picture, QPoint(), face.Disabled, colours);
+            DrawPicture(painter, clip.toAlignedRect(), *face.Picture, QPoint(), face, colours);
             painter.restore();
         }
     }
@@ -405,5 +422,5 @@ void DrawKeyFace(QPainter& painter, const QPaintDevice& device, const QRect& key
                                                        c.translated(-key.topLeft()));
         DrawCaption(painter, c, layout, face, colours);
     }
-    if (face.Focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), colours.Face);
+    if (face.Focused) DrawFocusRectangle(painter, r.adjusted(3, 3, -3, -3), ground);
 }

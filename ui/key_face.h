@@ -16,8 +16,8 @@ class QPaintDevice;
 
 // How a key of the on-screen keyboards is drawn: a raised key with an
 // optional legend picture under its caption, the ground the button face in
-// every state, only the caption's colour the caller's (an edited key's red
-// text). The keyboard views draw every key with it.
+// every state but the lit one, only the caption's colour the caller's (an
+// edited key's red text). The keyboard views draw every key with it.
 
 // The colours of the classic 3D button look, from the palette's Active group:
 //   button face        -> QPalette::Button      (ground)
@@ -101,6 +101,11 @@ struct KeyFace {
     bool Pressed = false;  // pushed, or picked for a drop
     bool Focused = false;  // has the keyboard focus
     bool Disabled = false;
+    // Lit (Test Keys): the key inverted, its ground in the caption's colour
+    // and its caption and picture in the face colour, inside a dark border
+    // two pixels wide and a ring of the face colour; seen at a glance in any
+    // palette and without telling colours apart.
+    bool Lit = false;
     // A zoomed keyboard (ui/zoom.h): the key's rectangle and the font are
     // already zoomed; the picture and its place under the caption scale by
     // this, while the border stays as thick as a push button's.

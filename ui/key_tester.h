@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QDialog>
 #include <QString>
 
@@ -15,10 +14,13 @@ class QLabel;
 class QListWidget;
 class KeyboardView;
 struct LastWrittenLookup;
+struct OtherInputCode;
 
 // Keyboard > Test Keys: the lower keyboard of a size and, for every key
 // press that reaches the window, the keys that should send its code under
-// the map last written to the keyboard, a line that names what arrived, and
+// the map last written to the keyboard (for a media key's function, the keys
+// that hold it, as model/key_usage.h knows the functions by their legends),
+// a line that names what arrived, and
 // a checklist of the keys the written map changed, each ticked when its new
 // code has arrived. It never writes to the keyboard.
 //
@@ -57,6 +59,10 @@ public:
     QString SeenLine() const;
     QListWidget& ChangedList() const { return *m_Changed; }
 
+    // A media key's function as the window names it ("Volume Up"; Chinese:
+    // "音量加"); the usage tables' name where there is no other.
+    static QString MediaName(const OtherInputCode& function);
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -75,7 +81,7 @@ private:
     // The media-key usages of other pages that arrive as this code: "consumer 0x0E9".
     QString OtherUsagesText(int input_code) const;
     void ShowSeen();
-    // A lit key is drawn pressed, its caption in the highlight colour.
+    // A lit key is drawn inverted inside a thick border (ui/key_face.h).
     void Light(int index, bool lit);
 
     LayoutSize m_Size;
@@ -86,7 +92,6 @@ private:
     QListWidget* m_Changed;
     std::vector<ChangedKey> m_ChangedKeys;
     std::vector<int> m_Lit;
-    QColor m_TextColour;  // of a key not lit
     bool m_EscapeBefore = false;
     bool m_Grabbed = false;
 };

@@ -44,6 +44,7 @@ public:
         state.focusable = true;
         state.focused = m_View->HasKeyFocus(Index());
         state.pressed = m_View->IsDown(Index()) || m_View->IsPicked(Index());
+        state.checked = m_View->IsLit(Index());
         state.disabled = !m_View->isEnabled();
         state.invisible = !m_View->IsShown(Index()) || !m_View->isVisible();
         state.offscreen = state.invisible;
@@ -286,6 +287,21 @@ void KeyboardView::SetHeldDown(int index, bool held) {
     UpdateKey(index);
 }
 
+bool KeyboardView::IsLit(int index) const { return At(index).Lit; }
+
+void KeyboardView::SetLit(int index, bool lit) {
+    Key& key = At(index);
+    if (key.Lit == lit) return;
+    key.Lit = lit;
+    UpdateKey(index);
+    if (QAccessible::isActive() && ChildOf(index) >= 0) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(KeyAccessible(index), changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 QString KeyboardView::Name(int index) const {
     const Key& key = At(index);
     return key.Name.isEmpty() ? key.Caption : key.Name;
@@ -401,6 +417,7 @@ KeyFace KeyboardView::FaceOf(int index, bool focused) const {
     face.Picture = key.Picture;
     face.TextColour = key.TextColour;
     face.Pressed = IsDown(index) || key.Picked;
+    face.Lit = key.Lit;
     face.Focused = focused && index == m_Focus;
     face.Disabled = !isEnabled();
     face.Zoom = m_Zoom;

@@ -107,6 +107,11 @@ public:
     bool IsDown(int index) const;
     void SetHeldDown(int index, bool held);
 
+    // Lit (Test Keys): drawn inverted inside a thick border, as
+    // ui/key_face.h says, until unlit; screen readers read it as checked.
+    bool IsLit(int index) const;
+    void SetLit(int index, bool lit);
+
     // What screen readers call the key (its caption unless set) and what it
     // is for.
     QString Name(int index) const;
@@ -177,6 +182,7 @@ private:
         QColor TextColour;
         bool Picked = false;
         bool Held = false;
+        bool Lit = false;
         QString Name;  // empty: the caption
         QString Description;
     };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -247,6 +248,8 @@ void LayoutPage::ConnectPageControls() {
     };
     on_click(PageControl::ActivateNewMap, [this] { ActivateNewMap(); });
     on_click(PageControl::RestoreStandardMap, [this] { RestoreStandardMap(); });
+    for (PageControl command : {PageControl::ActivateNewMap, PageControl::RestoreStandardMap})
+        m_Widgets.Button(command)->installEventFilter(this);
     // The radios are followed whichever way they are checked: a click, the
     // arrow keys, or a screen reader's toggle.
     for (const auto& [control, layer] :
@@ -300,8 +303,10 @@ WriteRecordPlace LayoutPage::RecordPlace() const {
     return WriteRecordPlace{m_Records, std::string(SizeCaption(m_Size)), false, WriteSource::Window};
 }
 
-void LayoutPage::WriteAskingAboutRecord(WriteRequest request, std::function<void(const WriteResult&)> finish) {
+void LayoutPage::WriteAskingAboutRecord(WriteRequest request, std::function<void(const WriteResult&)> finish,
+                                        std::string file) {
     WriteRecordPlace place = RecordPlace();
+    place.File = std::move(file);
     DeviceContext context = Context();
     WriteResult result = WriteToKeyboard(context, request, place);
     if (result.Outcome != UploadOutcome::RecordNotMarked) {
@@ -347,10 +352,14 @@ void LayoutPage::ActivateNewMap() {
         MarkSafe(layer);
         MarkWritten(layer);
         emit WriteAttempted();
-        // The box says which layer went in: the other keeps what it had.
-        const QString text = layer == Layer::Std ? tr("启用新布局成功!\n标准层。") : tr("启用新布局成功!\nFn 层。");
-        m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(result.Outcome));
+        ShowActivated(layer);
     });
+}
+
+void LayoutPage::ShowActivated(Layer layer) {
+    // The box says which layer went in: the other keeps what it had.
+    const QString text = layer == Layer::Std ? tr("启用新布局成功!\n标准层。") : tr("启用新布局成功!\nFn 层。");
+    m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(UploadOutcome::NewMapActivated));
 }
 
 void LayoutPage::RestoreStandardMap() {
@@ -499,7 +508,7 @@ std::optional<KeyMapError> LayoutPage::OpenMapFrom(const std::string& path) {
 }
 
 std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* std_layer,
-                                                       const LastWrittenRecord* fn_layer) {
+                                                       const LastWrittenRecord* fn_layer, const QString& step_text) {
     // A layer without a record keeps what the page has: its drops, as Save
     // Map would write them.
     KeyMapError error;
@@ -513,8 +522,27 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
                                                         : std::string();
     if (std::optional<KeyMapError> refused = ApplyKeyMap(*map, map_path, loaded)) return refused;
     if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, map_path)) return refused;
-    m_Model.PushEdits(loaded.Edits(), OpenLastWrittenStepText());
+    m_Model.PushEdits(loaded.Edits(), step_text.isEmpty() ? OpenLastWrittenStepText() : step_text);
     return std::nullopt;
+}
+
+void LayoutPage::WriteAgain(const HistoryRecord& record, std::function<void(bool)> written) {
+    if (!MayStartWrite()) return;
+    const Layer layer = record.Entry.FnLayer ? Layer::Fn : Layer::Std;
+    WriteRequest request{record.Table, UploadOutcome::NewMapActivated, record.Entry.FnLayer, record.MapText, {}};
+    WriteAskingAboutRecord(
+        std::move(request),
+        [this, layer, written = std::move(written)](const WriteResult& result) {
+            emit WriteAttempted();
+            const bool whole = result.Outcome == UploadOutcome::NewMapActivated;
+            if (whole) {
+                ShowActivated(layer);
+            } else {
+                ShowOutcome(result.Outcome);
+            }
+            if (written) written(whole);
+        },
+        record.Entry.File);
 }
 
 void LayoutPage::SetIdleText(const QString& text) {
@@ -531,6 +559,20 @@ void LayoutPage::ShowNotice(const QString& text) {
     m_Notice = text;
     m_Widgets.HintLine->setText(text);
     m_NoticeTimer->start();
+}
+
+bool LayoutPage::eventFilter(QObject* watched, QEvent* event) {
+    // Observed, never taken: the button and the window see the key as before.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button != nullptr && !key->isAutoRepeat() &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ShowNotice(tr("回车键不会写入键盘：请单击“%1”，或在它有焦点时按空格键。")
+                           .arg(button->text().remove(QLatin1Char('&'))));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LayoutPage::EndNotice() {

@@ -94,7 +94,13 @@ public:
     std::optional<KeyMapError> OpenMapFrom(const std::string& path);
     // The layers as last written (records/last_written.h); a layer without
     // a record keeps the page's edits. One undo step.
-    std::optional<KeyMapError> OpenLastWritten(const LastWrittenRecord* std_layer, const LastWrittenRecord* fn_layer);
+    std::optional<KeyMapError> OpenLastWritten(const LastWrittenRecord* std_layer, const LastWrittenRecord* fn_layer,
+                                               const QString& step_text = {});
+    // Writes an entry of the history again: exactly its table, into its
+    // layer, recorded as a new entry; the page keeps its edits. Says how it
+    // went as Activate does; written gets whether the whole table went in
+    // (nothing is written, and written not called, while a question is open).
+    void WriteAgain(const HistoryRecord& record, std::function<void(bool)> written);
 
     // Where the page records what it writes into the keyboard; nullptr: nowhere.
     void SetWriteRecords(LastWrittenStore* records) { m_Records = records; }
@@ -151,6 +157,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Return or Enter on a focused command button writes nothing (a stray
+    // one must not write the keyboard); the hint line says what does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class IdEdit;
@@ -171,14 +180,17 @@ private:
     // Runs request at the page's record place; when the old record cannot be
     // marked, asks whether to write anyway and writes again if so. finish
     // gets the outcome: at once, or once the question was answered (never
-    // when the page went first).
-    void WriteAskingAboutRecord(WriteRequest request, std::function<void(const WriteResult&)> finish);
+    // when the page went first). file: the key map's file name for the
+    // history, when there is one.
+    void WriteAskingAboutRecord(WriteRequest request, std::function<void(const WriteResult&)> finish,
+                                std::string file = {});
     // While a question is open, a second command must not write: a screen
     // reader's action reaches a button the box's modality holds off. Says
     // so on the hint line; true when the command may go ahead.
     bool MayStartWrite();
     // The outcome's message box.
     void ShowOutcome(UploadOutcome outcome);
+    void ShowActivated(Layer layer);
     // Both restores: the layer's factory table written, the page's edits of
     // that layer reset as one undo step called step_text.
     void RestoreFactoryLayer(Layer layer, const QString& step_text);

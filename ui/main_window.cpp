@@ -28,6 +28,7 @@
 #include "ui/about_dialog.h"
 #include "ui/access_fix_dialog.h"
 #include "ui/fit_text.h"
+#include "ui/history_dialog.h"
 #include "ui/key_tester.h"
 #include "ui/keyboard_status_line.h"
 #include "ui/keyboard_view.h"
@@ -223,6 +224,7 @@ QMenuBar* MainWindow::MakeMenuBar() {
     QMenu* keyboard = menu_bar->addMenu(tr("&Keyboard"));
     QAction* test_keys = keyboard->addAction(tr("&Test Keys..."), this, &MainWindow::TestKeys);
     test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    keyboard->addAction(tr("&History..."), this, &MainWindow::ShowHistory);
     keyboard->addSeparator();
     keyboard->addAction(tr("Restore Factory Fn Layer"), this, [this] { Page(m_Shown).RestoreFactoryFnLayer(); });
     QMenu* help = menu_bar->addMenu(tr("&Help"));
@@ -336,11 +338,16 @@ void MainWindow::reject() {
     });
 }
 
-void MainWindow::AskToQuit(std::function<void(bool)> answered) {
+QStringList MainWindow::UnsafeEditSizes() {
     QStringList unsafe;
     for (const SizeInfo& info : SizesInDisplayOrder()) {
         if (Page(info.Size).HasUnsafeEdits()) unsafe << ToQString(info.Caption);
     }
+    return unsafe;
+}
+
+void MainWindow::AskToQuit(std::function<void(bool)> answered) {
+    const QStringList unsafe = UnsafeEditSizes();
     if (unsafe.isEmpty()) {
         answered(true);
         return;
@@ -487,17 +494,18 @@ bool MainWindow::OpenRecentMap(const std::string& path) {
     return true;
 }
 
-std::array<LastWrittenLookup, 2> MainWindow::ReadLastWritten() {
+LastWrittenKey MainWindow::RecordKey(bool fn_layer) const {
     // The window writes to the default ids (the hidden id fields are reset
     // to them whenever a page is shown).
     const std::uint32_t vendor = DefaultKeyboardIds.VendorId;
     const std::uint32_t product = DefaultKeyboardIds.ProductId;
     const KeyboardStatus& status = m_StatusLine->Status();
-    const auto key = [&](bool fn) {
-        return RecordKeyOf(*m_Records, {vendor, product, fn}, status.Keyboards, status.Keyboard)
-            .value_or(LastWrittenKey{vendor, product, fn});
-    };
-    std::array<LastWrittenLookup, 2> layers{m_Records->Read(key(false)), m_Records->Read(key(true))};
+    return RecordKeyOf(*m_Records, {vendor, product, fn_layer}, status.Keyboards, status.Keyboard)
+        .value_or(LastWrittenKey{vendor, product, fn_layer});
+}
+
+std::array<LastWrittenLookup, 2> MainWindow::ReadLastWritten() {
+    std::array<LastWrittenLookup, 2> layers{m_Records->Read(RecordKey(false)), m_Records->Read(RecordKey(true))};
     for (const LastWrittenLookup& lookup : layers) {
         if (lookup.State == LastWrittenLookup::Kind::Ignored) {
             Page(m_Shown).AppendStatus(RecordIgnoredStatus, {lookup.Reason});
@@ -558,6 +566,43 @@ std::unique_ptr<KeyTester> MainWindow::MakeKeyTester() {
 }
 
 void MainWindow::TestKeys() { OpenDialog(MakeKeyTester().release()); }
+
+void MainWindow::ShowHistory() {
+    HistoryDialog::Actions actions;
+    actions.List = [this] {
+        WriteHistory history = m_Records->History(RecordKey(false));
+        for (const std::string& reason : history.Ignored) Page(m_Shown).AppendStatus(RecordIgnoredStatus, {reason});
+        return history;
+    };
+    actions.Read = [this](const HistoryEntry& entry, std::string& reason) {
+        return m_Records->ReadEntry(RecordKey(entry.FnLayer), entry, reason);
+    };
+    actions.OpenInPage = [this](const HistoryRecord& record) {
+        LayoutPage& page = Page(m_Shown);
+        const LastWrittenRecord layer{record.Entry.Size, record.Entry.WrittenAt, false, record.Entry.MapPath,
+                                      record.MapText, record.Map};
+        const bool fn = record.Entry.FnLayer;
+        const QString step = tr("Open Write %1 of the History").arg(record.Entry.Number);
+        if (std::optional<KeyMapError> error = page.OpenLastWritten(fn ? nullptr : &layer, fn ? &layer : nullptr, step)) {
+            ShowWarning(tr("这次写入的布局无法打开，页面没有改变。\n\n%1").arg(QString::fromStdString(error->Message())));
+            return;
+        }
+        page.MarkSafe(fn ? Layer::Fn : Layer::Std);
+        page.ShowNotice(tr("已打开第 %1 次写入的布局：%2。").arg(record.Entry.Number).arg(LayersText(!fn, fn)));
+    };
+    actions.WriteAgain = [this](const HistoryRecord& record, std::function<void()> written) {
+        const QString question = tr("把第 %1 次写入（%2，%3）的布局再次写入键盘？")
+                                     .arg(record.Entry.Number)
+                                     .arg(record.Entry.FnLayer ? tr("Fn 层") : tr("标准层"),
+                                          QString::fromStdString(FormatLocalMinute(record.Entry.WrittenAt)));
+        m_Prompt.Confirm(question.toStdString(), tr("再次写入").toStdString(),
+                         [window = QPointer<MainWindow>(this), record, written = std::move(written)](bool proceed) {
+                             if (!proceed || window.isNull()) return;
+                             window->Page(window->m_Shown).WriteAgain(record, [written](bool) { written(); });
+                         });
+    };
+    OpenDialog(new HistoryDialog(std::move(actions), m_Shown, this));
+}
 
 void MainWindow::MarkMapFile(const std::string& path) {
     m_MapFiles[static_cast<std::size_t>(m_Shown)] =

@@ -92,6 +92,8 @@ public:
     // Keyboard menu: Test Keys, checked against the map last written
     // (factory tables where there is no record), on the size shown.
     void TestKeys();
+    // Keyboard > History...: the writes of the keyboard chosen.
+    void ShowHistory();
     std::unique_ptr<KeyTester> MakeKeyTester();
 
     // Edit menu: Undo and Redo act on the history of the page shown.
@@ -107,6 +109,11 @@ public:
     void ZoomToFitScreen(const QRect& available);
     // The largest zoom, not above wanted, at which the window fits available.
     double ZoomFitting(const QRect& available, double wanted) const;
+
+    // The sizes ("87Key") whose pages hold edits that were neither written
+    // into the keyboard nor saved (LayoutPage::HasUnsafeEdits), in the
+    // order of the size radios.
+    QStringList UnsafeEditSizes();
 
 public slots:
     // Every way of quitting ends here (File > Quit, Ctrl+Q, Escape, closing
@@ -134,6 +141,8 @@ private:
     // The records of both layers (standard, Fn); an ignored one is said in
     // the shown page's status log.
     std::array<LastWrittenLookup, 2> ReadLastWritten();
+    // The record key of the keyboard the window speaks of, for a layer.
+    LastWrittenKey RecordKey(bool fn_layer) const;
     // The status line's keyboards changed: the pages and the record follow.
     void FollowKeyboards();
     // Shows a dialog of the window's own, deleted when closed.

@@ -32,14 +32,20 @@ LanguageEnvironment ProcessLanguageEnvironment() {
 
 QString ChooseLanguage(const LanguageEnvironment& environment, const QString& system_locale) {
     QString locale = system_locale;
+    bool asked_for_messages = false;  // by LC_ALL or LC_MESSAGES, not by LANG or the system
     for (const QString* variable : {&environment.LcAll, &environment.LcMessages, &environment.Lang}) {
         if (!variable->isEmpty()) {
             locale = *variable;
+            asked_for_messages = variable != &environment.Lang;
             break;
         }
     }
-    // gettext reads LANGUAGE only when a locale other than C is set.
-    if (IsCLocale(locale)) return EnglishLanguage;
+    // gettext reads LANGUAGE only under a locale other than C, but C.UTF-8
+    // is where a fresh Debian (and many a container) starts, and there
+    // LANGUAGE is the one way the user asked for a language. Only a C locale
+    // asked for the messages themselves (LC_ALL=C, as scripts set it) keeps
+    // them untranslated whatever LANGUAGE says.
+    if (IsCLocale(locale) && asked_for_messages) return EnglishLanguage;
     for (const QString& language : environment.Language.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (IsChinese(language)) return ChineseLanguage;
         if (IsEnglish(language)) return EnglishLanguage;

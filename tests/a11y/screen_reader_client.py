@@ -183,6 +183,7 @@ def every_menu_item(app, program, scratch):
         ("View", "Zoom Out", None, None),
         ("View", "Actual Size", None, None),
         ("Keyboard", "Test Keys...", "Test Keys", button("Close")),
+        ("Keyboard", "History...", "History of Writes", button("Close")),
         ("Keyboard", "Restore Factory Fn Layer", "Quillo", button("OK")),
         ("Help", "About Quillo...", "About Quillo", button("OK")),
     ]

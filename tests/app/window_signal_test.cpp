@@ -12,14 +12,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/window_start.h"
 #include "device/simulated_keyboard.h"
@@ -115,6 +118,89 @@ TEST(WindowSignal, ASignalDuringAWriteEndsTheWindowOnlyAfterTheWholeTableAndItsR
             EXPECT_EQ(lookup.State, LastWrittenLookup::Kind::Found) << lookup.Reason;
             EXPECT_FALSE(lookup.Record.Uncertain);
         }
+    }
+    unsetenv(SharedFolder);
+}
+
+// Starts the window over a simulated keyboard, drops Caps onto Ctrl on each
+// of the pages, and sends itself the signal; stderr goes to a file.
+[[noreturn]] void SignalWithEdits(int signal_number, std::vector<LayoutSize> edited, const std::string& said,
+                                  const std::string& log) {
+    if (std::freopen(said.c_str(), "w", stderr) == nullptr) std::_Exit(99);
+    static char program[] = "quillo";
+    static char* argv[] = {program, nullptr};
+    int argc = 1;
+    constexpr int Caps = 51, Ctrl = 76;
+    const CommandPlatforms platforms{
+        [] { return std::unique_ptr<HidPlatform>(std::make_unique<SimulatedKeyboard>(false)); },
+        [signal_number, edited] {
+            QTimer::singleShot(0, [signal_number, edited] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* window = qobject_cast<MainWindow*>(widget)) {
+                        for (LayoutSize size : edited) window->Page(size).DropKey(Caps, {Ctrl}, false);
+                    }
+                }
+                kill(getpid(), signal_number);
+            });
+            return std::make_unique<SimulatedKeyboard>(false);
+        },
+        {},
+    };
+    const KeyboardChoice choice{true, log};
+    RunWindow(argc, argv, choice, platforms);
+    std::_Exit(0);  // the window ended without the signal
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(WindowSignal, ASignalSavesNothingButSaysWhichPagesEditsItDropped) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* Name;
+        int Signal;
+        std::vector<LayoutSize> Edited;
+        std::string Said;  // the line on stderr; empty: none about edits
+    };
+    const Case cases[] = {
+        {"SIGTERM, two pages",
+         SIGTERM,
+         {LayoutSize::Key87, LayoutSize::Key120},
+         "quillo: ended by SIGTERM: the edits on 120Key, 87Key were neither written to the keyboard nor saved to a "
+         "key-map file, and are dropped; nothing was saved.\n"},
+        {"SIGINT, one page",
+         SIGINT,
+         {LayoutSize::Key108},
+         "quillo: ended by SIGINT: the edits on 108Key were neither written to the keyboard nor saved to a key-map "
+         "file, and are dropped; nothing was saved.\n"},
+        {"SIGHUP, no edits", SIGHUP, {}, ""},
+    };
+    constexpr const char* SharedFolder = "QUILLO_SIGNAL_EDITS_FOLDER";
+    std::optional<ScratchFolder> own;
+    const char* inherited = std::getenv(SharedFolder);
+    const std::string base = inherited != nullptr ? std::string(inherited) : own.emplace().Path().string();
+    setenv(SharedFolder, base.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string folder = base + "/" + c.Name;
+        std::filesystem::create_directories(folder);
+        setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        const std::string said = folder + "/stderr";
+        const std::string log = folder + "/tables.log";
+        EXPECT_EXIT(SignalWithEdits(c.Signal, c.Edited, said, log), testing::KilledBySignal(c.Signal), "");
+        const std::string text = FileText(said);
+        if (c.Said.empty()) {
+            EXPECT_EQ(text.find("quillo: ended by"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(c.Said), std::string::npos) << text;
+        }
+        // Nothing reached the keyboard, and nothing was kept.
+        EXPECT_FALSE(std::filesystem::exists(log));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/state/quillo"));
     }
     unsetenv(SharedFolder);
 }

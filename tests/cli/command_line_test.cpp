@@ -406,11 +406,11 @@ TEST(SimulateLog, IsMadeOnlyWhenATableArrivesAndRefusedEarlyWhenItCannotBe) {
         {"ListLogsNothing", {"list"}, "new.log", false, ExitSuccess, "", false},
         {"Applied", {"apply", "MAP"}, "new.log", false, ExitSuccess, "", true},
         // clang-format off
-        {"MissingFolder", {"restore"}, "missing/new.log", false, ExitBadFile,
+        {"MissingFolder", {"restore"}, "missing/new.log", false, ExitOutputFailed,
          "quillo: the log file FOLDER/missing/new.log cannot be opened for writing: " +
              std::string(std::strerror(ENOENT)),
          false},
-        {"AFolder", {"apply", "MAP"}, "", false, ExitBadFile,
+        {"AFolder", {"apply", "MAP"}, "", false, ExitOutputFailed,
          "quillo: the log file FOLDER/ cannot be opened for writing: " + std::string(std::strerror(EISDIR)), true},
         // clang-format on
     };
@@ -570,7 +570,7 @@ TEST(FileArguments, ANameInAMessageShowsItsControlCharactersEscaped) {
     EXPECT_EQ(exported.Exit, ExitBadFile);
     EXPECT_NE(exported.Err.find(folder.File("pic\\n.jpg") + ": "), std::string::npos) << exported.Err;
     const ProgramRun logged = RunProgramWithBytes({"restore", "--simulate=" + folder.File("no\tfolder/t.log")});
-    EXPECT_EQ(logged.Exit, ExitBadFile);
+    EXPECT_EQ(logged.Exit, ExitOutputFailed);
     EXPECT_NE(logged.Err.find(folder.File("no\\tfolder/t.log")), std::string::npos) << logged.Err;
 }
 

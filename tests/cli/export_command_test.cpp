@@ -51,6 +51,43 @@ TEST(ExportCommand, DrawsEveryFormatWithoutADisplay) {
     EXPECT_EQ(svg.find("unsaved"), std::string::npos);
 }
 
+// A map's changes that the size does not show are left out of its picture
+// with a warning that names them; the picture is made all the same.
+TEST(ExportCommand, WarnsOfTheMapsChangesTheSizeDoesNotShow) {
+    struct Case {
+        const char* Name;
+        const char* Map;
+        const char* Size;
+        std::string Warning;  // empty: none
+    };
+    const std::string both = "; give --size 120Key, 108Key or 98Key for a picture with them.\n";
+    const Case cases[] = {
+        {"keypad edits on 87Key", R"({"std": {"PAD7": "Caps", "Caps": "Ctrl"}, "fn": {"PAD8": "F5"}})", "87Key",
+         "quillo: warning: 87Key does not show keys the map changes, so the picture leaves out PAD7, PAD8" + both},
+        {"one keypad edit on 87Key", R"({"std": {"PADEnter": "Enter"}})", "87Key",
+         "quillo: warning: 87Key does not show a key the map changes, so the picture leaves out PADEnter; give "
+         "--size 120Key, 108Key or 98Key for a picture with it.\n"},
+        {"a function key on 61Key", R"({"std": {"F1": "Esc", "Q": "W"}})", "61Key",
+         "quillo: warning: 61Key does not show a key the map changes, so the picture leaves out F1; give --size "
+         "120Key, 108Key, 98Key or 87Key for a picture with it.\n"},
+        {"the keypad shown", R"({"std": {"PAD7": "Caps"}})", "108Key", ""},
+        {"a source from the keypad, onto a shown key", R"({"std": {"Caps": "PAD7"}})", "87Key", ""},
+        {"main-block edits only", R"({"std": {"Caps": "Ctrl"}})", "87Key", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScratchFolder folder;
+        std::string map_text = c.Map;
+        map_text.insert(1, R"("format": "quillo-keymap", "version": 1, )");
+        const std::string map = folder.Write("map.json", map_text);
+        const std::string picture = folder.File("sheet.svg");
+        const ProgramRun run = RunProgram({"export", picture, "--map", map, "--size", c.Size});
+        EXPECT_EQ(run.Exit, ExitSuccess) << run.Err;
+        EXPECT_EQ(run.Err, c.Warning);
+        EXPECT_TRUE(ReadFile(picture).starts_with("<?xml"));
+    }
+}
+
 struct BadExportCase {
     const char* Name;
     std::vector<std::string> Args;  // "OUT/" and "MAP" stand for the test's folder and a refused map

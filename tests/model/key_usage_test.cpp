@@ -155,6 +155,37 @@ TEST(KeyUsage, MediaKeysArriveAsTheKernelMapsThem) {
     EXPECT_EQ(FindOtherUsage(0x07, 0x81), nullptr);  // the page counts
 }
 
+// A media function is known by the legend of the key that holds its code in
+// the factory Fn layer; every other code is no media function.
+TEST(KeyUsage, MediaFunctionsAreThoseTheFactoryFnLegendsShow) {
+    struct Case {
+        const char* Key;
+        std::string_view Function;
+    };
+    const Case cases[] = {
+        {"F1", "My Computer"}, {"F4", "Media Player"}, {"F5", "Previous Track"},
+        {"F6", "Next Track"},  {"F7", "Play/Pause"},   {"F8", "Stop"},
+        {"F9", "Mute"},        {"F10", "Volume Down"}, {"F11", "Volume Up"},
+    };
+    std::set<int> media_codes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        const MatrixSlot slot = SlotOfKey(c.Key, false);
+        ASSERT_NE(slot, NoSlot);
+        const std::uint8_t code = FactoryFnTable[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(MeaningOfDeviceCode(code).What, DeviceCodeMeaning::Kind::Function);
+        const OtherInputCode* function = MediaUsageOfDeviceCode(code);
+        ASSERT_NE(function, nullptr);
+        EXPECT_EQ(function->Page, ConsumerUsagePage);
+        EXPECT_EQ(function->Name, c.Function);
+        media_codes.insert(code);
+    }
+    for (int code = 0; code < 256; ++code) {
+        if (media_codes.contains(code)) continue;
+        EXPECT_EQ(MediaUsageOfDeviceCode(static_cast<std::uint8_t>(code)), nullptr) << code;
+    }
+}
+
 TEST(KeyUsage, OtherPagesTableIsInOrderAndOneNamePerCode) {
     const std::span<const OtherInputCode> entries = OtherInputCodes();
     std::map<int, std::string_view> names;

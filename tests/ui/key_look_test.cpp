@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Look { Rest, Pressed, Focused, Disabled };
+enum class Look { Rest, Pressed, Focused, Disabled, Lit };
 
 // Every column and row of a different colour, none of them magenta, so a key
 // pixel shows exactly which picture pixel landed on it.
@@ -253,6 +253,46 @@ void CheckDisabledPicture(const Rendered& r) {
     EXPECT_GT(highlight, 0);
 }
 
+// Lit: the key inverted, inside a dark border two pixels wide and a ring of
+// the face colour, whatever colour the caption had; not a pixel of the look
+// at rest's ground is left inside, so it shows without telling colours apart.
+void CheckLit(const Rendered& r) {
+    const QRect key(QPoint(0, 0), r.Now.size());
+    const auto ring = [](const QRect& rect) {
+        std::vector<QPoint> points;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            points.insert(points.end(), {{x, rect.top()}, {x, rect.bottom()}});
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            points.insert(points.end(), {{rect.left(), y}, {rect.right(), y}});
+        return points;
+    };
+    for (int inset : {0, 1}) {
+        for (QPoint p : ring(key.adjusted(inset, inset, -inset, -inset)))
+            ASSERT_EQ(QColor(r.Now.pixel(p)), TestColours::Text) << "border " << p.x() << "," << p.y();
+    }
+    for (QPoint p : ring(key.adjusted(2, 2, -2, -2)))
+        ASSERT_EQ(QColor(r.Now.pixel(p)), Ground) << "ring " << p.x() << "," << p.y();
+    // Inside: the caption's colour as the ground, the face colour as the ink.
+    const QRect inner = key.adjusted(3, 3, -3, -3);
+    const int dark = Count(r.Now, inner, [](QRgb p) { return QColor(p) == TestColours::Text; });
+    // The caption is smoothed: its ink comes near the face colour.
+    const int light = Count(r.Now, inner, [](QRgb p) { return qGray(p) > 150; });
+    EXPECT_GT(dark, inner.width() * inner.height() / 2);
+    EXPECT_GE(light, 5) << "no caption in the face colour";
+    EXPECT_EQ(Count(r.Now, inner, Reddish), 0);
+    EXPECT_GT(Count(r.Rest, inner, [](QRgb p) { return QColor(p) == Ground; }), inner.width() * inner.height() / 2);
+}
+
+// A lit picture: its dark parts in the face colour on the inverted ground,
+// no pixel of its own colours.
+void CheckLitPicture(const Rendered& r) {
+    const QRect inner = Inside(r.Now, 3);
+    const int face = Count(r.Now, inner, [](QRgb p) { return QColor(p) == Ground; });
+    const int other = Count(r.Now, inner, [](QRgb p) { return QColor(p) != Ground && QColor(p) != TestColours::Text; });
+    EXPECT_GE(face, 10);
+    EXPECT_EQ(other, 0);
+}
+
 std::vector<LookCase> LookCases() {
     return {
         {"PressedMovesCaptionAndPicture", "F1", {29, 31}, Gradient(16, 10), Look::Pressed, {}, CheckPressedShift},
@@ -288,6 +328,9 @@ std::vector<LookCase> LookCases() {
          CheckCaptionCentredInKey},
         {"DisabledCaptionEmbossed", "F1", {29, 31}, {}, Look::Disabled, Red, CheckDisabled},
         {"DisabledPictureEmbossed", "", {29, 31}, Gradient(16, 10), Look::Disabled, {}, CheckDisabledPicture},
+        {"LitIsInvertedInsideAThickBorder", "Ctrl", {52, 31}, {}, Look::Lit, Red, CheckLit},
+        {"LitSmallKey", "F1", {29, 31}, {}, Look::Lit, {}, CheckLit},
+        {"LitPictureInTheFaceColour", "", {29, 31}, Gradient(16, 10), Look::Lit, {}, CheckLitPicture},
     };
 }
 
@@ -317,6 +360,10 @@ TEST_P(KeyLookTest, DrawsAsDescribed) {
         ASSERT_TRUE(view.hasFocus());
         break;
     case Look::Disabled: view.setEnabled(false); break;
+    case Look::Lit:
+        view.SetLit(0, true);
+        ASSERT_TRUE(view.IsLit(0));
+        break;
     }
     rendered.Now = Render(view, 0);
     ASSERT_EQ(rendered.Now.size(), c.Size);

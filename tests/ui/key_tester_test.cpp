@@ -3,6 +3,7 @@
 // factory tables and against a record of writes.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,17 +11,20 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <set>
 #include <string>
 
+#include "model/key_usage.h"
 #include "records/last_written.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 #include "ui/key_tester.h"
 #include "ui/keyboard_view.h"
+#include "ui/translations.h"
 #include "window_test_support.h"
 
 namespace {
@@ -29,7 +33,7 @@ namespace {
 constexpr std::uint32_t ScanOf(int input_code) { return static_cast<std::uint32_t>(input_code) + 8; }
 constexpr int KeyQ = 16, KeyCapsLock = 58, KeyLeftCtrl = 29, KeyZ = 44, KeyX = 45, KeyBackslash = 43, Key102nd = 86,
               KeyKp7 = 71, KeyVolumeUp = 115, KeyF13 = 183, KeyEsc = 1, KeyPause = 119, KeyPower = 116, KeyFile = 144,
-              KeyPlayCd = 200;
+              KeyPlayCd = 200, KeyMute = 113, KeyCalc = 140, KeyVolumeDown = 114;
 
 void Press(QWidget& target, std::uint32_t scan, Qt::Key key = Qt::Key_unknown) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, scan, 0, 0);
@@ -41,7 +45,7 @@ void Press(QWidget& target, std::uint32_t scan, Qt::Key key = Qt::Key_unknown) {
 std::set<std::string> LitCaptions(const KeyTester& tester) {
     std::set<std::string> captions;
     for (int index : tester.LitKeys()) {
-        EXPECT_TRUE(tester.Keys().IsDown(index)) << index;
+        EXPECT_TRUE(tester.Keys().IsLit(index)) << index;
         captions.insert(tester.Keys().Caption(index).toStdString());
     }
     return captions;
@@ -79,6 +83,8 @@ class KeyTesterTest : public testing::Test {
 protected:
     ScratchFolder m_Folder;
     ScopedVariable m_StateHome{"XDG_STATE_HOME", (m_Folder.Path() / "state").string()};
+    // The lines as the English window says them; the Chinese ones are the sources.
+    const WindowTranslations m_English{EnglishLanguage};
 };
 
 TEST_F(KeyTesterTest, WithoutARecordKeysAreCheckedAgainstTheFactoryMap) {
@@ -97,11 +103,15 @@ TEST_F(KeyTesterTest, WithoutARecordKeysAreCheckedAgainstTheFactoryMap) {
                      // Sent only with Fn held.
                      {ScanOf(Key102nd), "Non-US \\ (0x64): sent by Fn+Tab in the factory map", {"Tab"}},
                      {ScanOf(KeyKp7), "Keypad 7 (0x5F): sent by Keypad 7 in the factory map", {"7"}},
-                     {ScanOf(KeyVolumeUp), "Volume Up (consumer 0x0E9, input code 115): a function", {}, true},
-                     {ScanOf(KeyVolumeUp), "does not interpret them", {}, true},
-                     // "My Computer" comes as KEY_FILE; two pages' usages give KEY_POWER.
-                     {ScanOf(KeyFile), "My Computer (consumer 0x194, input code 144): a function", {}, true},
+                     // A media function by the key whose legend shows it.
+                     {ScanOf(KeyVolumeUp), "Volume Up (consumer 0x0E9): sent by Fn+F11 in the factory map", {"F11"}},
+                     {ScanOf(KeyMute), "Mute (consumer 0x0E2): sent by Fn+F9 in the factory map", {"F9"}},
+                     // "My Computer" comes as KEY_FILE.
+                     {ScanOf(KeyFile), "My Computer (consumer 0x194): sent by Fn+F1 in the factory map", {"F1"}},
+                     // No legend shows these: copied, not interpreted. Two pages' usages give KEY_POWER.
                      {ScanOf(KeyPower), "Power (generic desktop 0x81 or consumer 0x030, input code 116): a", {}, true},
+                     {ScanOf(KeyPower), "does not interpret them", {}, true},
+                     {ScanOf(KeyCalc), "Calculator (consumer 0x192, input code 140): a function", {}, true},
                      // The keyboard page's Pause and a media key's share the code.
                      {ScanOf(KeyPause),
                       "Pause (0x48): sent by Pause in the factory map; a media key's Pause (consumer 0x0B1) arrives "
@@ -149,6 +159,84 @@ TEST_F(KeyTesterTest, WithARecordKeysAreCheckedAgainstTheWrittenMapAndChangedKey
     CheckPresses(*tester, {{ScanOf(KeyX), "X (0x1B): sent by Z, X in the written map", {"Z", "X"}}});
     EXPECT_EQ(Ticks(*tester), (std::vector<bool>{true, true}));
     EXPECT_EQ(tester->SeenLine().toStdString(), "2 of 2 changed keys seen");
+}
+
+TEST_F(KeyTesterTest, AMediaPressNamesTheKeysThatHoldItsFunctionInTheWrittenMap) {
+    // Fn+F9 now gives what Fn+F11 gives (Volume Up), Fn+F10 what Fn+F5 gives.
+    LastWrittenStore store((m_Folder.Path() / "state" / "quillo").string());
+    ASSERT_EQ(store.Record({0x0C45, 0x7908, true},
+                           R"({"format": "quillo-keymap", "version": 1, "std": {}, "fn": {"F9": "F11", "F10": "F5"}})",
+                           "87Key"),
+              std::nullopt);
+    WindowFixture fixture;
+    fixture.Show(LayoutSize::Key87);
+    const std::unique_ptr<KeyTester> tester = fixture.Window->MakeKeyTester();
+    CheckPresses(*tester,
+                 {
+                     {ScanOf(KeyVolumeUp),
+                      "Volume Up (consumer 0x0E9): sent by Fn+F9, Fn+F11 in the written map",
+                      {"F9", "F11"}},
+                     {ScanOf(KeyMute),
+                      "Mute (consumer 0x0E2): no key sends this in the written map; the keyboard may hold another map",
+                      {}},
+                     {ScanOf(KeyVolumeDown),
+                      "Volume Down (consumer 0x0EA): no key sends this in the written map; the keyboard may hold "
+                      "another map",
+                      {}},
+                 });
+}
+
+// The whole view in the window's language: Chinese texts are the sources,
+// the English ones their translations; key captions and usage names stay.
+TEST_F(KeyTesterTest, SpeaksTheWindowsLanguage) {
+    struct Case {
+        QString Language;
+        std::string Title;
+        std::string VolumeUp;
+        std::string Pause;
+    };
+    const Case cases[] = {
+        {ChineseLanguage, "测试按键", "音量加 (消费者页 0x0E9)：出厂布局中由 Fn+F11 发出",
+         "Pause (0x48)：出厂布局中由 Pause 发出；媒体键的 暂停 (消费者页 0x0B1) 也以同一个键码到达"},
+        {EnglishLanguage, "Test Keys", "Volume Up (consumer 0x0E9): sent by Fn+F11 in the factory map",
+         "Pause (0x48): sent by Pause in the factory map; a media key's Pause (consumer 0x0B1) arrives as the same "
+         "code"},
+    };
+    const QRegularExpression cjk(QStringLiteral("[\\x{2e80}-\\x{9fff}\\x{3000}-\\x{303f}\\x{ff00}-\\x{ffef}]"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language.toStdString());
+        const WindowTranslations language(c.Language);
+        WindowFixture fixture;
+        fixture.Show(LayoutSize::Key108);
+        const std::unique_ptr<KeyTester> tester = fixture.Window->MakeKeyTester();
+        EXPECT_EQ(tester->windowTitle().toStdString(), c.Title);
+        // Every text of the view: Chinese in Chinese, none in English.
+        QStringList texts{tester->windowTitle(), tester->Keys().accessibleName(),
+                          tester->ChangedList().accessibleName()};
+        for (const QLabel* label : tester->findChildren<QLabel*>())
+            texts << label->text() << label->accessibleDescription();
+        for (const QAbstractButton* button : tester->findChildren<QAbstractButton*>()) texts << button->text();
+        for (const QString& text : texts) {
+            if (text.isEmpty()) continue;
+            EXPECT_EQ(text.contains(cjk), c.Language == ChineseLanguage) << text.toStdString();
+        }
+        Press(*tester, ScanOf(KeyVolumeUp));
+        EXPECT_EQ(tester->ArrivedLine().toStdString(), c.VolumeUp);
+        Press(*tester, ScanOf(KeyPause));
+        EXPECT_EQ(tester->ArrivedLine().toStdString(), c.Pause);
+    }
+}
+
+// Every media function the usage tables know has its words in both languages.
+TEST_F(KeyTesterTest, EveryMediaFunctionIsNamedInBothLanguages) {
+    const QRegularExpression cjk(QStringLiteral("^[\\x{4e00}-\\x{9fff}/]+$"));
+    for (const OtherInputCode& function : OtherInputCodes()) {
+        SCOPED_TRACE(std::string(function.Name));
+        EXPECT_EQ(KeyTester::MediaName(function).toStdString(), function.Name);
+        const WindowTranslations chinese(ChineseLanguage);
+        EXPECT_TRUE(cjk.match(KeyTester::MediaName(function)).hasMatch())
+            << KeyTester::MediaName(function).toStdString();
+    }
 }
 
 TEST_F(KeyTesterTest, TheMenuItemOnCtrlTOpensItEveryKeyIsTestedAndEscapeTwiceCloses) {

@@ -15,6 +15,7 @@
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/sheet/sheet_content.h"
+#include "ui/translations.h"
 #include "window_test_support.h"
 
 namespace {
@@ -66,6 +67,7 @@ TEST_P(Namesakes, AreToldApartWhereverTheKeyIsNamed) {
 
     Click(page.Button(PageControl::ActivateNewMap));
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
+    const WindowTranslations english(EnglishLanguage);
     const std::unique_ptr<KeyTester> tester = fixture.Window->MakeKeyTester();
     QStringList lines;
     for (int i = 0; i < tester->ChangedList().count(); ++i) lines << tester->ChangedList().item(i)->text();

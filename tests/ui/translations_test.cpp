@@ -61,7 +61,7 @@ struct LanguageCase {
     QString Expected;
 };
 
-TEST(WindowLanguage, FollowsTheLocaleVariablesAsGettextDoes) {
+TEST(WindowLanguage, FollowsTheLocaleVariablesAsGettextDoesAndLanguageUnderLangC) {
     const QString en = EnglishLanguage;
     const QString zh = ChineseLanguage;
     const LanguageCase cases[] = {
@@ -77,8 +77,16 @@ TEST(WindowLanguage, FollowsTheLocaleVariablesAsGettextDoes) {
         {"LANGUAGE: first language we have wins", {"fr:de:zh_CN:en", "", "", "en_US.UTF-8"}, "en_US", zh},
         {"LANGUAGE: English before Chinese", {"fr:en_GB:zh_CN", "", "", "zh_CN.UTF-8"}, "zh_CN", en},
         {"LANGUAGE of none we have: the locale", {"fr:de", "", "", "zh_CN.UTF-8"}, "en_US", zh},
-        {"LANGUAGE ignored under the C locale", {"zh_CN", "C", "", ""}, "zh_CN", en},
-        {"C.UTF-8 locale", {"zh_CN", "", "", "C.UTF-8"}, "zh_CN", en},
+        // The C locale of a fresh Debian: LANGUAGE is the user's one way to ask.
+        {"LANGUAGE under LANG=C.UTF-8", {"zh_CN", "", "", "C.UTF-8"}, "zh_CN", zh},
+        {"LANGUAGE under LANG=C", {"zh_CN:en", "", "", "C"}, "en_US", zh},
+        {"LANGUAGE under the system's C.UTF-8", {"zh_CN", "", "", ""}, "C", zh},
+        {"LANGUAGE en under LANG=C.UTF-8", {"en", "", "", "C.UTF-8"}, "zh_CN", en},
+        {"LANG=C.UTF-8 alone", {"", "", "", "C.UTF-8"}, "zh_CN", en},
+        // A C locale asked for the messages themselves, as scripts do: untranslated.
+        {"LANGUAGE ignored under LC_ALL=C", {"zh_CN", "C", "", ""}, "zh_CN", en},
+        {"LANGUAGE ignored under LC_ALL=C.UTF-8", {"zh_CN", "C.UTF-8", "", "zh_CN.UTF-8"}, "zh_CN", en},
+        {"LANGUAGE ignored under LC_MESSAGES=POSIX", {"zh_CN", "", "POSIX", "zh_CN.UTF-8"}, "zh_CN", en},
         {"POSIX locale", {"", "POSIX", "", ""}, "zh_CN", en},
         {"nothing set: the system's locale", {"", "", "", ""}, "zh_CN", zh},
         {"nothing set, English system", {"", "", "", ""}, "en_US", en},

@@ -5,6 +5,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include "session/device_context.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
+#include "ui/translations.h"
 #include "window_test_support.h"
 
 namespace {
@@ -333,6 +335,53 @@ TEST(Window, ReturnAndEnterWriteNothing) {
         EXPECT_TRUE(fixture.Keyboard.Tables().empty());
         EXPECT_TRUE(fixture.Prompter.Messages.empty());
         EXPECT_TRUE(fixture.Window->isVisible());
+    }
+}
+
+// Return on a focused command button still writes nothing, but the hint
+// line says what does; Space on it then writes.
+TEST(Window, ReturnOnAFocusedCommandSaysOnlyAClickOrSpaceWrites) {
+    struct Case {
+        const char* Name;
+        PageControl Command;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::string Hint;
+        KeyCodeTable Written;
+    };
+    const std::string activate =
+        "Return does not write to the keyboard: click \"Activate New Map\", or press Space while it has the focus.";
+    const std::string restore =
+        "Return does not write to the keyboard: click \"Restore Standard Map\", or press Space while it has the "
+        "focus.";
+    // Ctrl's slot (column 0, row 5) sends what Caps's (row 3) did.
+    const KeyCodeTable edited = WithChanges(FactoryStdTable, {{SlotAt(0, 5), FactoryStdTable[SlotAt(0, 3)]}});
+    const Case cases[] = {
+        {"Return on Activate", PageControl::ActivateNewMap, Qt::Key_Return, Qt::NoModifier, activate, edited},
+        {"keypad Enter on Activate", PageControl::ActivateNewMap, Qt::Key_Enter, Qt::KeypadModifier, activate, edited},
+        {"Return on Restore", PageControl::RestoreStandardMap, Qt::Key_Return, Qt::NoModifier, restore,
+         FactoryStdTable},
+    };
+    const WindowTranslations english(EnglishLanguage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WindowFixture fixture;
+        fixture.Window->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(fixture.Window.get());
+        LayoutPage& page = fixture.Shown();
+        Drag(page, Caps, Ctrl);
+        QAbstractButton* button = page.Button(c.Command);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, c.Key, c.Modifiers);
+        QApplication::processEvents();
+        EXPECT_TRUE(fixture.Keyboard.Tables().empty());
+        EXPECT_TRUE(fixture.Prompter.Messages.empty());
+        EXPECT_EQ(page.HintLine()->text().toStdString(), c.Hint);
+        // Space on the same button is the keyboard's way to write.
+        QTest::keyClick(button, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(fixture.Keyboard.Tables(), (std::vector<KeyCodeTable>{c.Written}));
     }
 }
 

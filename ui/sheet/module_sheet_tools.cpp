@@ -63,6 +63,10 @@ void ModuleSheetTools::Print(const SheetContent& content, QWidget* owner, PrintS
     });
 }
 
+void ModuleSheetTools::Paint(const SheetContent& content, QPainter& painter, const QRectF& area) {
+    SheetRenderer(content).PaintFitted(painter, area);
+}
+
 extern "C" Q_DECL_EXPORT SheetTools* QuilloSheetTools() {
     static ModuleSheetTools tools;
     return &tools;

@@ -8,4 +8,5 @@ public:
     QByteArray Render(const SheetContent& content, SheetFormat format) override;
     void Print(const SheetContent& content, QWidget* owner, PrintSetup* setup,
                std::function<void(PrintResult)> done) override;
+    void Paint(const SheetContent& content, QPainter& painter, const QRectF& area) override;
 };

@@ -107,3 +107,16 @@ SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const 
     sheet.Size = QSizeF(width, y + SheetMargin);
     return sheet;
 }
+
+SheetContent SheetOfLayer(SheetContent sheet, bool fn_layer) {
+    SheetLayer& kept = sheet.Layers[fn_layer ? 1 : 0];
+    SheetLayer& dropped = sheet.Layers[fn_layer ? 0 : 1];
+    const double lift = kept.HeadingArea.top() - sheet.Layers[0].HeadingArea.top();
+    kept.HeadingArea.translate(0, -lift);
+    for (SheetKey& key : kept.Keys) key.Rect.translate(0, -lift);
+    double bottom = kept.HeadingArea.bottom();
+    for (const SheetKey& key : kept.Keys) bottom = std::max(bottom, key.Rect.bottom());
+    dropped = SheetLayer{};
+    sheet.Size.setHeight(bottom + SheetMargin);
+    return sheet;
+}

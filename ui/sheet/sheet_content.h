@@ -51,3 +51,7 @@ inline constexpr int SheetPngScale = 2;
 // The sheet of a page of the given size whose edits editor holds; map_label
 // is SheetMapLabel's (cli/sheet_format.h).
 SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const QString& map_label, const QDate& date);
+// The sheet with one layer only, for a small picture of that layer: the
+// other layer is left empty and the Fn layer moves up to where the standard
+// layer was.
+SheetContent SheetOfLayer(SheetContent sheet, bool fn_layer);

@@ -7,6 +7,8 @@
 #include "cli/sheet_format.h"
 
 class PrintSetup;
+class QPainter;
+class QRectF;
 class QWidget;
 struct SheetContent;
 
@@ -25,6 +27,8 @@ public:
     // (never when it went with its owner).
     virtual void Print(const SheetContent& content, QWidget* owner, PrintSetup* setup,
                        std::function<void(PrintResult)> done) = 0;
+    // Draws the sheet as large as fits in area, centred, keeping its shape.
+    virtual void Paint(const SheetContent& content, QPainter& painter, const QRectF& area) = 0;
 };
 
 // The module's one entry point, looked up by this name.
