@@ -160,7 +160,7 @@ struct CommandOptions {
     bool FnLayer = false;
     bool Last = false;      // apply --last
     std::optional<std::int64_t> History;  // apply, last --history N
-    bool LayerGiven = false;  // --layer was given
+    bool LayerGiven = false;              // --layer was given
     bool NoRecord = false;  // --no-record: write even when the record cannot be updated
     std::optional<std::string> Map;
     LayoutSize Size = StartSize;
@@ -373,8 +373,8 @@ std::optional<LastWrittenRecord> FindLastWritten(const LastWrittenStore& store, 
 
 // A write through the one write path; a record that cannot be kept is said
 // on err and changes no exit code.
-int WriteAndTell(const CommandInput& input,
-                 const std::function<WriteResult(DeviceContext&, WriteRecordPlace)>& write, std::string size) {
+int WriteAndTell(const CommandInput& input, const std::function<WriteResult(DeviceContext&, WriteRecordPlace)>& write,
+                 std::string size) {
     const CommandOptions& options = input.Options;
     LastWrittenStore store = LastWrittenStore::FromEnvironment();
     StreamPrompter prompt(input.Err);
@@ -411,6 +411,10 @@ std::optional<HistoryOf> ReadHistoryNow(const CommandInput& input, const LastWri
     HistoryOf found{*key, ListHistory(store, *key)};
     for (const std::string& reason : found.History.Ignored) {
         input.Err << "quillo: an entry of the history was left out: " << reason << '\n';
+    }
+    if (!found.History.Ignored.empty()) {
+        input.Err << "The other entries are read as usual; remove the files named (or mend the folder) to have no "
+                     "such line.\n";
     }
     return found;
 }
@@ -460,9 +464,9 @@ int RunHistory(const CommandInput& input) {
         ++shown;
         char number[24];
         std::snprintf(number, sizeof number, "%3zu", index + 1);
-        input.Out << number << "  " << FormatLocalMinute(entry.WrittenAt) << "  " << LayerWord(entry.FnLayer)
-                  << "  " << WriteOutcomeName(entry.Outcome) << "  " << SourceWords(entry) << "  "
-                  << entry.ChangedKeys << (entry.ChangedKeys == 1 ? " key" : " keys") << " changed\n";
+        input.Out << number << "  " << FormatLocalMinute(entry.WrittenAt) << "  " << LayerWord(entry.FnLayer) << "  "
+                  << WriteOutcomeName(entry.Outcome) << "  " << SourceWords(entry) << "  " << entry.ChangedKeys
+                  << (entry.ChangedKeys == 1 ? " key" : " keys") << " changed\n";
     }
     if (shown == 0) {
         input.Err << "quillo: no write ";
@@ -535,7 +539,8 @@ int RunDiff(const CommandInput& input) {
     }
     bool differ = false;
     for (const bool fn : layers) {
-        const std::vector<std::string> lines = ChangedKeyLines(*(fn ? from->Fn : from->Std), *(fn ? to->Fn : to->Std), fn);
+        const std::vector<std::string> lines =
+            ChangedKeyLines(*(fn ? from->Fn : from->Std), *(fn ? to->Fn : to->Std), fn);
         if (lines.empty()) continue;
         differ = true;
         if (layers.size() > 1) input.Out << LayerWord(fn) << " layer:\n";
@@ -697,11 +702,10 @@ int RunLast(const CommandInput& input) {
             HistoryEntryNumbered(store, *found, *options.History, options, input.Err);
         if (!entry) return ExitNoKeyboard;
         input.Out << entry->MapText;
-        input.Err << "Entry " << *options.History << " of the history of " << KeyboardWords(found->Key, options)
-                  << ": " << LayerWord(entry->Entry.FnLayer) << " layer, "
-                  << FormatLocalMinute(entry->Entry.WrittenAt) << " (local time), "
-                  << WriteOutcomeName(entry->Entry.Outcome) << ", " << SourceWords(entry->Entry) << ", "
-                  << entry->MapText.size() << " bytes (" << PathForMessage(entry->Entry.MapPath) << ").\n";
+        input.Err << "Entry " << *options.History << " of the history of " << KeyboardWords(found->Key, options) << ": "
+                  << LayerWord(entry->Entry.FnLayer) << " layer, " << FormatLocalMinute(entry->Entry.WrittenAt)
+                  << " (local time), " << WriteOutcomeName(entry->Entry.Outcome) << ", " << SourceWords(entry->Entry)
+                  << ", " << entry->MapText.size() << " bytes (" << PathForMessage(entry->Entry.MapPath) << ").\n";
         return ExitSuccess;
     }
     const std::optional<LastWrittenKey> key = RecordKeyNow(input, store, false, exit);

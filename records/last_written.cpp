@@ -231,8 +231,8 @@ std::string_view SourceName(WriteSource source) { return WriteSourceName(source)
 std::string CodeLabel(std::uint8_t code, bool fn_layer) {
     if (code == 0) return "none";
     const auto keys = PageRemapKeys();
-    for (const KeyCodeTable* factory : {fn_layer ? &FactoryFnTable : &FactoryStdTable,
-                                        fn_layer ? &FactoryStdTable : &FactoryFnTable}) {
+    for (const KeyCodeTable* factory :
+         {fn_layer ? &FactoryFnTable : &FactoryStdTable, fn_layer ? &FactoryStdTable : &FactoryFnTable}) {
         for (int index = 0; index < static_cast<int>(keys.size()); ++index) {
             const MatrixSlot slot = SlotOfKey(keys[index].Caption, keys[index].Keypad);
             if (slot != NoSlot && (*factory)[static_cast<std::size_t>(slot)] == code) return KeyMapLabel(keys, index);
@@ -246,11 +246,10 @@ std::string CodeLabel(std::uint8_t code, bool fn_layer) {
 // Checks a version-1 meta file against the record it should be; the reason
 // when it is not that.
 std::optional<std::string> ReadMetaFields(const JsonValue& root, const LastWrittenKey& key, MetaFields& fields) {
-    static constexpr std::string_view Known[] = {"format",  "version",   "vid",         "pid",
-                                                 "keyboard", "layer",   "size",      "written",
-                                                 "uncertain", "map-fnv1a64", "unfinished",
-                                                 "outcome",  "table",   "source",    "file",
-                                                 "entry"};
+    static constexpr std::string_view Known[] = {"format",    "version",     "vid",        "pid",
+                                                 "keyboard",  "layer",       "size",       "written",
+                                                 "uncertain", "map-fnv1a64", "unfinished", "outcome",
+                                                 "table",     "source",      "file",       "entry"};
     for (const JsonMember& member : root.Members) {
         bool known = false;
         for (std::string_view name : Known) known = known || member.Key == name;
@@ -723,7 +722,7 @@ std::optional<std::string> LastWrittenStore::Archive(const LastWrittenKey& key, 
     // The meta file first: cut off between the two, the layer's files are a
     // key map without its meta file, which is no record (nothing looks current).
     const std::pair<std::string, std::string> moves[] = {{MetaPath(key), EntryPath(key, number, true)},
-                                                        {MapPath(key), EntryPath(key, number, false)}};
+                                                         {MapPath(key), EntryPath(key, number, false)}};
     for (const auto& [from, to] : moves) {
         if (rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
             return from + ": cannot be moved into the history: " + std::strerror(errno);
@@ -757,9 +756,8 @@ void LastWrittenStore::Prune(const LastWrittenKey& key) {
         const std::optional<MetaFields> fields = HeadFields(EntryPath(entry.Key, entry.Number, true), entry.Key);
         entry.Order = fields ? fields->Entry : 0;
     }
-    std::sort(entries.begin(), entries.end(), [](const Old& a, const Old& b) {
-        return a.Order != b.Order ? a.Order < b.Order : a.Number < b.Number;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Old& a, const Old& b) { return a.Order != b.Order ? a.Order < b.Order : a.Number < b.Number; });
     const std::size_t extra = entries.size() + heads - MaxHistoryEntries;
     for (std::size_t i = 0; i < extra && i < entries.size(); ++i) {
         unlink(EntryPath(entries[i].Key, entries[i].Number, true).c_str());
@@ -869,8 +867,8 @@ std::optional<HistoryRecord> LastWrittenStore::ReadEntry(const LastWrittenKey& k
     MetaFields fields;
     LastWrittenLookup lookup = ReadFiles(owner, entry.MetaPath, entry.MapPath, ReadAs::Entry, &fields);
     if (lookup.State != LastWrittenLookup::Kind::Found) {
-        reason = lookup.State == LastWrittenLookup::Kind::None ? entry.MetaPath + ": is no longer there"
-                                                               : lookup.Reason;
+        reason =
+            lookup.State == LastWrittenLookup::Kind::None ? entry.MetaPath + ": is no longer there" : lookup.Reason;
         return std::nullopt;
     }
     if (fields.Written != entry.WrittenAt) {

@@ -292,8 +292,7 @@ private:
     // Why the meta file at path must not be replaced (a newer format's), if so.
     std::optional<std::string> NewerRecordAt(const std::string& path) const;
     std::string MetaText(const LastWrittenKey& key, std::string_view size, std::int64_t written, bool uncertain,
-                         std::string_view map_text, bool unfinished = false,
-                         const MetaFields* entry = nullptr) const;
+                         std::string_view map_text, bool unfinished = false, const MetaFields* entry = nullptr) const;
 
     std::optional<std::string> m_Folder;
     Clock m_Clock;

@@ -35,7 +35,10 @@ protected:
         m_Both = m_Folder.Write("both.json", BothMap);
         // Newest first afterwards: 1 fn of both.json, 2 the factory standard
         // layer (restore), 3 std of both.json cut short, 4 std of swap.json.
-        const Strings writes[] = {{"apply", m_Swap}, {"apply", m_Both}, {"restore"}, {"apply", m_Both, "--layer", "fn"}};
+        const Strings writes[] = {{"apply", m_Swap},
+                                  {"apply", m_Both},
+                                  {"restore"},
+                                  {"apply", m_Both, "--layer", "fn"}};
         for (const Strings& write : writes) {
             Strings args = write;
             args.push_back("--simulate");
@@ -124,9 +127,10 @@ TEST_F(HistoryCommand, ApplyHistorySendsExactlyThatEntrysTable) {
     const CommandRun none = RunQuillo(Args({"apply", "--history", "99", "--simulate"}));
     EXPECT_EQ(none.Exit, ExitNoKeyboard);
     EXPECT_NE(none.Err.find("there is no entry 99"), std::string::npos) << none.Err;
-    for (const Strings& wrong : {Strings{"apply", "--history", "0"}, Strings{"apply", "--history", "x"},
-                                 Strings{"apply", "--history", "1", "--last"}, Strings{"apply", "--history", "1", m_Swap},
-                                 Strings{"apply", "--history", "1", "--layer", "fn"}}) {
+    for (const Strings& wrong :
+         {Strings{"apply", "--history", "0"}, Strings{"apply", "--history", "x"},
+          Strings{"apply", "--history", "1", "--last"}, Strings{"apply", "--history", "1", m_Swap},
+          Strings{"apply", "--history", "1", "--layer", "fn"}}) {
         Strings args = wrong;
         args.push_back("--simulate");
         EXPECT_EQ(RunQuillo(Args(args)).Exit, ExitUsage) << Args(args).join(' ').toStdString();
@@ -162,7 +166,8 @@ TEST_F(HistoryCommand, DiffSaysWhichKeysDifferAndExitsAsDiffDoes) {
     };
     for (const Case& c : cases) {
         Strings args{"diff"};
-        for (const std::string& arg : c.Args) args.push_back(arg.ends_with(".json") && arg[0] != '/' ? m_Folder.File(arg) : arg);
+        for (const std::string& arg : c.Args)
+            args.push_back(arg.ends_with(".json") && arg[0] != '/' ? m_Folder.File(arg) : arg);
         args.push_back("--simulate");
         SCOPED_TRACE(Args(c.Args).join(' ').toStdString());
         const CommandRun run = RunQuillo(Args(args));

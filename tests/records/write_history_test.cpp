@@ -99,12 +99,9 @@ TEST(WriteHistory, EveryWriteIsAnEntryAcrossRestartsAndFailures) {
         bool Uncertain;
     };
     const Step steps[] = {
-        {"First", 1, false, false, 1, false},
-        {"Second", 2, false, false, 2, false},
-        {"FnLayer", -1, false, false, 2, false},
-        {"Partial", 3, true, false, 2, true},
-        {"AfterPartial", 1, false, false, 1, false},
-        {"Killed", 3, false, true, -1, false},
+        {"First", 1, false, false, 1, false},        {"Second", 2, false, false, 2, false},
+        {"FnLayer", -1, false, false, 2, false},     {"Partial", 3, true, false, 2, true},
+        {"AfterPartial", 1, false, false, 1, false}, {"Killed", 3, false, true, -1, false},
         {"AfterKilled", 2, false, false, 2, false},
     };
     std::vector<Seen> expected;
@@ -112,8 +109,7 @@ TEST(WriteHistory, EveryWriteIsAnEntryAcrossRestartsAndFailures) {
         SCOPED_TRACE(step.Name);
         // A new store each time: the history is what the files say, as after a restart.
         const bool fn = step.Drops < 0;
-        const WriteRequest request =
-            fn ? FactoryRestore(Layer::Fn, {}) : LayerWrite(Edits(step.Drops), Layer::Std);
+        const WriteRequest request = fn ? FactoryRestore(Layer::Fn, {}) : LayerWrite(Edits(step.Drops), Layer::Std);
         if (step.Killed) {
             const pid_t child = fork();
             if (child == 0) {
@@ -129,7 +125,8 @@ TEST(WriteHistory, EveryWriteIsAnEntryAcrossRestartsAndFailures) {
             LastWrittenStore store = StoreIn(folder);
             TestPage page;
             if (step.Partial) page.Keyboard.Fail(SimStep::FeatureWrite, 2);
-            const WriteResult result = WriteToKeyboard(page.Context, request, {&store, "", false, WriteSource::Command});
+            const WriteResult result =
+                WriteToKeyboard(page.Context, request, {&store, "", false, WriteSource::Command});
             EXPECT_EQ(result.Outcome, step.Partial ? UploadOutcome::WriteFailed
                                       : fn         ? UploadOutcome::FnLayerRestored
                                                    : UploadOutcome::NewMapActivated);
@@ -183,7 +180,8 @@ TEST(WriteHistory, AnEntryIsWrittenAgainExactly) {
     TestPage page;
     std::vector<KeyCodeTable> again;
     page.Keyboard.SetTableListener([&again](const KeyCodeTable& table) { again.push_back(table); });
-    ASSERT_EQ(WriteToKeyboard(page.Context, HistoryWrite(*oldest), {&store, ""}).Outcome, UploadOutcome::NewMapActivated);
+    ASSERT_EQ(WriteToKeyboard(page.Context, HistoryWrite(*oldest), {&store, ""}).Outcome,
+              UploadOutcome::NewMapActivated);
     EXPECT_EQ(again, std::vector<KeyCodeTable>{received[0]});
     const WriteHistory after = store.History(Keyboard);
     ASSERT_EQ(after.Entries.size(), 4u);
@@ -215,7 +213,8 @@ TEST(WriteHistory, KeepsTheLastEntriesOfAKeyboard) {
     EXPECT_EQ(history.Entries.back().Number, static_cast<std::int64_t>(Writes - MaxHistoryEntries + 1));
     EXPECT_EQ(history.Entries.front().WrittenAt, clock);
     std::size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.Path() / "state")) files += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path() / "state"))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 2 * MaxHistoryEntries);
     EXPECT_EQ(store.Read(Layer(false)).Record.MapText, std_map);
 }
@@ -238,7 +237,8 @@ TEST(WriteHistory, ARecordOfAnOlderQuilloIsTheFirstEntry) {
     EXPECT_EQ(store.History(Keyboard).Entries[0].Source, WriteSource::Window);
     ASSERT_EQ(store.Record(Layer(false), SaveKeyMap(Edits(1), KeyMapLayers::StdOnly), ""), std::nullopt);
     const WriteHistory history = store.History(Keyboard);
-    ASSERT_EQ(Listed(history), (std::vector<Seen>{{WriteOutcome::Certain, false, 1}, {WriteOutcome::Certain, false, 2}}));
+    ASSERT_EQ(Listed(history),
+              (std::vector<Seen>{{WriteOutcome::Certain, false, 1}, {WriteOutcome::Certain, false, 2}}));
     std::string reason;
     const std::optional<HistoryRecord> first = store.ReadEntry(Keyboard, history.Entries[1], reason);
     ASSERT_TRUE(first.has_value()) << reason;
@@ -252,7 +252,7 @@ TEST(WriteHistory, HostileEntriesAreLeftOutWithTheirReason) {
         const char* Name;
         std::function<void(const std::string& meta, const std::string& map, const ScratchFolder&)> Spoil;
         const char* Said;
-        std::size_t Listed;  // entries still listed, of three (0: any number, the newest first)
+        std::size_t Listed;      // entries still listed, of three (0: any number, the newest first)
         bool Unreadable = true;  // the entry cannot be read whole any more
     };
     const Case cases[] = {
@@ -356,8 +356,10 @@ TEST(WriteHistory, HostileEntriesAreLeftOutWithTheirReason) {
 TEST(WriteHistory, ChangedKeysAreNamedByTheirLabels) {
     RemapEditor factory(PageRemapKeys());
     RemapEditor swapped = Edits(1);
-    EXPECT_EQ(ChangedKeyLines(factory.StdTable(), swapped.StdTable(), false), std::vector<std::string>{"Ctrl: Ctrl -> Caps"});
-    EXPECT_EQ(ChangedKeyLines(swapped.StdTable(), factory.StdTable(), false), std::vector<std::string>{"Ctrl: Caps -> Ctrl"});
+    EXPECT_EQ(ChangedKeyLines(factory.StdTable(), swapped.StdTable(), false),
+              std::vector<std::string>{"Ctrl: Ctrl -> Caps"});
+    EXPECT_EQ(ChangedKeyLines(swapped.StdTable(), factory.StdTable(), false),
+              std::vector<std::string>{"Ctrl: Caps -> Ctrl"});
     EXPECT_EQ(ChangedKeyLines(factory.StdTable(), factory.StdTable(), false), std::vector<std::string>{});
     EXPECT_EQ(ChangedKeyCount(Edits(3).StdTable(), false), 3);
     EXPECT_EQ(ChangedKeyCount(FactoryFnTable, true), 0);
