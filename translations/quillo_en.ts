@@ -261,16 +261,8 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
         <translation>&amp;Write Again...</translation>
     </message>
     <message>
-        <source>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</source>
-        <translation>Write %1, %2, %3, %4, %5, %6 changed keys</translation>
-    </message>
-    <message>
         <source>本机没有写入这个键盘的记录。</source>
         <translation>No write to this keyboard is recorded on this computer.</translation>
-    </message>
-    <message>
-        <source>本机写入这个键盘 %1 次，最新的在最前。</source>
-        <translation>This computer wrote this keyboard %1 times; the newest comes first.</translation>
     </message>
     <message>
         <source>%1 条记录已忽略: %2</source>
@@ -297,8 +289,16 @@ The keyboard&apos;s layout was not changed: left as it is, the record would stil
         <translation>The map of this write cannot be shown.</translation>
     </message>
     <message>
-        <source>第 %1 次写入</source>
-        <translation>write %1</translation>
+        <source>第 %1 条记录，%2，%3，%4，%5，改动了 %6 个键</source>
+        <translation>Entry %1, %2, %3, %4, %5, %6 changed keys</translation>
+    </message>
+    <message>
+        <source>本机写入这个键盘 %1 次，最新的在最前（编号与 quillo history 的相同）。</source>
+        <translation>This computer wrote this keyboard %1 times; the newest comes first (numbered as quillo history numbers them).</translation>
+    </message>
+    <message>
+        <source>第 %1 条记录</source>
+        <translation>entry %1</translation>
     </message>
 </context>
 <context>
@@ -959,10 +959,6 @@ Use File &gt; Open Map... to find it where it is now.</translation>
         <translation>&amp;History...</translation>
     </message>
     <message>
-        <source>Open Write %1 of the History</source>
-        <translation>Open Write %1 of the History</translation>
-    </message>
-    <message>
         <source>这次写入的布局无法打开，页面没有改变。
 
 %1</source>
@@ -971,16 +967,20 @@ Use File &gt; Open Map... to find it where it is now.</translation>
 %1</translation>
     </message>
     <message>
-        <source>已打开第 %1 次写入的布局：%2。</source>
-        <translation>Opened the map of write %1: %2.</translation>
-    </message>
-    <message>
-        <source>把第 %1 次写入（%2，%3）的布局再次写入键盘？</source>
-        <translation>Write the map of write %1 (%2, %3) into the keyboard again?</translation>
-    </message>
-    <message>
         <source>再次写入</source>
         <translation>Write Again</translation>
+    </message>
+    <message>
+        <source>Open Entry %1 of the History</source>
+        <translation>Open Entry %1 of the History</translation>
+    </message>
+    <message>
+        <source>已打开历史中第 %1 条记录的布局：%2。</source>
+        <translation>Opened the map of entry %1 of the history: %2.</translation>
+    </message>
+    <message>
+        <source>把历史中第 %1 条记录（%2，%3）的布局再次写入键盘？</source>
+        <translation>Write the map of entry %1 of the history (%2, %3) into the keyboard again?</translation>
     </message>
 </context>
 <context>

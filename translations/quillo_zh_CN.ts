@@ -261,16 +261,8 @@
         <translation>再次写入(&amp;W)...</translation>
     </message>
     <message>
-        <source>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</source>
-        <translation>第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键</translation>
-    </message>
-    <message>
         <source>本机没有写入这个键盘的记录。</source>
         <translation>本机没有写入这个键盘的记录。</translation>
-    </message>
-    <message>
-        <source>本机写入这个键盘 %1 次，最新的在最前。</source>
-        <translation>本机写入这个键盘 %1 次，最新的在最前。</translation>
     </message>
     <message>
         <source>%1 条记录已忽略: %2</source>
@@ -297,8 +289,16 @@
         <translation>这次写入的布局无法显示。</translation>
     </message>
     <message>
-        <source>第 %1 次写入</source>
-        <translation>第 %1 次写入</translation>
+        <source>第 %1 条记录，%2，%3，%4，%5，改动了 %6 个键</source>
+        <translation>第 %1 条记录，%2，%3，%4，%5，改动了 %6 个键</translation>
+    </message>
+    <message>
+        <source>本机写入这个键盘 %1 次，最新的在最前（编号与 quillo history 的相同）。</source>
+        <translation>本机写入这个键盘 %1 次，最新的在最前（编号与 quillo history 的相同）。</translation>
+    </message>
+    <message>
+        <source>第 %1 条记录</source>
+        <translation>第 %1 条记录</translation>
     </message>
 </context>
 <context>
@@ -959,10 +959,6 @@ Check the printer, or print to a PDF file, and try again.</translation>
         <translation>&amp;History...</translation>
     </message>
     <message>
-        <source>Open Write %1 of the History</source>
-        <translation>Open Write %1 of the History</translation>
-    </message>
-    <message>
         <source>这次写入的布局无法打开，页面没有改变。
 
 %1</source>
@@ -971,16 +967,20 @@ Check the printer, or print to a PDF file, and try again.</translation>
 %1</translation>
     </message>
     <message>
-        <source>已打开第 %1 次写入的布局：%2。</source>
-        <translation>已打开第 %1 次写入的布局：%2。</translation>
-    </message>
-    <message>
-        <source>把第 %1 次写入（%2，%3）的布局再次写入键盘？</source>
-        <translation>把第 %1 次写入（%2，%3）的布局再次写入键盘？</translation>
-    </message>
-    <message>
         <source>再次写入</source>
         <translation>再次写入</translation>
+    </message>
+    <message>
+        <source>Open Entry %1 of the History</source>
+        <translation>Open Entry %1 of the History</translation>
+    </message>
+    <message>
+        <source>已打开历史中第 %1 条记录的布局：%2。</source>
+        <translation>已打开历史中第 %1 条记录的布局：%2。</translation>
+    </message>
+    <message>
+        <source>把历史中第 %1 条记录（%2，%3）的布局再次写入键盘？</source>
+        <translation>把历史中第 %1 条记录（%2，%3）的布局再次写入键盘？</translation>
     </message>
 </context>
 <context>

@@ -144,12 +144,14 @@ HistoryDialog::HistoryDialog(Actions actions, LayoutSize size, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_List, &QTreeWidget::currentItemChanged, this, [this] { ShowSelected(); });
     connect(m_Open, &QPushButton::clicked, this, [this] {
-        if (const HistoryRecord* record = RecordAt(m_List->currentIndex().row())) m_Actions.OpenInPage(*record);
+        const int row = m_List->currentIndex().row();
+        if (const HistoryRecord* record = RecordAt(row)) m_Actions.OpenInPage(*record, row + 1);
     });
     connect(m_Write, &QPushButton::clicked, this, [this] {
-        const HistoryRecord* record = RecordAt(m_List->currentIndex().row());
+        const int row = m_List->currentIndex().row();
+        const HistoryRecord* record = RecordAt(row);
         if (record == nullptr) return;
-        m_Actions.WriteAgain(*record, [dialog = QPointer<HistoryDialog>(this)] {
+        m_Actions.WriteAgain(*record, row + 1, [dialog = QPointer<HistoryDialog>(this)] {
             if (!dialog.isNull()) dialog->Reload();
         });
     });
@@ -164,19 +166,23 @@ void HistoryDialog::Reload() {
     m_Records.assign(m_History.Entries.size(), std::nullopt);
     m_Reasons.assign(m_History.Entries.size(), {});
     m_List->clear();
+    // Numbered as quillo history numbers them: 1 the newest.
+    int number = 0;
     for (const HistoryEntry& entry : m_History.Entries) {
+        ++number;
         auto* item = new QTreeWidgetItem(
-            m_List, {QString::number(entry.Number), QString::fromStdString(FormatLocalMinute(entry.WrittenAt)),
+            m_List, {QString::number(number), QString::fromStdString(FormatLocalMinute(entry.WrittenAt)),
                      LayerText(entry.FnLayer), OutcomeText(entry.Outcome), SourceText(entry),
                      QString::number(entry.ChangedKeys)});
         item->setData(0, Qt::AccessibleTextRole,
-                      tr("第 %1 次写入，%2，%3，%4，%5，改动了 %6 个键")
-                          .arg(entry.Number)
+                      tr("第 %1 条记录，%2，%3，%4，%5，改动了 %6 个键")
+                          .arg(number)
                           .arg(item->text(1), item->text(2), item->text(3), item->text(4))
                           .arg(entry.ChangedKeys));
     }
     QString summary = m_History.Entries.empty() ? tr("本机没有写入这个键盘的记录。")
-                                                : tr("本机写入这个键盘 %1 次，最新的在最前。").arg(m_History.Entries.size());
+                                                : tr("本机写入这个键盘 %1 次，最新的在最前（编号与 quillo history 的相同）。")
+                                                      .arg(m_History.Entries.size());
     if (!m_History.Ignored.empty()) {
         QStringList reasons;
         for (const std::string& reason : m_History.Ignored) reasons << QString::fromStdString(reason);
@@ -232,7 +238,7 @@ void HistoryDialog::ShowSelected() {
         return;
     }
     const LayoutSize size = SizeOfCaption(record->Entry.Size).value_or(m_Size);
-    const QString label = record->Entry.File.empty() ? tr("第 %1 次写入").arg(record->Entry.Number)
+    const QString label = record->Entry.File.empty() ? tr("第 %1 条记录").arg(row + 1)
                                                       : QString::fromStdString(record->Entry.File);
     const QDate date = QDateTime::fromSecsSinceEpoch(record->Entry.WrittenAt).date();
     m_Picture->Show(SheetOfLayer(MakeSheetContent(size, editor, label, date), fn_layer), {});

@@ -31,10 +31,12 @@ public:
     struct Actions {
         std::function<WriteHistory()> List;
         std::function<std::optional<HistoryRecord>(const HistoryEntry&, std::string& reason)> Read;
-        std::function<void(const HistoryRecord&)> OpenInPage;
+        // number: the entry's number in the list, 1 the newest, as quillo
+        // history numbers it.
+        std::function<void(const HistoryRecord&, int number)> OpenInPage;
         // Asks first, then writes; written runs once a write was made (the
         // list is read again then).
-        std::function<void(const HistoryRecord&, std::function<void()> written)> WriteAgain;
+        std::function<void(const HistoryRecord&, int number, std::function<void()> written)> WriteAgain;
     };
 
     // size: the page the pictures are drawn on when an entry names none.

@@ -529,9 +529,8 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
 void LayoutPage::WriteAgain(const HistoryRecord& record, std::function<void(bool)> written) {
     if (!MayStartWrite()) return;
     const Layer layer = record.Entry.FnLayer ? Layer::Fn : Layer::Std;
-    WriteRequest request{record.Table, UploadOutcome::NewMapActivated, record.Entry.FnLayer, record.MapText, {}};
     WriteAskingAboutRecord(
-        std::move(request),
+        HistoryWrite(record),
         [this, layer, written = std::move(written)](const WriteResult& result) {
             emit WriteAttempted();
             const bool whole = result.Outcome == UploadOutcome::NewMapActivated;

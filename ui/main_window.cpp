@@ -577,22 +577,22 @@ void MainWindow::ShowHistory() {
     actions.Read = [this](const HistoryEntry& entry, std::string& reason) {
         return m_Records->ReadEntry(RecordKey(entry.FnLayer), entry, reason);
     };
-    actions.OpenInPage = [this](const HistoryRecord& record) {
+    actions.OpenInPage = [this](const HistoryRecord& record, int number) {
         LayoutPage& page = Page(m_Shown);
         const LastWrittenRecord layer{record.Entry.Size, record.Entry.WrittenAt, false, record.Entry.MapPath,
                                       record.MapText, record.Map};
         const bool fn = record.Entry.FnLayer;
-        const QString step = tr("Open Write %1 of the History").arg(record.Entry.Number);
+        const QString step = tr("Open Entry %1 of the History").arg(number);
         if (std::optional<KeyMapError> error = page.OpenLastWritten(fn ? nullptr : &layer, fn ? &layer : nullptr, step)) {
             ShowWarning(tr("这次写入的布局无法打开，页面没有改变。\n\n%1").arg(QString::fromStdString(error->Message())));
             return;
         }
         page.MarkSafe(fn ? Layer::Fn : Layer::Std);
-        page.ShowNotice(tr("已打开第 %1 次写入的布局：%2。").arg(record.Entry.Number).arg(LayersText(!fn, fn)));
+        page.ShowNotice(tr("已打开历史中第 %1 条记录的布局：%2。").arg(number).arg(LayersText(!fn, fn)));
     };
-    actions.WriteAgain = [this](const HistoryRecord& record, std::function<void()> written) {
-        const QString question = tr("把第 %1 次写入（%2，%3）的布局再次写入键盘？")
-                                     .arg(record.Entry.Number)
+    actions.WriteAgain = [this](const HistoryRecord& record, int number, std::function<void()> written) {
+        const QString question = tr("把历史中第 %1 条记录（%2，%3）的布局再次写入键盘？")
+                                     .arg(number)
                                      .arg(record.Entry.FnLayer ? tr("Fn 层") : tr("标准层"),
                                           QString::fromStdString(FormatLocalMinute(record.Entry.WrittenAt)));
         m_Prompt.Confirm(question.toStdString(), tr("再次写入").toStdString(),

@@ -79,6 +79,7 @@ TEST_F(HistoryWindow, ListsTheWritesNewestFirstWithWhatEachChanged) {
     const Row rows[] = {{"标准层", "窗口", "2"}, {"Fn 层", "窗口", "1"}, {"标准层", "窗口", "1"}};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
+        EXPECT_EQ(list.topLevelItem(row)->text(0), QString::number(row + 1)) << "numbered as quillo history does";
         EXPECT_EQ(list.topLevelItem(row)->text(2), QString::fromUtf8(rows[row].Layer));
         EXPECT_EQ(list.topLevelItem(row)->text(3), QStringLiteral("完成"));
         EXPECT_EQ(list.topLevelItem(row)->text(4), QString::fromUtf8(rows[row].Source));
