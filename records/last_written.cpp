@@ -44,17 +44,6 @@ std::string LowerHexId(std::uint32_t id) {
 
 std::string_view LayerName(bool fn) { return fn ? "fn" : "std"; }
 
-// FNV-1a, 64 bits: enough to tell a key map that is not the one recorded.
-std::string Fnv1a64(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    char hex[24];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
-}
 
 // A keyboard's name as part of a file name: the bytes of a port path kept,
 // every other one as %XX, a name too long for a file name as its hash.
@@ -180,6 +169,17 @@ std::optional<int> MetaVersion(const JsonValue& root) {
 }
 
 }  // namespace
+
+std::string Fnv1a64(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
 
 struct MetaFields {
     std::string Size;

@@ -53,6 +53,10 @@
 // marked uncertain; while the newest is pending, there is none. A keyboard
 // keeps MaxHistoryEntries entries over both layers; older ones are removed.
 
+// The checksum in a meta file of its key map: FNV-1a, 64 bits, 16 hex
+// digits; enough to tell a key map that is not the one recorded.
+std::string Fnv1a64(std::string_view text);
+
 inline constexpr std::string_view LastWrittenFormat = "quillo-last-written";
 inline constexpr int LastWrittenVersion = 1;
 // A meta file is a few hundred bytes.

@@ -17,31 +17,14 @@
 #include "model/key_map_file.h"
 #include "model/remap_editor.h"
 #include "records/last_written.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 // One folder for the whole run, made like the program's own (mode 0700),
 // removed at exit. A plain array: it must outlive every destructor run at exit.
-char g_Folder[] = "/tmp/quillo-fuzz-last-written-XXXXXX";
 
-const char* Folder() {
-    static const bool made = [] {
-        if (mkdtemp(g_Folder) == nullptr) __builtin_trap();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(g_Folder, ignored);
-        });
-        return true;
-    }();
-    (void)made;
-    return g_Folder;
-}
-
-void Put(const std::string& path, std::string_view text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file) __builtin_trap();
-}
+const char* Folder() { return FuzzFolder("/tmp/quillo-fuzz-last-written-XXXXXX").c_str(); }
 
 }  // namespace
 
@@ -54,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LastWrittenStore store{std::string(Folder())};
     for (const bool fn_layer : {false, true}) {
         const LastWrittenKey key{0x0C45, 0x7908, fn_layer};
-        Put(store.MetaPath(key), meta);
-        Put(store.MapPath(key), map);
+        PutFuzzFile(store.MetaPath(key), meta);
+        PutFuzzFile(store.MapPath(key), map);
         const LastWrittenLookup lookup = store.Read(key);
         if (lookup.State == LastWrittenLookup::Kind::None) __builtin_trap();  // both files are there
         if (lookup.State == LastWrittenLookup::Kind::Ignored) {

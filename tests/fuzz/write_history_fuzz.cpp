@@ -21,46 +21,18 @@
 #include "model/key_map_file.h"
 #include "model/remap_editor.h"
 #include "records/last_written.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 // One folder for the whole run, removed at exit; a plain array, as it must
 // outlive every destructor run at exit.
-char g_Folder[] = "/tmp/quillo-fuzz-write-history-XXXXXX";
 
 const LastWrittenKey StdKey{0x0C45, 0x7908, false, "simulated-usb-0:1"};
 const LastWrittenKey FnKey{0x0C45, 0x7908, true, "simulated-usb-0:1"};
 constexpr std::string_view GoodMap = R"({"format": "quillo-keymap", "version": 1, "std": {"A": "B"}, "fn": {}})";
 
-std::string Folder() {
-    static const bool made = [] {
-        if (mkdtemp(g_Folder) == nullptr) __builtin_trap();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(g_Folder, ignored);
-        });
-        return true;
-    }();
-    (void)made;
-    return std::string(g_Folder) + "/quillo";
-}
-
-void Put(const std::string& path, std::string_view text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file) __builtin_trap();
-}
-
-std::string Checksum(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    char hex[24];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
-}
+std::string Folder() { return FuzzFolder("/tmp/quillo-fuzz-write-history-XXXXXX") + "/quillo"; }
 
 }  // namespace
 
@@ -69,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = input.find('\0');
     std::string meta(input.substr(0, split));
     const std::string_view map = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
-    for (std::size_t at; (at = meta.find("@SUM@")) != std::string::npos;) meta.replace(at, 5, Checksum(map));
+    for (std::size_t at; (at = meta.find("@SUM@")) != std::string::npos;) meta.replace(at, 5, Fnv1a64(map));
 
     std::error_code ignored;
     std::filesystem::remove_all(Folder(), ignored);
@@ -79,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WriteHistory before = store.History(StdKey);
     if (before.Entries.size() != 2) __builtin_trap();
     const HistoryEntry& oldest = before.Entries[1];
-    Put(oldest.MetaPath, meta);
-    Put(oldest.MapPath, map);
-    Put(store.MetaPath(FnKey), meta);
-    Put(store.MapPath(FnKey), map);
+    PutFuzzFile(oldest.MetaPath, meta);
+    PutFuzzFile(oldest.MapPath, map);
+    PutFuzzFile(store.MetaPath(FnKey), meta);
+    PutFuzzFile(store.MapPath(FnKey), map);
 
     const WriteHistory history = store.History(StdKey);
     if (history.Entries.empty() || history.Entries.size() > 3) __builtin_trap();

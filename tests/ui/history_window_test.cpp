@@ -56,6 +56,14 @@ protected:
         return fixture.Window->findChild<HistoryDialog*>();
     }
 
+    // After WriteThree, the dialog with the first write (the oldest) selected.
+    HistoryDialog* OpenOnTheFirstWrite(WindowFixture& fixture, LayoutPage& page) {
+        WriteThree(page);
+        HistoryDialog* dialog = OpenHistory(fixture);
+        if (dialog != nullptr) dialog->Entries()->setCurrentItem(dialog->Entries()->topLevelItem(2));
+        return dialog;
+    }
+
     ScratchFolder m_Folder;
     ScopedVariable m_StateHome{"XDG_STATE_HOME", (m_Folder.Path() / "state").string()};
     KeyCodeTable m_First{};
@@ -98,11 +106,9 @@ TEST_F(HistoryWindow, ListsTheWritesNewestFirstWithWhatEachChanged) {
 TEST_F(HistoryWindow, WriteAgainSendsExactlyTheEntrysTableAfterAsking) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(LayoutSize::Key108);
-    WriteThree(page);
-    HistoryDialog* dialog = OpenHistory(fixture);
+    HistoryDialog* dialog = OpenOnTheFirstWrite(fixture, page);
     ASSERT_NE(dialog, nullptr);
     QTreeWidget& list = *dialog->Entries();
-    list.setCurrentItem(list.topLevelItem(2));
 
     fixture.Prompter.Answers = {false};
     dialog->WriteButton()->click();
@@ -124,11 +130,8 @@ TEST_F(HistoryWindow, WriteAgainSendsExactlyTheEntrysTableAfterAsking) {
 TEST_F(HistoryWindow, OpenInPageTakesTheEntrysLayerAsOneUndoStep) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(LayoutSize::Key108);
-    WriteThree(page);
-    HistoryDialog* dialog = OpenHistory(fixture);
+    HistoryDialog* dialog = OpenOnTheFirstWrite(fixture, page);
     ASSERT_NE(dialog, nullptr);
-    QTreeWidget& list = *dialog->Entries();
-    list.setCurrentItem(list.topLevelItem(2));
     const int steps = page.UndoStack().count();
     const KeyCodeTable fn_table = page.Editor().FnTable();
     dialog->OpenButton()->click();
