@@ -142,13 +142,15 @@ HistoryDialog::HistoryDialog(Actions actions, LayoutSize size, QWidget* parent)
     m_Write = buttons->addButton(tr("再次写入(&W)..."), QDialogButtonBox::ActionRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_List, &QTreeWidget::currentItemChanged, this, [this] { ShowSelected(); });
+    // A screen reader may select a row without making it current: the
+    // selection is what the commands act on.
+    connect(m_List, &QTreeWidget::itemSelectionChanged, this, [this] { ShowSelected(); });
     connect(m_Open, &QPushButton::clicked, this, [this] {
-        const int row = m_List->currentIndex().row();
+        const int row = SelectedRow();
         if (const HistoryRecord* record = RecordAt(row)) m_Actions.OpenInPage(*record, row + 1);
     });
     connect(m_Write, &QPushButton::clicked, this, [this] {
-        const int row = m_List->currentIndex().row();
+        const int row = SelectedRow();
         const HistoryRecord* record = RecordAt(row);
         if (record == nullptr) return;
         m_Actions.WriteAgain(*record, row + 1, [dialog = QPointer<HistoryDialog>(this)] {
@@ -193,6 +195,11 @@ void HistoryDialog::Reload() {
     ShowSelected();
 }
 
+int HistoryDialog::SelectedRow() const {
+    const QList<QTreeWidgetItem*> selected = m_List->selectedItems();
+    return selected.isEmpty() ? -1 : m_List->indexOfTopLevelItem(selected.front());
+}
+
 const HistoryRecord* HistoryDialog::RecordAt(int row) {
     if (row < 0 || row >= static_cast<int>(m_History.Entries.size())) return nullptr;
     const auto at = static_cast<std::size_t>(row);
@@ -209,7 +216,7 @@ int HistoryDialog::RowBefore(int row) const {
 }
 
 void HistoryDialog::ShowSelected() {
-    const int row = m_List->currentIndex().row();
+    const int row = SelectedRow();
     const HistoryRecord* record = RecordAt(row);
     m_Open->setEnabled(record != nullptr);
     m_Write->setEnabled(record != nullptr);

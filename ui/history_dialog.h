@@ -53,6 +53,8 @@ public:
 private:
     void Reload();
     void ShowSelected();
+    // The row selected, or -1.
+    int SelectedRow() const;
     // The entry of a row whole, read once; nothing when it cannot be read.
     const HistoryRecord* RecordAt(int row);
     // The row of the same layer's write before the one at row, or -1.

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -56,11 +57,15 @@ protected:
         return fixture.Window->findChild<HistoryDialog*>();
     }
 
-    // After WriteThree, the dialog with the first write (the oldest) selected.
+    // After WriteThree, the dialog with the first write (the oldest)
+    // selected as a screen reader selects a row: the current row stays.
     HistoryDialog* OpenOnTheFirstWrite(WindowFixture& fixture, LayoutPage& page) {
         WriteThree(page);
         HistoryDialog* dialog = OpenHistory(fixture);
-        if (dialog != nullptr) dialog->Entries()->setCurrentItem(dialog->Entries()->topLevelItem(2));
+        if (dialog == nullptr) return nullptr;
+        QTreeWidget& list = *dialog->Entries();
+        list.selectionModel()->select(list.model()->index(2, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return dialog;
     }
 
