@@ -588,6 +588,12 @@ void MainWindow::ShowHistory() {
             return;
         }
         page.MarkSafe(fn ? Layer::Fn : Layer::Std);
+        // The layer's current record is what the keyboard was last given.
+        const LastWrittenLookup current = m_Records->Read(RecordKey(fn));
+        if (current.State == LastWrittenLookup::Kind::Found && !current.Record.Uncertain &&
+            current.Record.MapPath == record.Entry.MapPath) {
+            page.MarkWritten(fn ? Layer::Fn : Layer::Std);
+        }
         page.ShowNotice(tr("已打开历史中第 %1 条记录的布局：%2。").arg(number).arg(LayersText(!fn, fn)));
     };
     actions.WriteAgain = [this](const HistoryRecord& record, int number, std::function<void()> written) {

@@ -148,6 +148,26 @@ TEST_F(HistoryWindow, OpenInPageTakesTheEntrysLayerAsOneUndoStep) {
     dialog->close();
 }
 
+// The newest entry is what the keyboard holds, even when another page wrote
+// it: opened, the layer has no unwritten edits; an older one leaves the
+// layer marked.
+TEST_F(HistoryWindow, OpenInPageOfTheKeyboardsMapLeavesNoUnwrittenMark) {
+    WindowFixture fixture;
+    WriteThree(fixture.Show(LayoutSize::Key87));
+    LayoutPage& page = fixture.Show(LayoutSize::Key108);
+    HistoryDialog* dialog = OpenHistory(fixture);
+    ASSERT_NE(dialog, nullptr);
+    QTreeWidget& list = *dialog->Entries();
+    for (const auto& [row, marked] : {std::pair{0, false}, {2, true}}) {
+        SCOPED_TRACE(row);
+        list.setCurrentItem(list.topLevelItem(row));
+        dialog->OpenButton()->click();
+        EXPECT_EQ(page.Editor().StdTable(), row == 0 ? m_Third : m_First);
+        EXPECT_EQ(page.Button(PageControl::StdLayer)->text().endsWith(QStringLiteral(" *")), marked);
+    }
+    dialog->close();
+}
+
 TEST_F(HistoryWindow, ASizeThatHidesTheEntrysKeysRefusesIt) {
     WindowFixture fixture;
     LayoutPage& wide = fixture.Show(LayoutSize::Key108);
