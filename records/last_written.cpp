@@ -1067,6 +1067,7 @@ std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey&
     }
     // The ids' record, where the keyboard inherited it, stays in its place.
     if (key.OnlyKeyboard && !key.Keyboard.empty() && !problem) problem = Rewrite(IdsKey(key), false);
+    if (m_Folder) Prune(key);
     return problem;
 }
 
@@ -1098,9 +1099,10 @@ std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey
                 rename(EntryPath(key, moved, true).c_str(), MetaPath(key).c_str());
             }
             problem = MarkUnfinishedOne(key);
-        } else {
-            Prune(key);
         }
+        // Entries beyond the limit go once the write is settled (Record,
+        // MarkUncertain), in the keyboard's pause after the last report:
+        // before the first report there is only the pending entry to keep.
     } else {
         problem = MarkUnfinishedOne(key);
     }
