@@ -408,7 +408,7 @@ std::optional<HistoryOf> ReadHistoryNow(const CommandInput& input, const LastWri
                                         int& exit) {
     const std::optional<LastWrittenKey> key = RecordKeyNow(input, store, writes, exit);
     if (!key) return std::nullopt;
-    HistoryOf found{*key, ListHistory(store, *key)};
+    HistoryOf found{*key, store.History(*key)};
     for (const std::string& reason : found.History.Ignored) {
         input.Err << "quillo: an entry of the history was left out: " << reason << '\n';
     }
@@ -438,7 +438,7 @@ std::optional<HistoryRecord> HistoryEntryNumbered(const LastWrittenStore& store,
     }
     std::string reason;
     std::optional<HistoryRecord> record =
-        ReadHistoryEntry(store, found.Key, entries[static_cast<std::size_t>(number - 1)], reason);
+        store.ReadEntry(found.Key, entries[static_cast<std::size_t>(number - 1)], reason);
     if (!record) err << "quillo: entry " << number << " of the history cannot be read: " << reason << '\n';
     return record;
 }
@@ -1021,13 +1021,11 @@ int RunRequest(const std::vector<std::string>& command_arguments, KeyboardSource
     }
     if (parser.isSet(size)) {
         const std::string value = ArgumentBytes(parser.value(size));
-        const auto sizes = SizesInDisplayOrder();
-        const auto named =
-            std::find_if(sizes.begin(), sizes.end(), [&](const SizeInfo& info) { return info.Caption == value; });
-        if (named == sizes.end()) {
+        const std::optional<LayoutSize> named = SizeNamed(value);
+        if (!named) {
             return UsageError(err, "--size takes 120Key, 108Key, 98Key, 87Key or 61Key, not " + QuoteForMessage(value));
         }
-        options.Size = named->Size;
+        options.Size = *named;
     }
     for (const auto& [option, id, what] :
          {std::tuple{&vid, &options.Vendor, "vendor id"}, std::tuple{&pid, &options.Product, "product id"}}) {

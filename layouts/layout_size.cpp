@@ -33,6 +33,13 @@ constexpr MainWindowTemplate MainWindow{
 
 std::span<const SizeInfo> SizesInDisplayOrder() { return Sizes; }
 
+std::optional<LayoutSize> SizeNamed(std::string_view caption) {
+    for (const SizeInfo& info : Sizes) {
+        if (info.Caption == caption) return info.Size;
+    }
+    return std::nullopt;
+}
+
 std::string_view SizeCaption(LayoutSize size) {
     for (const SizeInfo& info : Sizes) {
         if (info.Size == size) return info.Caption;

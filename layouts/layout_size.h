@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -28,6 +29,8 @@ std::span<const SizeInfo> SizesInDisplayOrder();
 // The caption a size goes by ("87Key"): on its radio, in the records of
 // writes and on the printed sheet.
 std::string_view SizeCaption(LayoutSize size);
+// The size of that caption, nothing for none.
+std::optional<LayoutSize> SizeNamed(std::string_view caption);
 
 // The order in which the main window creates the pages: 108, 120, 98, 87, 61.
 std::span<const LayoutSize> SizesInCreationOrder();

@@ -78,15 +78,6 @@ WriteRequest HistoryWrite(const HistoryRecord& entry) {
     return {entry.Table, UploadOutcome::NewMapActivated, entry.Entry.FnLayer, entry.MapText, {}};
 }
 
-WriteHistory ListHistory(const LastWrittenStore& store, const LastWrittenKey& keyboard) {
-    return store.History(keyboard);
-}
-
-std::optional<HistoryRecord> ReadHistoryEntry(const LastWrittenStore& store, const LastWrittenKey& keyboard,
-                                              const HistoryEntry& entry, std::string& reason) {
-    return store.ReadEntry(keyboard, entry, reason);
-}
-
 WriteResult WriteToKeyboard(DeviceContext& context, const WriteRequest& request, const WriteRecordPlace& record,
                             std::chrono::milliseconds patience) {
     WriteResult result;

@@ -66,12 +66,6 @@ WriteRequest FactoryRestore(Layer layer, std::function<void()> reset_page);
 // entry of the history (LastWrittenStore::ReadEntry), recorded with its key map.
 WriteRequest HistoryWrite(const HistoryRecord& entry);
 
-// A keyboard's history for the window (History...), newest first, and one
-// entry whole; both read only when asked, never at the window's start.
-// keyboard: the keyboard's record key (RecordKeyOf), its layer left unused.
-WriteHistory ListHistory(const LastWrittenStore& store, const LastWrittenKey& keyboard);
-std::optional<HistoryRecord> ReadHistoryEntry(const LastWrittenStore& store, const LastWrittenKey& keyboard,
-                                              const HistoryEntry& entry, std::string& reason);
 
 // The one way a table reaches the keyboard, for the window, the command
 // line and every other caller alike, in this order: search, write lock, the

@@ -90,13 +90,6 @@ void FillChanges(QListWidget& list, const std::vector<std::string>& lines, const
 
 }  // namespace
 
-std::optional<LayoutSize> SizeOfCaption(std::string_view caption) {
-    for (const SizeInfo& info : SizesInDisplayOrder()) {
-        if (info.Caption == caption) return info.Size;
-    }
-    return std::nullopt;
-}
-
 HistoryDialog::HistoryDialog(Actions actions, LayoutSize size, QWidget* parent)
     : QDialog(parent), m_Actions(std::move(actions)), m_Size(size) {
     setWindowTitle(tr("写入历史"));
@@ -244,7 +237,7 @@ void HistoryDialog::ShowSelected() {
         m_Picture->Show(std::nullopt, tr("这次写入的布局无法显示。"));
         return;
     }
-    const LayoutSize size = SizeOfCaption(record->Entry.Size).value_or(m_Size);
+    const LayoutSize size = SizeNamed(record->Entry.Size).value_or(m_Size);
     const QString label = record->Entry.File.empty() ? tr("第 %1 条记录").arg(row + 1)
                                                       : QString::fromStdString(record->Entry.File);
     const QDate date = QDateTime::fromSecsSinceEpoch(record->Entry.WrittenAt).date();

@@ -73,6 +73,3 @@ private:
     QPushButton* m_Open = nullptr;
     QPushButton* m_Write = nullptr;
 };
-
-// The page size a history entry was written from, when it names one.
-std::optional<LayoutSize> SizeOfCaption(std::string_view caption);

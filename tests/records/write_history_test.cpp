@@ -168,10 +168,10 @@ TEST(WriteHistory, AnEntryIsWrittenAgainExactly) {
         ASSERT_EQ(WriteToKeyboard(page.Context, LayerWrite(Edits(drops), Layer::Std), {&store, ""}).Outcome,
                   UploadOutcome::NewMapActivated);
     }
-    const WriteHistory history = ListHistory(store, Keyboard);
+    const WriteHistory history = store.History(Keyboard);
     ASSERT_EQ(history.Entries.size(), 3u);
     std::string reason;
-    const std::optional<HistoryRecord> oldest = ReadHistoryEntry(store, Keyboard, history.Entries[2], reason);
+    const std::optional<HistoryRecord> oldest = store.ReadEntry(Keyboard, history.Entries[2], reason);
     ASSERT_TRUE(oldest.has_value()) << reason;
     EXPECT_EQ(oldest->Table, received[0]);
     EXPECT_NE(oldest->Table, received[2]);
