@@ -696,7 +696,8 @@ std::int64_t LastWrittenStore::NextEntryNumber(const LastWrittenKey& key) const 
     return last + 1;
 }
 
-std::optional<std::string> LastWrittenStore::Archive(const LastWrittenKey& key, std::int64_t* moved) {
+std::optional<std::string> LastWrittenStore::Archive(const LastWrittenKey& key, std::int64_t* moved,
+                                                     bool sync_folders) {
     if (moved != nullptr) *moved = 0;
     if (!m_Folder || !MayHoldRecord(key)) return std::nullopt;
     // Only files (or links, moved as links) go into the history; anything
@@ -729,9 +730,8 @@ std::optional<std::string> LastWrittenStore::Archive(const LastWrittenKey& key, 
         }
     }
     if (moved != nullptr) *moved = number;
-    for (const std::string& folder : {HistoryFolder(key), *m_Folder}) {
-        const FileDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (handle.Get() >= 0) fsync(handle.Get());
+    if (sync_folders) {
+        for (const std::string& folder : {HistoryFolder(key), *m_Folder}) (void)SyncFolder(folder);
     }
     return std::nullopt;
 }
@@ -1058,6 +1058,11 @@ std::optional<std::string> LastWrittenStore::MarkUncertain(const LastWrittenKey&
         const std::string meta_path = MetaPath(key);
         const std::string meta =
             MetaText(key, pending->Size, pending->Written, pending->Uncertain, map_text, false, &*pending);
+        // The key map was written before the first report with its data
+        // left to the disk's own time (MarkUnfinished); it lasts from here.
+        if (const int error = SyncFileData(MapPath(key)); error != 0) {
+            problem = MapPath(key) + ": cannot be synced: " + std::strerror(error);
+        }
         int error = WriteFileAtomically(meta_path, meta, LinkAtPath::Replace);
         // In place where the folder takes no new file, as a mark always was.
         if (error != 0 && OverwriteInPlace(meta_path, meta) == 0) error = 0;
@@ -1078,8 +1083,8 @@ std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey
     // newest cannot be moved (a folder that takes no change, a newer
     // Quillo's record), it is marked where it is.
     std::int64_t moved = 0;
-    const bool entry_kept =
-        write && m_Folder && !MakeFolder() && !NewerRecordAt(MetaPath(key)) && !Archive(key, &moved);
+    const bool entry_kept = write && m_Folder && !MakeFolder() && !NewerRecordAt(MetaPath(key)) &&
+                            !Archive(key, &moved, false);
     if (entry_kept) {
         MetaFields entry;
         entry.Size = write->Size;
@@ -1091,7 +1096,16 @@ std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey
         entry.File = write->File;
         entry.Entry = NextEntryNumber(key);
         const std::string meta = MetaText(key, write->Size, entry.Written, false, write->MapText, true, &entry);
-        if (WriteFilesAtomically({{MapPath(key), write->MapText}, {MetaPath(key), meta}}, LinkAtPath::Replace) != 0) {
+        // Only the names are synced before the first report, once for both
+        // folders: the newest entry's move into the history is what keeps
+        // its map from looking current, and that must last. The pending
+        // entry's data is synced when the write is settled (Record,
+        // MarkUncertain, in the keyboard's pause after the last report).
+        // A power failure before then may leave it empty, which reads as
+        // damaged: no map looks current, and the history keeps the entry
+        // moved. A kill or a crash of the program alone loses nothing.
+        if (WriteFilesAtomically({{MapPath(key), write->MapText}, {MetaPath(key), meta}}, LinkAtPath::Replace,
+                                 nullptr, Durability::NamesLater) != 0) {
             // No room for it (a full disk): the newest entry goes back to
             // its place and takes the mark there.
             if (moved != 0) {
@@ -1099,6 +1113,15 @@ std::optional<std::string> LastWrittenStore::MarkUnfinished(const LastWrittenKey
                 rename(EntryPath(key, moved, true).c_str(), MetaPath(key).c_str());
             }
             problem = MarkUnfinishedOne(key);
+        } else {
+            // A folder that cannot be synced has not taken the move for
+            // sure: the write must not go ahead on it.
+            for (const std::string& folder : {HistoryFolder(key), *m_Folder}) {
+                if (moved == 0 && folder != *m_Folder) continue;
+                if (const int error = SyncFolder(folder); error != 0 && !problem) {
+                    problem = folder + ": cannot be synced: " + std::strerror(error);
+                }
+            }
         }
         // Entries beyond the limit go once the write is settled (Record,
         // MarkUncertain), in the keyboard's pause after the last report:

@@ -282,8 +282,10 @@ private:
     std::vector<std::int64_t> EntryNumbers(const LastWrittenKey& key, bool* too_many = nullptr) const;
     std::int64_t NextEntryNumber(const LastWrittenKey& key) const;
     // Moves the layer's newest entry into the history; why it could not.
-    // moved: the number it took, 0 when nothing was moved.
-    std::optional<std::string> Archive(const LastWrittenKey& key, std::int64_t* moved = nullptr);
+    // moved: the number it took, 0 when nothing was moved. Without
+    // sync_folders the caller syncs both folders.
+    std::optional<std::string> Archive(const LastWrittenKey& key, std::int64_t* moved = nullptr,
+                                       bool sync_folders = true);
     // Removes the keyboard's oldest entries beyond MaxHistoryEntries.
     void Prune(const LastWrittenKey& key);
     // The meta fields of the newest entry when it is pending.

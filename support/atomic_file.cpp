@@ -82,7 +82,9 @@ int WriteFileAtomically(const std::string& path, std::string_view contents, Link
     return WriteFilesAtomically({{path, contents}}, links);
 }
 
-int WriteFilesAtomically(const std::vector<FileContents>& files, LinkAtPath links, std::size_t* failed) {
+int WriteFilesAtomically(const std::vector<FileContents>& files, LinkAtPath links, std::size_t* failed,
+                         Durability durability) {
+    const bool synced = durability == Durability::Synced;
     const auto failing = [failed](std::size_t index, int error) {
         if (failed != nullptr) *failed = index;
         return error;
@@ -133,7 +135,7 @@ int WriteFilesAtomically(const std::vector<FileContents>& files, LinkAtPath link
         }
         // The data (and the size that finds it) before the name: a rename
         // that reaches the disk before its file's data would name an empty file.
-        if (error == 0 && fdatasync(file.Get()) != 0) error = Failed(errno);
+        if (error == 0 && synced && fdatasync(file.Get()) != 0) error = Failed(errno);
         if (file.Close() != 0 && error == 0) error = Failed(errno);
         if (error != 0) {
             remove_temporaries();
@@ -147,13 +149,23 @@ int WriteFilesAtomically(const std::vector<FileContents>& files, LinkAtPath link
             return failing(k, error);
         }
     }
-    if (pending.empty()) return 0;
+    if (pending.empty() || !synced) return 0;
     // The renames live in the folder: sync it too, or a crash may bring back the old files.
+    if (const int error = SyncFolder(folder.string()); error != 0) return failing(pending.size(), error);
+    return 0;
+}
+
+int SyncFolder(const std::string& folder) {
     const FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // A folder one may write but not read cannot be opened; the renames stand all the same.
-    if (directory.Get() >= 0 && fsync(directory.Get()) != 0 && errno != EINVAL) {
-        return failing(pending.size(), Failed(errno));
-    }
+    if (directory.Get() >= 0 && fsync(directory.Get()) != 0 && errno != EINVAL) return Failed(errno);
+    return 0;
+}
+
+int SyncFileData(const std::string& path) {
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) return Failed(errno);
+    if (fdatasync(file.Get()) != 0) return Failed(errno);
     return 0;
 }
 

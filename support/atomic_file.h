@@ -34,8 +34,20 @@ struct FileContents {
 // failure (later files stay as they were). Answers 0 or its errno, and sets
 // failed (when given) to the index of the file it was about (files.size()
 // for the folder's sync).
+// With Durability::NamesLater nothing is synced: the caller syncs the folder
+// (SyncFolder) when the names must last, and until the files' data reaches
+// the disk on its own, a power failure may leave them empty. For files that
+// are written whole again soon after, where an empty one reads as damaged.
+enum class Durability { Synced, NamesLater };
 int WriteFilesAtomically(const std::vector<FileContents>& files, LinkAtPath links = LinkAtPath::Follow,
-                         std::size_t* failed = nullptr);
+                         std::size_t* failed = nullptr, Durability durability = Durability::Synced);
+
+// Makes the names in folder last: the renames and removals made in it so far
+// reach the disk. Answers 0 or the errno; a folder one may write but not read
+// (which cannot be opened) answers 0, its names standing all the same.
+int SyncFolder(const std::string& folder);
+// Makes the data of the file at path (never through a link) last. Answers 0 or the errno.
+int SyncFileData(const std::string& path);
 
 // Why the file at path must not be replaced by a new one written in its
 // place, in the words after "PATH: "; nothing when path is free or names a

@@ -155,6 +155,51 @@ TEST(WriteHistory, EveryWriteIsAnEntryAcrossRestartsAndFailures) {
     }
 }
 
+// Before the first report only the names of a write's pending entry are
+// synced; a power failure may leave its files empty. The map before it must
+// still not look current, stay in the history, and the next write go ahead.
+TEST(WriteHistory, APendingEntryLeftEmptyHidesTheMapBeforeIt) {
+    ScratchFolder folder;
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", folder.Path().string());
+    {
+        LastWrittenStore store = StoreIn(folder);
+        TestPage page;
+        ASSERT_EQ(WriteToKeyboard(page.Context, LayerWrite(Edits(1), Layer::Std), {&store, "", false}).Outcome,
+                  UploadOutcome::NewMapActivated);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        LastWrittenStore store = StoreIn(folder);
+        BasicTestPage<DyingKeyboard> page;
+        WriteToKeyboard(page.Context, LayerWrite(Edits(3), Layer::Std), {&store, "", false});
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    LastWrittenStore store = StoreIn(folder);
+    for (const std::string& path : {store.MetaPath(Layer(false)), store.MapPath(Layer(false))}) {
+        ASSERT_TRUE(fs::exists(path)) << path;
+        fs::resize_file(path, 0);
+    }
+    EXPECT_NE(store.Read(Layer(false)).State, LastWrittenLookup::Kind::Found);
+    WriteHistory history = store.History(Keyboard);
+    EXPECT_EQ(Listed(history), (std::vector<Seen>{{WriteOutcome::Certain, false, 1}}));
+    EXPECT_EQ(history.Ignored.size(), 1U);
+
+    TestPage page;
+    const WriteResult again = WriteToKeyboard(page.Context, LayerWrite(Edits(2), Layer::Std), {&store, "", false});
+    EXPECT_EQ(again.Outcome, UploadOutcome::NewMapActivated);
+    EXPECT_EQ(again.RecordProblem, std::nullopt);
+    const LastWrittenLookup current = store.Read(Layer(false));
+    ASSERT_EQ(current.State, LastWrittenLookup::Kind::Found) << current.Reason;
+    EXPECT_EQ(current.Record.MapText, SaveKeyMap(Edits(2), KeyMapLayers::StdOnly));
+    history = store.History(Keyboard);
+    EXPECT_EQ(Listed(history),
+              (std::vector<Seen>{{WriteOutcome::Certain, false, 2}, {WriteOutcome::Certain, false, 1}}));
+    EXPECT_EQ(history.Ignored.size(), 1U);
+}
+
 // Entry N read whole is exactly the table the keyboard got then, and
 // HistoryWrite sends exactly that table again, recorded as a new entry.
 TEST(WriteHistory, AnEntryIsWrittenAgainExactly) {
