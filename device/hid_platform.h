@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/usb_id.h"
+
 // Why a platform step failed: an errno value (never 0 on failure) and the
 // platform's own explanation, e.g. hidapi's hid_error text.
 struct HidError {
@@ -30,8 +32,8 @@ struct HidResult {
 enum class HidHandle : std::uint64_t { None = 0 };
 
 struct HidIds {
-    std::uint16_t VendorId = 0;
-    std::uint16_t ProductId = 0;
+    UsbId VendorId = 0;
+    UsbId ProductId = 0;
 };
 
 // One HID interface as the platform listed it.

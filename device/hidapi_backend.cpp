@@ -147,7 +147,9 @@ HidapiPlatform::~HidapiPlatform() {
 HidResult<std::vector<HidInterface>> HidapiPlatform::Enumerate(HidIds ids) {
     if (!m_Initialised) return {{}, m_InitError};
     errno = 0;
-    hid_device_info* head = hid_enumerate(ids.VendorId, ids.ProductId);
+    // hidapi filters by 16-bit ids; callers ask for the low half of a wider one.
+    hid_device_info* head =
+        hid_enumerate(static_cast<unsigned short>(ids.VendorId), static_cast<unsigned short>(ids.ProductId));
     const int saved_errno = errno;
     // NULL is an empty list as well as a failed one (no udev); either way
     // there is nothing to search, unless hidapi ran out of room.

@@ -9,8 +9,8 @@
 
 namespace {
 
-bool IdsMatch(const HidIds& ids, std::uint32_t vendor_id, std::uint32_t product_id) {
-    // 16-bit ids against the stored 32-bit values: above 0xFFFF never matches.
+bool IdsMatch(const HidIds& ids, UsbId vendor_id, UsbId product_id) {
+    // A device's 16-bit ids against what was asked: above 0xFFFF never matches.
     return ids.VendorId == vendor_id && ids.ProductId == product_id;
 }
 
@@ -30,8 +30,8 @@ void CloseDeviceHandles(HidPlatform& platform, DeviceLink& link) {
     }
 }
 
-HidResult<std::vector<HidInterface>> ListMatchingInterfaces(HidPlatform& platform, std::uint32_t vendor_id,
-                                                            std::uint32_t product_id) {
+HidResult<std::vector<HidInterface>> ListMatchingInterfaces(HidPlatform& platform, UsbId vendor_id,
+                                                            UsbId product_id) {
     // The platform filters by 16-bit ids; a wider id asks for its low half,
     // and the walk turns away whatever that lists.
     const HidIds asked{static_cast<std::uint16_t>(vendor_id), static_cast<std::uint16_t>(product_id)};
@@ -42,8 +42,8 @@ HidResult<std::vector<HidInterface>> ListMatchingInterfaces(HidPlatform& platfor
     }
 }
 
-void WalkMatchingInterfaces(const std::vector<HidInterface>& interfaces, std::uint32_t vendor_id,
-                            std::uint32_t product_id, const std::function<bool(const HidInterface&)>& on_match) {
+void WalkMatchingInterfaces(const std::vector<HidInterface>& interfaces, UsbId vendor_id,
+                            UsbId product_id, const std::function<bool(const HidInterface&)>& on_match) {
     for (const HidInterface& interface : interfaces) {
         if (!IdsMatch(interface.Ids, vendor_id, product_id)) continue;
         if (!on_match(interface)) return;
@@ -106,7 +106,7 @@ SearchResult SearchKeyboard(HidPlatform& platform, DeviceLink& link, SearchObser
 }
 
 std::vector<const HidInterface*> MatchingInterfaces(const std::vector<HidInterface>& interfaces,
-                                                    std::uint32_t vendor_id, std::uint32_t product_id) {
+                                                    UsbId vendor_id, UsbId product_id) {
     std::vector<const HidInterface*> matches;
     WalkMatchingInterfaces(interfaces, vendor_id, product_id, [&matches](const HidInterface& interface) {
         matches.push_back(&interface);

@@ -12,8 +12,8 @@
 // A page's connection to the keyboard.
 struct DeviceLink {
     std::string DevicePath;  // of the interface the last search found; kept when none was
-    std::uint32_t VendorId = 0;
-    std::uint32_t ProductId = 0;
+    UsbId VendorId = 0;
+    UsbId ProductId = 0;
     // Which keyboard to write (see FindKeyboardNamed): a port path, a
     // keyboard's name or one of its nodes; empty for the only one there.
     std::string Wanted;
@@ -51,14 +51,14 @@ enum class SearchResult {
 // platform lists them. Ids above 0xFFFF are still asked for (so that a list
 // that cannot be had is told) but never match. An error of ENOMEM means the
 // room for the list could not be had.
-HidResult<std::vector<HidInterface>> ListMatchingInterfaces(HidPlatform& platform, std::uint32_t vendor_id,
-                                                            std::uint32_t product_id);
+HidResult<std::vector<HidInterface>> ListMatchingInterfaces(HidPlatform& platform, UsbId vendor_id,
+                                                            UsbId product_id);
 
 // Calls on_match for each interface whose ids are vendor_id:product_id, in
 // order, until on_match answers false. The platform filtered the list
 // already; the search does not take a platform's word for the match.
-void WalkMatchingInterfaces(const std::vector<HidInterface>& interfaces, std::uint32_t vendor_id,
-                            std::uint32_t product_id, const std::function<bool(const HidInterface&)>& on_match);
+void WalkMatchingInterfaces(const std::vector<HidInterface>& interfaces, UsbId vendor_id,
+                            UsbId product_id, const std::function<bool(const HidInterface&)>& on_match);
 
 // Which of a keyboard's matching interfaces takes the key-map reports: the
 // first whose report descriptor declares a feature report of 64 data bytes
@@ -98,7 +98,7 @@ const KeyboardDevice* FindKeyboardNamed(const std::vector<KeyboardDevice>& keybo
 
 // The matching interfaces of a list, in its order (see WalkMatchingInterfaces).
 std::vector<const HidInterface*> MatchingInterfaces(const std::vector<HidInterface>& interfaces,
-                                                    std::uint32_t vendor_id, std::uint32_t product_id);
+                                                    UsbId vendor_id, UsbId product_id);
 
 // Searches the present HID interfaces for the link's ids, takes the keyboard
 // the link wants (the only one when it wants none; with several it takes

@@ -14,7 +14,7 @@ KeyboardStatus CheckInterfaceStatus(HidPlatform& platform, const std::string& pa
     return {AccessState(probe), path, probe};
 }
 
-KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
+KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, UsbId vendor_id, UsbId product_id,
                                    std::string_view wanted) {
     const HidResult<std::vector<HidInterface>> listed = ListMatchingInterfaces(platform, vendor_id, product_id);
     if (!listed.Ok()) return {KeyboardState::NotConnected, {}, listed.Error};

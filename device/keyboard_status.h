@@ -38,7 +38,7 @@ KeyboardState AccessState(const HidError& probe);
 // The status of the keyboard wanted names (FindKeyboardNamed), or of the
 // first one where it names none that is there: of its interface that takes
 // the reports, as the search would take it.
-KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
+KeyboardStatus CheckKeyboardStatus(HidPlatform& platform, UsbId vendor_id, UsbId product_id,
                                    std::string_view wanted = {});
 
 // The status of one interface known to carry the ids.

@@ -9,6 +9,7 @@
 
 #include "model/key_map_file.h"
 #include "model/key_matrix.h"
+#include "model/usb_id.h"
 #include "support/text_template.h"
 
 // The record of what this computer last wrote into a keyboard: nothing can be
@@ -91,8 +92,8 @@ inline constexpr std::string_view RecordNotKeptStatus = QT_TRANSLATE_NOOP("Devic
 inline constexpr std::string_view RecordIgnoredStatus = QT_TRANSLATE_NOOP("DeviceMessages", "上次写入的记录已忽略: %1");
 
 struct LastWrittenKey {
-    std::uint32_t VendorId = 0;
-    std::uint32_t ProductId = 0;
+    UsbId VendorId = 0;
+    UsbId ProductId = 0;
     bool FnLayer = false;
     // The keyboard's name (KeyboardName: its place and serial number); empty
     // for the record of the ids alone, the one kept before keyboards were

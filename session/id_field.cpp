@@ -42,7 +42,7 @@ std::size_t CodePageByteCount(std::string_view utf8_text) {
     return count;
 }
 
-std::optional<std::uint32_t> ParseHexText(std::string_view text) {
+std::optional<UsbId> ParseHexText(std::string_view text) {
     if (CodePageByteCount(text) > MaxIdTextBytes) return std::nullopt;
 
     std::size_t i = 0;
@@ -68,7 +68,7 @@ std::optional<std::uint32_t> ParseHexText(std::string_view text) {
     return value;
 }
 
-std::string FormatHex4(std::uint32_t value) {
+std::string FormatHex4(UsbId value) {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text;
     do {
@@ -79,8 +79,8 @@ std::string FormatHex4(std::uint32_t value) {
     return text;
 }
 
-bool ParseHexField(IdField& field, std::uint32_t& stored, Prompter& prompt, std::string_view message) {
-    const std::optional<std::uint32_t> value = ParseHexText(field.Text());
+bool ParseHexField(IdField& field, UsbId& stored, Prompter& prompt, std::string_view message) {
+    const std::optional<UsbId> value = ParseHexText(field.Text());
     if (!value) {
         // The stored id stays as it was; the search goes on with it.
         prompt.ShowMessage(message, PromptIcon::Warning);
@@ -92,7 +92,7 @@ bool ParseHexField(IdField& field, std::uint32_t& stored, Prompter& prompt, std:
     return true;
 }
 
-void IdFieldSource::UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter& prompt) {
+void IdFieldSource::UpdateIds(UsbId& vendor_id, UsbId& product_id, Prompter& prompt) {
     ParseHexField(m_Vendor, vendor_id, prompt, VendorIdFormatMessage);
     ParseHexField(m_Product, product_id, prompt, ProductIdFormatMessage);
 }

@@ -43,7 +43,7 @@ public:
     virtual ~IdSource() = default;
     // Brings the ids up to date. An id that cannot be had is told through
     // prompt and keeps its value.
-    virtual void UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter& prompt) = 0;
+    virtual void UpdateIds(UsbId& vendor_id, UsbId& product_id, Prompter& prompt) = 0;
 };
 
 // Ids known as numbers, for callers that have no page: the command line,
@@ -51,7 +51,7 @@ public:
 class FixedIdSource : public IdSource {
 public:
     explicit FixedIdSource(HidIds ids = DefaultKeyboardIds) : m_Ids(ids) {}
-    void UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter&) override {
+    void UpdateIds(UsbId& vendor_id, UsbId& product_id, Prompter&) override {
         vendor_id = m_Ids.VendorId;
         product_id = m_Ids.ProductId;
     }
@@ -65,7 +65,7 @@ private:
 class IdFieldSource : public IdSource {
 public:
     IdFieldSource(IdField& vendor, IdField& product) : m_Vendor(vendor), m_Product(product) {}
-    void UpdateIds(std::uint32_t& vendor_id, std::uint32_t& product_id, Prompter& prompt) override;
+    void UpdateIds(UsbId& vendor_id, UsbId& product_id, Prompter& prompt) override;
 
 private:
     IdField& m_Vendor;
@@ -81,12 +81,12 @@ std::size_t CodePageByteCount(std::string_view utf8_text);
 
 // The value of an id text as the hidden edits take it, or nothing when the
 // text is not accepted.
-std::optional<std::uint32_t> ParseHexText(std::string_view text);
+std::optional<UsbId> ParseHexText(std::string_view text);
 
 // Canonical text of an id: upper-case hexadecimal, at least 4 digits.
-std::string FormatHex4(std::uint32_t value);
+std::string FormatHex4(UsbId value);
 
 // Reads one id edit into stored; on success the edit shows the canonical
 // text, otherwise the user sees the message, the edit gets the focus and
 // stored keeps its value.
-bool ParseHexField(IdField& field, std::uint32_t& stored, Prompter& prompt, std::string_view message);
+bool ParseHexField(IdField& field, UsbId& stored, Prompter& prompt, std::string_view message);

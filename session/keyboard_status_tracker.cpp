@@ -12,7 +12,7 @@ std::string KeyboardStatusText(const KeyboardStatus& status, const TextTranslato
     return TranslatedText(translate, NotConnectedStatusText);
 }
 
-KeyboardStatusTracker::KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id)
+KeyboardStatusTracker::KeyboardStatusTracker(HidPlatform& platform, UsbId vendor_id, UsbId product_id)
     : m_Platform(platform), m_VendorId(vendor_id), m_ProductId(product_id) {}
 
 bool KeyboardStatusTracker::Choose(std::string name) {

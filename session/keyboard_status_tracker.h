@@ -39,7 +39,7 @@ inline constexpr std::string_view AccessFixCommands =
 // Nothing here opens the keyboard for writing.
 class KeyboardStatusTracker {
 public:
-    KeyboardStatusTracker(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id);
+    KeyboardStatusTracker(HidPlatform& platform, UsbId vendor_id, UsbId product_id);
 
     const KeyboardStatus& Status() const { return m_Status; }
     // Which keyboard the status is about where several are connected (a
@@ -54,8 +54,8 @@ public:
 
 private:
     HidPlatform& m_Platform;
-    std::uint32_t m_VendorId;
-    std::uint32_t m_ProductId;
+    UsbId m_VendorId;
+    UsbId m_ProductId;
     std::string m_Wanted;
     KeyboardStatus m_Status;
 };

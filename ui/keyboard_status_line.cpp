@@ -9,7 +9,7 @@
 #include "ui/qt_values.h"
 #include "ui/translations.h"
 
-KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
+KeyboardStatusLine::KeyboardStatusLine(HidPlatform& platform, UsbId vendor_id, UsbId product_id,
                                        QWidget* parent)
     : QWidget(parent), m_Platform(platform), m_Tracker(platform, vendor_id, product_id) {
     m_Label = new QLabel(this);

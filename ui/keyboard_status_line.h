@@ -22,7 +22,7 @@ class KeyboardStatusLine : public QWidget {
 public:
     static constexpr int PollMilliseconds = 2000;
 
-    KeyboardStatusLine(HidPlatform& platform, std::uint32_t vendor_id, std::uint32_t product_id,
+    KeyboardStatusLine(HidPlatform& platform, UsbId vendor_id, UsbId product_id,
                        QWidget* parent = nullptr);
     ~KeyboardStatusLine() override;
 
