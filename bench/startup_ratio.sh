@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # bench/startup_ratio.sh PROGRAM [ARGS...]: how long PROGRAM takes from exec to a fully painted
-# first window, against a bare Qt dialog (startup_baseline.cpp: a dialog of Quillo's window size
+# first window, against a bare Qt dialog (baseline_dialog.cpp: a dialog of Quillo's window size
 # with five radio buttons and a label), on one private Xvfb, in alternating pairs. firstpaint
 # (firstpaint.c) times each run: exec to the last X DAMAGE event on the first top-level window
 # before 250 ms of quiet, so everything the user sees painted counts, and work moved to just after
@@ -9,7 +9,7 @@
 # Prints "ratio R (q ms / b ms, N pairs)": R is the median of the pairwise ratios, the times are
 # medians. PAIRS (default 21) sets the number of pairs; one run varies by 12-19 ms, so use 61 or
 # more to tell changes of a few milliseconds apart. It first builds firstpaint and
-# startup_baseline in the build folder BUILD (default build/ at the top of the sources), which
+# baseline_dialog in the build folder BUILD (default build/ at the top of the sources), which
 # must be configured; Xvfb and python3 must be installed (make deps). From the top:
 #   PAIRS=61 bench/startup_ratio.sh build/app/quillo --simulate
 set -u
@@ -24,12 +24,12 @@ work=$(mktemp -d)
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-if ! cmake --build "$build" -j2 --target firstpaint startup_baseline >"$work/build.log" 2>&1; then
-    echo "$0: could not build firstpaint and startup_baseline in $build:" >&2
+if ! cmake --build "$build" -j2 --target firstpaint baseline_dialog >"$work/build.log" 2>&1; then
+    echo "$0: could not build firstpaint and baseline_dialog in $build:" >&2
     cat "$work/build.log" >&2
     exit 2
 fi
-firstpaint=$build/bench/firstpaint baseline=$build/bench/startup_baseline
+firstpaint=$build/bench/firstpaint baseline=$build/bench/baseline_dialog
 
 # Xvfb picks a free display number and writes it once it accepts connections.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

@@ -39,7 +39,11 @@ long long MonotonicNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-Run RunOnce(const std::string& program) {
+// The baseline dialog's flag: it tells its phases and quits once painted.
+constexpr const char* QuitAfterPaint = "--quit-after-paint";
+
+// argument: one for the program, or nullptr for none.
+Run RunOnce(const std::string& program, const char* argument = nullptr) {
     int out[2];
     if (pipe(out) != 0) {
         std::perror("pipe");
@@ -53,7 +57,7 @@ Run RunOnce(const std::string& program) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -102,14 +106,14 @@ int main(int argc, char* argv[]) {
     const std::string baseline = folder + "baseline_dialog";
     const std::string quillo = folder + "start_probe";
 
-    RunOnce(baseline);  // warm the file cache for both
+    RunOnce(baseline, QuitAfterPaint);  // warm the file cache for both
     RunOnce(quillo);
     std::vector<std::pair<std::string, std::vector<double>>> phases;  // in the order told
     std::vector<std::pair<std::string, std::vector<double>>> base_phases;
     std::vector<double> base_ms, quillo_ms, base_rss, quillo_rss, base_cpu, quillo_cpu, pair_ratios, base_exit,
         quillo_exit;
     for (int i = 0; i < runs; ++i) {
-        const Run b = RunOnce(baseline);
+        const Run b = RunOnce(baseline, QuitAfterPaint);
         const Run q = RunOnce(quillo);
         for (auto [told, list] : {std::pair{&q.Phases, &phases}, std::pair{&b.Phases, &base_phases}}) {
             for (const auto& [name, at] : *told) {
