@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <functional>
+#include <iterator>
 
+#include "tests/keyboard_descriptors.h"
 #include "tests/session/session_test_support.h"
 
 namespace {
@@ -27,11 +29,8 @@ const std::vector<std::string_view> StartOnly = {SearchStartedStatus};
 const std::vector<std::string_view> FoundOpened = {SearchStartedStatus, KeyboardFoundStatus, WriteOpenedStatus};
 const std::vector<std::string_view> FoundNotOpened = {SearchStartedStatus, KeyboardFoundStatus, WriteOpenFailedStatus};
 
-// A consumer-control collection with report ids and no feature report, as
-// a keyboard's media-key interface has.
 std::vector<std::uint8_t> MediaDescriptor() {
-    return {0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x02, 0x19, 0x00, 0x2A, 0x3C, 0x02, 0x15, 0x00,
-            0x26, 0x3C, 0x02, 0x95, 0x01, 0x75, 0x10, 0x81, 0x00, 0xC0};
+    return {std::begin(MediaReportDescriptor), std::end(MediaReportDescriptor)};
 }
 
 auto Failing(SimStep step) {

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "tests/vm/chunk_check.h"
-#include "tests/vm/keyboard_descriptor.h"
+#include "tests/keyboard_descriptors.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include <vector>
 
 #include "tests/vm/chunk_check.h"
-#include "tests/vm/keyboard_descriptor.h"
+#include "tests/keyboard_descriptors.h"
 
 namespace {
 
@@ -111,22 +111,6 @@ long long NowMicros() {
 bool WriteEvent(int fd, const uhid_event& event) {
     return write(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event);
 }
-
-// A media-key interface under the keyboard's ids: a consumer control with a
-// report id and no feature report, the interface a write must never take.
-// clang-format off
-constexpr std::uint8_t MediaReportDescriptor[] = {
-    0x05, 0x0C,                    // usage page: consumer
-    0x09, 0x01,                    // usage: consumer control
-    0xA1, 0x01,                    // collection: application
-    0x85, 0x02,                    //   report id 2
-    0x19, 0x00, 0x2A, 0x3C, 0x02,  //   usages: 0 .. 0x23C
-    0x15, 0x00, 0x26, 0x3C, 0x02,  //   values 0 .. 0x23C
-    0x95, 0x01, 0x75, 0x10,        //   1 field of 16 bits
-    0x81, 0x00,                    //   input: the usage pressed
-    0xC0,                          // end collection
-};
-// clang-format on
 
 // The media-key interface as keyboards commonly make it: a consumer control
 // whose one 16-bit array field can hold any usage up to 0x3FF, and the

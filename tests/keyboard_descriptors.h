@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The keyboard as both VM peers present it: through uhid and as a USB gadget.
+// The keyboard as both VM peers present it (through uhid and as a USB
+// gadget), and the media-key interface keyboards have beside it.
 
 inline constexpr std::uint16_t KeyboardVendorId = 0x0C45;
 inline constexpr std::uint16_t KeyboardProductId = 0x7908;
@@ -40,3 +41,19 @@ inline constexpr std::uint8_t KeyboardReportDescriptor[] = {
 
 // The input report of the keyboard collection: modifiers, a reserved byte, six key codes.
 inline constexpr std::uint8_t KeyboardInputReportBytes = 8;
+
+// A media-key interface under the keyboard's ids: a consumer control with a
+// report id and no feature report, the interface a write must never take.
+// clang-format off
+inline constexpr std::uint8_t MediaReportDescriptor[] = {
+    0x05, 0x0C,                    // usage page: consumer
+    0x09, 0x01,                    // usage: consumer control
+    0xA1, 0x01,                    // collection: application
+    0x85, 0x02,                    //   report id 2
+    0x19, 0x00, 0x2A, 0x3C, 0x02,  //   usages: 0 .. 0x23C
+    0x15, 0x00, 0x26, 0x3C, 0x02,  //   values 0 .. 0x23C
+    0x95, 0x01, 0x75, 0x10,        //   1 field of 16 bits
+    0x81, 0x00,                    //   input: the usage pressed
+    0xC0,                          // end collection
+};
+// clang-format on
