@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -105,6 +106,19 @@ int main(int argc, char** argv) {
     }
     std::printf("apply above 30 ms of paced reports and the --version floor: %+.2f ms\n",
                 Percentile(subjects.back().Milliseconds, 0.5) - 30.0 - version);
+    // The pauses themselves end late by the system's wake-up latency, which
+    // no program can save: three 10 ms pauses timed here, as apply takes them.
+    std::vector<double> late;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        auto since = start;
+        for (int pause = 0; pause < 3; ++pause) {
+            std::this_thread::sleep_until(since + std::chrono::milliseconds(10));
+            since = std::chrono::steady_clock::now();
+        }
+        late.push_back(std::chrono::duration<double, std::milli>(since - start).count() - 30.0);
+    }
+    std::printf("  of which three 10 ms pauses end late by: %+.2f ms (median)\n", Percentile(late, 0.5));
     std::filesystem::remove_all(folder);
     return 0;
 }
