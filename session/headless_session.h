@@ -8,13 +8,14 @@
 // on it.
 class HeadlessSession {
 public:
-    HeadlessSession(HidPlatform& platform, Prompter& prompt, HidIds ids = DefaultKeyboardIds);
+    HeadlessSession(HidPlatform& platform, Prompter& prompt, HidIds ids = DefaultKeyboardIds)
+        : m_Ids(ids), m_Context{platform, m_Link, m_Ids, m_Log, prompt} {}
 
     DeviceContext& Context() { return m_Context; }
     const DeviceLink& Link() const { return m_Link; }
     const std::string& StatusText() const { return m_Sink.Content; }
     // An empty log, as before the first command.
-    void Reset();
+    void Reset() { m_Sink.Content.clear(); }
 
 private:
     DeviceLink m_Link;
