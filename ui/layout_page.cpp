@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/hidden_changes.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
 #include "ui/fit_text.h"
@@ -276,14 +277,10 @@ std::optional<KeyMapError> LayoutPage::RefuseHiddenChanges(const RemapEditor& lo
     // A map may change keys this size does not show; taking it here would
     // write edits the window cannot show. The keys are named, with the
     // sizes that show them.
-    const SizeLayout& layout = LayoutOf(m_Size);
     QStringList keys;
-    for (int i = 0; i < RemapKeyCount; ++i) {
-        if (layout.IsKeyShown(i) || loaded.AfterKey(i) == m_Model.Editor().AfterKey(i)) continue;
+    for (const int i : HiddenChangedKeys(m_Size, loaded, m_Model.Editor())) {
         QStringList sizes;
-        for (const SizeInfo& info : SizesInDisplayOrder()) {
-            if (LayoutOf(info.Size).IsKeyShown(i)) sizes << ToQString(SizeCaption(info.Size));
-        }
+        for (const LayoutSize size : SizesShowingKey(i)) sizes << ToQString(SizeCaption(size));
         keys << tr("%1 (shown on %2)").arg(PositionName(i), sizes.join(QStringLiteral(", ")));
     }
     if (keys.isEmpty()) return std::nullopt;
