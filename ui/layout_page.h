@@ -46,7 +46,6 @@ public:
     LayoutSize Size() const { return m_Size; }
     // The editor, the edits' undo history and which layers are safe.
     PageModel& Model() { return m_Model; }
-    const PageModel& Model() const { return m_Model; }
     // What the page writes into the keyboard, and the status log of it.
     PageWrites& Writes() { return m_Writes; }
     // The layer the radios show ("Std Setup" / "Fn Setup"): where drops go

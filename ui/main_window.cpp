@@ -227,7 +227,8 @@ QMenuBar* MainWindow::MakeMenuBar() {
     test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     keyboard->addAction(tr("&History..."), this, &MainWindow::ShowHistory);
     keyboard->addSeparator();
-    keyboard->addAction(tr("Restore Factory Fn Layer"), this, [this] { Page(m_Shown).Writes().RestoreFactoryFnLayer(); });
+    keyboard->addAction(tr("Restore Factory Fn Layer"), this,
+                        [this] { Page(m_Shown).Writes().RestoreFactoryFnLayer(); });
     QMenu* help = menu_bar->addMenu(tr("&Help"));
     help->addAction(tr("&About Quillo..."), this, &MainWindow::ShowAbout);
     return menu_bar;
@@ -572,7 +573,8 @@ void MainWindow::ShowHistory() {
     HistoryDialog::Actions actions;
     actions.List = [this] {
         WriteHistory history = m_Records->History(RecordKey(false));
-        for (const std::string& reason : history.Ignored) Page(m_Shown).Writes().AppendStatus(RecordIgnoredStatus, {reason});
+        for (const std::string& reason : history.Ignored)
+            Page(m_Shown).Writes().AppendStatus(RecordIgnoredStatus, {reason});
         return history;
     };
     actions.Read = [this](const HistoryEntry& entry, std::string& reason) {

@@ -187,7 +187,8 @@ void PageWrites::ActivateNewMap(Layer layer) {
 
 void PageWrites::ShowActivated(Layer layer) {
     // The box says which layer went in: the other keeps what it had.
-    const QString text = layer == Layer::Std ? LayoutPage::tr("启用新布局成功!\n标准层。") : LayoutPage::tr("启用新布局成功!\nFn 层。");
+    const QString text =
+        layer == Layer::Std ? LayoutPage::tr("启用新布局成功!\n标准层。") : LayoutPage::tr("启用新布局成功!\nFn 层。");
     m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(UploadOutcome::NewMapActivated));
 }
 
@@ -196,7 +197,8 @@ void PageWrites::RestoreStandardMap() {
 }
 
 void PageWrites::RestoreFactoryFnLayer() {
-    RestoreFactoryLayer(Layer::Fn, LayoutPage::tr("Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)"));
+    RestoreFactoryLayer(Layer::Fn,
+                        LayoutPage::tr("Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)"));
 }
 
 void PageWrites::RestoreFactoryLayer(Layer layer, const QString& step_text) {

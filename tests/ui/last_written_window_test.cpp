@@ -231,7 +231,8 @@ TEST_F(LastWrittenWindow, AnOldRecordThatCannotBeMarkedStopsTheWriteUntilTheUser
     EXPECT_EQ(fixture.Prompter.ProceedButtons, std::vector<std::string>{std::string(WriteAnywayButton)});
     EXPECT_TRUE(fixture.Keyboard.Reports().empty()) << "a report went out before the answer";
     EXPECT_TRUE(fixture.Prompter.Messages.empty());
-    EXPECT_NE(page.Writes().StatusLogText().find(UploadOutcomeMessage(UploadOutcome::RecordNotMarked)), std::string::npos)
+    EXPECT_NE(page.Writes().StatusLogText().find(UploadOutcomeMessage(UploadOutcome::RecordNotMarked)),
+              std::string::npos)
         << page.Writes().StatusLogText();
     EXPECT_TRUE(page.Model().HasUnsafeEdits()) << "the edits count as written";
 

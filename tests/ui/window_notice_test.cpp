@@ -131,7 +131,8 @@ TEST_F(WindowNotice, WhatElseIsSaidOnTheLineStays) {
         {"a refused drop", nothing, [](WindowFixture& f) { f.Shown().DropKey(Caps, {Fn}, false); }, After::Meanwhile},
         {"the records read again", nothing, [](WindowFixture& f) { f.Window->ShowLastWritten(); }, After::Idle},
         {"a pick before", pick, nothing, After::Before},
-        {"a pick before, cancelled", pick, [](WindowFixture& f) { f.Shown().Gesture().CancelPick(); }, After::Meanwhile},
+        {"a pick before, cancelled", pick, [](WindowFixture& f) { f.Shown().Gesture().CancelPick(); },
+         After::Meanwhile},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.Name);

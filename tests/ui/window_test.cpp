@@ -408,9 +408,13 @@ TEST(Window, CommandsOnAPageNeverShown) {
         std::vector<KeyCodeTable> Tables;
     };
     const std::vector<Command> commands = {
-        {"ActivateNewMap", [](LayoutPage& page) { page.Writes().ActivateNewMap(page.ShownLayer()); }, {Activated},
+        {"ActivateNewMap",
+         [](LayoutPage& page) { page.Writes().ActivateNewMap(page.ShownLayer()); },
+         {Activated},
          {FactoryStdTable}},
-        {"RestoreStandardMap", [](LayoutPage& page) { page.Writes().RestoreStandardMap(); }, {Restored},
+        {"RestoreStandardMap",
+         [](LayoutPage& page) { page.Writes().RestoreStandardMap(); },
+         {Restored},
          {FactoryStdTable}},
         {"FindKeyboardOnly", [](LayoutPage& page) { page.Writes().FindKeyboardOnly(); }, {}, {}},
     };
@@ -424,7 +428,8 @@ TEST(Window, CommandsOnAPageNeverShown) {
         EXPECT_FALSE(page.isVisible());
         EXPECT_EQ(fixture.Prompter.Messages, command.Messages);
         EXPECT_EQ(fixture.Keyboard.Tables(), command.Tables);
-        EXPECT_NE(page.Writes().StatusLogText().find("设备已经找到"), std::string::npos) << page.Writes().StatusLogText();
+        EXPECT_NE(page.Writes().StatusLogText().find("设备已经找到"), std::string::npos)
+            << page.Writes().StatusLogText();
         // The search alone keeps the keyboard it found open in the page's link.
         if (!command.Tables.empty()) {
             EXPECT_EQ(fixture.Keyboard.OpenHandleCount(), 0);
