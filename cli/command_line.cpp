@@ -20,6 +20,7 @@
 #include "device/keyboard_status.h"
 #include "device/remap_report.h"
 #include "device/table_log.h"
+#include "layouts/hidden_changes.h"
 #include "layouts/remap_keys.h"
 #include "layouts/size_layout.h"
 #include "model/key_map_file.h"
@@ -752,27 +753,18 @@ int RunProbe(const CommandInput& input) {
     return ExitNoKeyboard;
 }
 
-// The positions the map changes that the size does not show, by their
-// labels in a file; its picture leaves them out.
-std::vector<std::string> HiddenChangedKeys(const RemapEditor& editor, LayoutSize size) {
-    const RemapEditor factory(PageRemapKeys());
-    std::vector<std::string> keys;
-    for (int i = 0; i < RemapKeyCount; ++i) {
-        if (!LayoutOf(size).IsKeyShown(i) && editor.AfterKey(i) != factory.AfterKey(i))
-            keys.push_back(KeyMapLabel(editor.KeyDefs(), i));
-    }
-    return keys;
-}
-
-// The warning for those keys, with the sizes that show them all.
+// The warning for the positions the map changes that the size does not
+// show (its picture leaves them out), by their labels in a file, with the
+// sizes that show them all.
 void WarnOfHiddenChanges(const RemapEditor& editor, LayoutSize size, std::ostream& err) {
-    const std::vector<std::string> keys = HiddenChangedKeys(editor, size);
+    const RemapEditor factory(PageRemapKeys());
+    const std::vector<int> keys = HiddenChangedKeys(size, editor, factory);
     if (keys.empty()) return;
     std::string listed;
-    for (const std::string& key : keys) listed += (listed.empty() ? "" : ", ") + key;
+    for (const int key : keys) listed += (listed.empty() ? "" : ", ") + KeyMapLabel(editor.KeyDefs(), key);
     std::vector<std::string_view> showing;
     for (const SizeInfo& info : SizesInDisplayOrder()) {
-        if (HiddenChangedKeys(editor, info.Size).empty()) showing.push_back(info.Caption);
+        if (HiddenChangedKeys(info.Size, editor, factory).empty()) showing.push_back(info.Caption);
     }
     err << "quillo: warning: " << SizeCaption(size) << " does not show " << (keys.size() == 1 ? "a key" : "keys")
         << " the map changes, so the picture leaves out " << listed;

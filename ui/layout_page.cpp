@@ -7,9 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUndoStack>
@@ -18,16 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "layouts/hidden_changes.h"
 #include "layouts/page_key_table.h"
 #include "layouts/remap_keys.h"
-#include "session/device_context.h"
-#include "session/write_session.h"
 #include "ui/fit_text.h"
 #include "ui/inert_buttons.h"
 #include "ui/key_gesture.h"
 #include "ui/key_names.h"
 #include "ui/keyboard_view.h"
-#include "ui/message_prompter.h"
 #include "ui/program_resources.h"
 #include "ui/qt_values.h"
 #include "ui/shown_children_accessible.h"
@@ -43,24 +38,6 @@ const QColor Black = QColor::fromRgb(0, 0, 0);
 
 // The Edit menu's name of the step of File > Open Last Written Map.
 QString OpenLastWrittenStepText() { return LayoutPage::tr("Open Last Written Map"); }
-
-// The page's messages from the core are shown in the window's language;
-// the prompter behind (a message box, or a test's recorder) gets them so.
-class TranslatingPrompter : public Prompter {
-public:
-    explicit TranslatingPrompter(Prompter& shown) : m_Shown(shown) {}
-    void ShowMessage(std::string_view text, PromptIcon icon) override {
-        m_Shown.ShowMessage(CoreText("DeviceMessages", text).toStdString(), icon);
-    }
-    void Confirm(std::string_view question, std::string_view proceed, std::function<void(bool)> answered) override {
-        m_Shown.Confirm(CoreText("DeviceMessages", question).toStdString(),
-                        CoreText("DeviceMessages", proceed).toStdString(), std::move(answered));
-    }
-    bool Asking() const override { return m_Shown.Asking(); }
-
-private:
-    Prompter& m_Shown;
-};
 
 QString RefusalText(DropResult result, int source, int target) {
     switch (result) {
@@ -91,79 +68,21 @@ QString DropText(int source, int target, bool swap, Layer layer) {
 
 }  // namespace
 
-// One of the hidden id edits, as the device link sees it. The text is kept
-// here until the edit is made (nothing shows it; a search reads it).
-class LayoutPage::IdEdit : public IdField {
-public:
-    explicit IdEdit(std::function<QLineEdit*()> make_edit) : m_MakeEdit(std::move(make_edit)) {}
-    void Attach(QLineEdit* edit) {
-        m_Edit = edit;
-        m_Edit->setText(ToQString(m_Text));
-    }
-    std::string Text() const override { return m_Edit != nullptr ? m_Edit->text().toStdString() : m_Text; }
-    void SetText(std::string_view text) override {
-        m_Text = std::string(text);
-        if (m_Edit != nullptr) m_Edit->setText(ToQString(text));
-    }
-    void FocusAndSelectAll() override {
-        QLineEdit* edit = m_MakeEdit();
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-    }
-
-private:
-    std::function<QLineEdit*()> m_MakeEdit;
-    std::string m_Text;
-    QLineEdit* m_Edit = nullptr;
-};
-
-// The status log lives in the hidden multi-line edit. The exact text, CR LF
-// line ends included, is kept here, since the edit itself keeps only lines.
-class LayoutPage::LogSink : public StatusSink {
-public:
-    // Lines may come before the page is built (a record ignored at start):
-    // the edit gets them when it is made.
-    void Attach(QPlainTextEdit* edit) {
-        m_Edit = edit;
-        if (m_Content.empty()) return;
-        SetText(m_Content);
-        ScrollToEnd();
-    }
-    std::string Text() const override { return m_Content; }
-    void SetText(std::string text) override {
-        m_Content = std::move(text);
-        if (m_Edit != nullptr) m_Edit->setPlainText(QString::fromStdString(m_Content));
-    }
-    void ScrollToEnd() override {
-        if (m_Edit != nullptr) m_Edit->verticalScrollBar()->setValue(m_Edit->verticalScrollBar()->maximum());
-    }
-    const std::string& Content() const { return m_Content; }
-
-private:
-    std::string m_Content;
-    QPlainTextEdit* m_Edit = nullptr;
-};
-
 LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompter, QWidget* parent)
     : QWidget(parent),
       m_Size(size),
       m_Model(PageRemapKeys()),
       m_NoticeTimer(new QTimer(this)),
-      m_Platform(platform),
-      m_OwnPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
-      m_Prompt(prompter ? *prompter : *m_OwnPrompter),
-      m_CorePrompt(std::make_unique<TranslatingPrompter>(m_Prompt)),
-      m_Sink(std::make_unique<LogSink>()),
-      m_Log(*m_Sink, LocalTimeOfDay, CoreTranslator("DeviceMessages")) {
+      m_Writes(size, m_Model, platform, prompter, this,
+               PageWrites::PageSide{[this] { EnsureBuilt(); }, [this] { return VendorIdEdit(); },
+                                    [this] { return ProductIdEdit(); },
+                                    [this](const QString& text) { ShowNotice(text); },
+                                    [this](Layer layer) { MarkWritten(layer); }}) {
     m_IdleText = IdleHint();
     ShowOnlyShownChildrenToScreenReaders(*this);
     QFont page_font = font();
     page_font.setPointSize(8);
     setFont(page_font);
-    m_VendorField = std::make_unique<IdEdit>([this] { return VendorIdEdit(); });
-    m_ProductField = std::make_unique<IdEdit>([this] { return ProductIdEdit(); });
-    m_Ids = std::make_unique<IdFieldSource>(*m_VendorField, *m_ProductField);
-    ResetIdEdits();
 
     m_Model.Editor().SetObserver(this);
     // Every edit is an undo step, and so is taking one back.
@@ -212,13 +131,11 @@ void LayoutPage::EnsureHiddenControls() {
     EnsureBuilt();
     if (m_Widgets.LogEdit != nullptr) return;
     PageBuilder::BuildHidden(*this, m_Size, m_Widgets);
-    m_Sink->Attach(m_Widgets.LogEdit);
-    m_VendorField->Attach(m_Widgets.VendorEdit);
-    m_ProductField->Attach(m_Widgets.ProductEdit);
+    m_Writes.AttachHiddenControls(m_Widgets.LogEdit, m_Widgets.VendorEdit, m_Widgets.ProductEdit);
     const auto on_click = [this](PageControl control, auto slot) {
         connect(m_Widgets.Button(control), &QAbstractButton::clicked, this, slot);
     };
-    on_click(PageControl::FindKeyboard, [this] { FindKeyboardOnly(); });
+    on_click(PageControl::FindKeyboard, [this] { m_Writes.FindKeyboardOnly(); });
     on_click(PageControl::CompactKeySet, [this] { ShowCompactKeySet(true); });
     on_click(PageControl::FullKeySet, [this] { ShowCompactKeySet(false); });
 }
@@ -246,8 +163,8 @@ void LayoutPage::ConnectPageControls() {
     const auto on_click = [this](PageControl control, auto slot) {
         connect(m_Widgets.Button(control), &QAbstractButton::clicked, this, slot);
     };
-    on_click(PageControl::ActivateNewMap, [this] { ActivateNewMap(); });
-    on_click(PageControl::RestoreStandardMap, [this] { RestoreStandardMap(); });
+    on_click(PageControl::ActivateNewMap, [this] { m_Writes.ActivateNewMap(m_Layer); });
+    on_click(PageControl::RestoreStandardMap, [this] { m_Writes.RestoreStandardMap(); });
     for (PageControl command : {PageControl::ActivateNewMap, PageControl::RestoreStandardMap})
         m_Widgets.Button(command)->installEventFilter(this);
     // The radios are followed whichever way they are checked: a click, the
@@ -271,17 +188,10 @@ InertButtons* LayoutPage::Inert() {
     return m_Widgets.Inert;
 }
 
-const std::string& LayoutPage::StatusLogText() const { return m_Sink->Content(); }
-
-void LayoutPage::ResetIdEdits() {
-    m_VendorField->SetText(DefaultVendorIdText);
-    m_ProductField->SetText(DefaultProductIdText);
-}
-
 void LayoutPage::showEvent(QShowEvent* event) {
     EnsureBuilt();
     QWidget::showEvent(event);
-    ResetIdEdits();
+    m_Writes.ResetIds();
 }
 
 void LayoutPage::hideEvent(QHideEvent* event) {
@@ -289,120 +199,7 @@ void LayoutPage::hideEvent(QHideEvent* event) {
     if (!m_Built) return;
     m_Gesture->CancelDrag();
     CancelPick();
-    ResetIdEdits();
-}
-
-DeviceContext LayoutPage::Context() {
-    // A command may reach a page that was never shown: it is built first, as
-    // the page the command speaks of.
-    EnsureBuilt();
-    return DeviceContext{m_Platform, m_Link, *m_Ids, m_Log, *m_CorePrompt};
-}
-
-WriteRecordPlace LayoutPage::RecordPlace() const {
-    return WriteRecordPlace{m_Records, std::string(SizeCaption(m_Size)), false, WriteSource::Window};
-}
-
-void LayoutPage::WriteAskingAboutRecord(WriteRequest request, std::function<void(const WriteResult&)> finish,
-                                        std::string file) {
-    WriteRecordPlace place = RecordPlace();
-    place.File = std::move(file);
-    DeviceContext context = Context();
-    WriteResult result = WriteToKeyboard(context, request, place);
-    if (result.Outcome != UploadOutcome::RecordNotMarked) {
-        finish(result);
-        return;
-    }
-    // Nothing was sent. Written anyway, the old record would still name the
-    // map before: only when the user says so.
-    const QString question =
-        CoreText("DeviceMessages", RecordNotMarkedQuestion).arg(ToQString(result.RecordProblem.value_or("")));
-    m_Prompt.Confirm(question.toStdString(), CoreText("DeviceMessages", WriteAnywayButton).toStdString(),
-                     [page = QPointer<LayoutPage>(this), request = std::move(request), place, result,
-                      finish = std::move(finish)](bool write_anyway) mutable {
-                         if (page.isNull()) return;
-                         if (!write_anyway) {
-                             // Called off: the question said it all, the status log keeps the outcome.
-                             page->m_Log.AppendStatus(UploadOutcomeMessage(result.Outcome));
-                             finish(result);
-                             return;
-                         }
-                         place.WriteAnyway = true;
-                         DeviceContext again = page->Context();
-                         finish(WriteToKeyboard(again, request, place));
-                     });
-}
-
-bool LayoutPage::MayStartWrite() {
-    if (!m_Prompt.Asking()) return true;
-    ShowNotice(tr("一个问题还在等待回答，键盘没有写入。请先回答问题。"));
-    return false;
-}
-
-void LayoutPage::ActivateNewMap() {
-    if (!MayStartWrite()) return;
-    const Layer layer = m_Layer;
-    // The table of the press, whenever the question before it is answered.
-    WriteAskingAboutRecord(LayerWrite(m_Model.Editor(), layer), [this, layer](const WriteResult& result) {
-        if (result.Outcome != UploadOutcome::NewMapActivated) {
-            emit WriteAttempted();
-            ShowOutcome(result.Outcome);
-            return;
-        }
-        MarkSafe(layer);
-        MarkWritten(layer);
-        emit WriteAttempted();
-        ShowActivated(layer);
-    });
-}
-
-void LayoutPage::ShowActivated(Layer layer) {
-    // The box says which layer went in: the other keeps what it had.
-    const QString text = layer == Layer::Std ? tr("启用新布局成功!\n标准层。") : tr("启用新布局成功!\nFn 层。");
-    m_Prompt.ShowMessage(text.toStdString(), UploadOutcomeIcon(UploadOutcome::NewMapActivated));
-}
-
-void LayoutPage::RestoreStandardMap() {
-    RestoreFactoryLayer(Layer::Std, tr("Restore Standard Map (the keyboard keeps the standard map)"));
-}
-
-void LayoutPage::RestoreFactoryFnLayer() {
-    RestoreFactoryLayer(Layer::Fn, tr("Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)"));
-}
-
-void LayoutPage::RestoreFactoryLayer(Layer layer, const QString& step_text) {
-    if (!MayStartWrite()) return;
-    // The page side is an undo step like any edit; undoing it brings the
-    // edits back on screen but cannot take the factory layer out of the keyboard.
-    WriteRequest request = FactoryRestore(layer, [this, layer, step_text] {
-        RemapEditor reset(m_Model.Editor());
-        if (layer == Layer::Fn) {
-            reset.ResetFnLayer();
-        } else {
-            reset.ResetStandardLayer();
-        }
-        m_Model.PushEdits(reset.Edits(), step_text);
-    });
-    const UploadOutcome success = request.Success;
-    WriteAskingAboutRecord(std::move(request), [this, layer, success](const WriteResult& result) {
-        if (result.Outcome == success) {
-            MarkSafe(layer);
-            MarkWritten(layer);
-        }
-        emit WriteAttempted();
-        ShowOutcome(result.Outcome);
-    });
-}
-
-void LayoutPage::ShowOutcome(UploadOutcome outcome) {
-    // A write the user called off after the question needs no second box.
-    if (outcome == UploadOutcome::RecordNotMarked) return;
-    m_CorePrompt->ShowMessage(UploadOutcomeMessage(outcome), UploadOutcomeIcon(outcome));
-}
-
-void LayoutPage::FindKeyboardOnly() {
-    DeviceContext context = Context();
-    FindKeyboard(context);
+    m_Writes.ResetIds();
 }
 
 void LayoutPage::ShowCompactKeySet(bool compact) {
@@ -480,14 +277,10 @@ std::optional<KeyMapError> LayoutPage::RefuseHiddenChanges(const RemapEditor& lo
     // A map may change keys this size does not show; taking it here would
     // write edits the window cannot show. The keys are named, with the
     // sizes that show them.
-    const SizeLayout& layout = LayoutOf(m_Size);
     QStringList keys;
-    for (int i = 0; i < RemapKeyCount; ++i) {
-        if (layout.IsKeyShown(i) || loaded.AfterKey(i) == m_Model.Editor().AfterKey(i)) continue;
+    for (const int i : HiddenChangedKeys(m_Size, loaded, m_Model.Editor())) {
         QStringList sizes;
-        for (const SizeInfo& info : SizesInDisplayOrder()) {
-            if (LayoutOf(info.Size).IsKeyShown(i)) sizes << ToQString(SizeCaption(info.Size));
-        }
+        for (const LayoutSize size : SizesShowingKey(i)) sizes << ToQString(SizeCaption(size));
         keys << tr("%1 (shown on %2)").arg(PositionName(i), sizes.join(QStringLiteral(", ")));
     }
     if (keys.isEmpty()) return std::nullopt;
@@ -524,24 +317,6 @@ std::optional<KeyMapError> LayoutPage::OpenLastWritten(const LastWrittenRecord* 
     if (std::optional<KeyMapError> refused = RefuseHiddenChanges(loaded, map_path)) return refused;
     m_Model.PushEdits(loaded.Edits(), step_text.isEmpty() ? OpenLastWrittenStepText() : step_text);
     return std::nullopt;
-}
-
-void LayoutPage::WriteAgain(const HistoryRecord& record, std::function<void(bool)> written) {
-    if (!MayStartWrite()) return;
-    const Layer layer = record.Entry.FnLayer ? Layer::Fn : Layer::Std;
-    WriteAskingAboutRecord(
-        HistoryWrite(record),
-        [this, layer, written = std::move(written)](const WriteResult& result) {
-            emit WriteAttempted();
-            const bool whole = result.Outcome == UploadOutcome::NewMapActivated;
-            if (whole) {
-                ShowActivated(layer);
-            } else {
-                ShowOutcome(result.Outcome);
-            }
-            if (written) written(whole);
-        },
-        record.Entry.File);
 }
 
 void LayoutPage::SetIdleText(const QString& text) {
@@ -632,20 +407,14 @@ DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices
     return result;
 }
 
-void LayoutPage::ActivateKey(KeyGroup group, int index, bool swap) {
+KeyGesture& LayoutPage::Gesture() {
     EnsureBuilt();
-    m_Gesture->Activate(group, index, swap);
+    return *m_Gesture;
 }
 
 int LayoutPage::PickedKey() const { return m_Gesture ? m_Gesture->PickedKey() : -1; }
 
 bool LayoutPage::CancelPick() { return m_Gesture && m_Gesture->CancelPick(); }
-
-bool LayoutPage::IsDragActive() const { return m_Gesture && m_Gesture->IsDragActive(); }
-
-void LayoutPage::CancelDrag() {
-    if (m_Gesture) m_Gesture->CancelDrag();
-}
 
 void LayoutPage::AfterKeyChanged(int index) {
     if (!m_Built) return;  // EnsureBuilt shows every edit when the keys are made

@@ -29,6 +29,7 @@
 #include "ui/access_fix_dialog.h"
 #include "ui/fit_text.h"
 #include "ui/history_dialog.h"
+#include "ui/key_gesture.h"
 #include "ui/key_tester.h"
 #include "ui/keyboard_status_line.h"
 #include "ui/keyboard_view.h"
@@ -79,9 +80,9 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         // any of them holds off every write (LayoutPage::MayStartWrite).
         auto* page = new LayoutPage(size, platform, &m_Prompt, m_Client);
         m_Pages[static_cast<std::size_t>(size)] = page;
-        m_UndoGroup->addStack(&page->UndoStack());
-        page->SetWriteRecords(m_Records.get());
-        connect(page, &LayoutPage::WriteAttempted, this, &MainWindow::ShowLastWritten);
+        m_UndoGroup->addStack(&page->Model().UndoStack());
+        page->Writes().SetWriteRecords(m_Records.get());
+        connect(&page->Writes(), &PageWrites::WriteAttempted, this, &MainWindow::ShowLastWritten);
     }
     // Work that needs no font comes first, while the fonts are still being
     // got ready on a second thread: the upper keys' legends, the status line.
@@ -141,7 +142,7 @@ MainWindow::MainWindow(HidPlatform& platform, Prompter* prompter, QWidget* paren
         page.setVisible(size == StartSize);
     }
     m_Shown = StartSize;
-    m_UndoGroup->setActiveStack(&Page(m_Shown).UndoStack());
+    m_UndoGroup->setActiveStack(&Page(m_Shown).Model().UndoStack());
     // The window starts with the focus on the upper keyboard, where Tab's
     // round begins.
     Page(m_Shown).BeforeKeys().setFocus(Qt::OtherFocusReason);
@@ -164,7 +165,7 @@ void MainWindow::FollowKeyboards() {
     const KeyboardStatus& status = m_StatusLine->Status();
     // With one keyboard the search takes it, wherever it was plugged in since.
     const std::string wanted = status.Keyboards.size() > 1 ? status.Keyboard : std::string();
-    for (LayoutPage* page : m_Pages) page->SetWantedKeyboard(wanted);
+    for (LayoutPage* page : m_Pages) page->Writes().SetWantedKeyboard(wanted);
     ShowLastWritten();
 }
 
@@ -226,7 +227,8 @@ QMenuBar* MainWindow::MakeMenuBar() {
     test_keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     keyboard->addAction(tr("&History..."), this, &MainWindow::ShowHistory);
     keyboard->addSeparator();
-    keyboard->addAction(tr("Restore Factory Fn Layer"), this, [this] { Page(m_Shown).RestoreFactoryFnLayer(); });
+    keyboard->addAction(tr("Restore Factory Fn Layer"), this,
+                        [this] { Page(m_Shown).Writes().RestoreFactoryFnLayer(); });
     QMenu* help = menu_bar->addMenu(tr("&Help"));
     help->addAction(tr("&About Quillo..."), this, &MainWindow::ShowAbout);
     return menu_bar;
@@ -285,7 +287,7 @@ void MainWindow::ShowSize(LayoutSize size) {
     for (const SizeInfo& info : SizesInDisplayOrder()) Page(info.Size).setVisible(info.Size == size);
     SizeRadio(size)->setChecked(true);
     m_Shown = size;
-    m_UndoGroup->setActiveStack(&Page(size).UndoStack());
+    m_UndoGroup->setActiveStack(&Page(size).Model().UndoStack());
 }
 
 bool MainWindow::focusNextPrevChild(bool next) {
@@ -317,12 +319,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         // The keyboards ignore Escape, so it comes here with the mouse
         // button still held: the drag ends, and its release drops nothing.
         LayoutPage& page = Page(m_Shown);
-        if (page.IsDragActive()) {
-            page.CancelDrag();
+        if (page.Gesture().IsDragActive()) {
+            page.Gesture().CancelDrag();
             event->accept();
             return;
         }
-        if (page.CancelPick()) {
+        if (page.Gesture().CancelPick()) {
             event->accept();
             return;
         }
@@ -341,7 +343,7 @@ void MainWindow::reject() {
 QStringList MainWindow::UnsafeEditSizes() {
     QStringList unsafe;
     for (const SizeInfo& info : SizesInDisplayOrder()) {
-        if (Page(info.Size).HasUnsafeEdits()) unsafe << ToQString(info.Caption);
+        if (Page(info.Size).Model().HasUnsafeEdits()) unsafe << ToQString(info.Caption);
     }
     return unsafe;
 }
@@ -384,11 +386,11 @@ void MainWindow::OpenMap() {
 
 bool MainWindow::SaveMapTo(const std::string& path) {
     LayoutPage& page = Page(m_Shown);
-    const std::optional<KeyMapError> error = SaveKeyMapFile(path, page.Editor());
+    const std::optional<KeyMapError> error = SaveKeyMapFile(path, page.Model().Editor());
     if (!error) {
         MarkMapFile(path);
-        page.MarkSafe(Layer::Std);
-        page.MarkSafe(Layer::Fn);
+        page.Model().MarkSafe(Layer::Std);
+        page.Model().MarkSafe(Layer::Fn);
         page.ShowNotice(tr("已保存 %1：%2。").arg(FileNameOf(path), LayersText(true, true)) + KeepRecent(path));
         return true;
     }
@@ -404,8 +406,8 @@ bool MainWindow::OpenMapFrom(const std::string& path) {
     if (!error) {
         MarkMapFile(path);
         // What a file holds is as safe as the file.
-        page.MarkSafe(Layer::Std);
-        page.MarkSafe(Layer::Fn);
+        page.Model().MarkSafe(Layer::Std);
+        page.Model().MarkSafe(Layer::Fn);
         page.ShowNotice(tr("已打开 %1：%2。").arg(FileNameOf(path), LayersText(true, true)) + KeepRecent(path));
         return true;
     }
@@ -508,7 +510,7 @@ std::array<LastWrittenLookup, 2> MainWindow::ReadLastWritten() {
     std::array<LastWrittenLookup, 2> layers{m_Records->Read(RecordKey(false)), m_Records->Read(RecordKey(true))};
     for (const LastWrittenLookup& lookup : layers) {
         if (lookup.State == LastWrittenLookup::Kind::Ignored) {
-            Page(m_Shown).AppendStatus(RecordIgnoredStatus, {lookup.Reason});
+            Page(m_Shown).Writes().AppendStatus(RecordIgnoredStatus, {lookup.Reason});
         }
     }
     return layers;
@@ -550,7 +552,7 @@ bool MainWindow::OpenLastWrittenMap() {
     // the keyboard was last given.
     for (const auto& [lookup, layer] : {std::pair{&std_layer, Layer::Std}, {&fn_layer, Layer::Fn}}) {
         if (found(*lookup) == nullptr) continue;
-        page.MarkSafe(layer);
+        page.Model().MarkSafe(layer);
         page.MarkWritten(layer);
     }
     const QString layers = LayersText(found(std_layer) != nullptr, found(fn_layer) != nullptr);
@@ -571,7 +573,8 @@ void MainWindow::ShowHistory() {
     HistoryDialog::Actions actions;
     actions.List = [this] {
         WriteHistory history = m_Records->History(RecordKey(false));
-        for (const std::string& reason : history.Ignored) Page(m_Shown).AppendStatus(RecordIgnoredStatus, {reason});
+        for (const std::string& reason : history.Ignored)
+            Page(m_Shown).Writes().AppendStatus(RecordIgnoredStatus, {reason});
         return history;
     };
     actions.Read = [this](const HistoryEntry& entry, std::string& reason) {
@@ -587,7 +590,7 @@ void MainWindow::ShowHistory() {
             ShowWarning(tr("这次写入的布局无法打开，页面没有改变。\n\n%1").arg(QString::fromStdString(error->Message())));
             return;
         }
-        page.MarkSafe(fn ? Layer::Fn : Layer::Std);
+        page.Model().MarkSafe(fn ? Layer::Fn : Layer::Std);
         // The layer's current record is what the keyboard was last given.
         const LastWrittenLookup current = m_Records->Read(RecordKey(fn));
         if (current.State == LastWrittenLookup::Kind::Found && !current.Record.Uncertain &&
@@ -604,7 +607,7 @@ void MainWindow::ShowHistory() {
         m_Prompt.Confirm(question.toStdString(), tr("再次写入").toStdString(),
                          [window = QPointer<MainWindow>(this), record, written = std::move(written)](bool proceed) {
                              if (!proceed || window.isNull()) return;
-                             window->Page(window->m_Shown).WriteAgain(record, [written](bool) { written(); });
+                             window->Page(window->m_Shown).Writes().WriteAgain(record, [written](bool) { written(); });
                          });
     };
     OpenDialog(new HistoryDialog(std::move(actions), m_Shown, this));
@@ -612,11 +615,11 @@ void MainWindow::ShowHistory() {
 
 void MainWindow::MarkMapFile(const std::string& path) {
     m_MapFiles[static_cast<std::size_t>(m_Shown)] =
-        MapFileMark{std::filesystem::path(path).filename().string(), SaveKeyMap(Page(m_Shown).Editor())};
+        MapFileMark{std::filesystem::path(path).filename().string(), SaveKeyMap(Page(m_Shown).Model().Editor())};
 }
 
 SheetContent MainWindow::ShownSheet() const {
-    const RemapEditor& editor = m_Pages[static_cast<std::size_t>(m_Shown)]->Editor();
+    const RemapEditor& editor = m_Pages[static_cast<std::size_t>(m_Shown)]->Model().Editor();
     // The file's name only while the page still holds what it holds.
     const std::optional<MapFileMark>& file = m_MapFiles[static_cast<std::size_t>(m_Shown)];
     const bool file_holds_page = file && file->Text == SaveKeyMap(editor);

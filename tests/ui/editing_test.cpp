@@ -15,6 +15,7 @@
 
 #include "layouts/layout_size.h"
 #include "tests/scratch_folder.h"
+#include "ui/key_gesture.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
@@ -116,8 +117,8 @@ TEST_P(Editing, GivesTablesKeysAndUndoTexts) {
     for (const Step& step : c.Steps) step(session);
 
     LayoutPage& page = fixture.Shown();
-    EXPECT_EQ(page.Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
-    EXPECT_EQ(page.Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
+    EXPECT_EQ(page.Model().Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
+    EXPECT_EQ(page.Model().Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
     for (const ShownKey& expected : c.Shown) {
         SCOPED_TRACE(expected.Index);
         const KeyboardView& lower = page.AfterKeys();
@@ -132,7 +133,7 @@ TEST_P(Editing, GivesTablesKeysAndUndoTexts) {
     EXPECT_EQ(redo->text(), QString::fromUtf8(c.RedoText));
     EXPECT_EQ(undo->isEnabled(), c.UndoText != std::string("Undo"));
     EXPECT_EQ(redo->isEnabled(), c.RedoText != std::string("Redo"));
-    EXPECT_EQ(page.PickedKey(), c.Picked);
+    EXPECT_EQ(page.Gesture().PickedKey(), c.Picked);
     for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.BeforeKeys().IsPicked(i), i == c.Picked) << i;
     // Only "Restore Standard Map" writes, once per click; undo never does.
     EXPECT_EQ(fixture.Keyboard.Tables().size(), c.Writes);
@@ -247,10 +248,10 @@ TEST(EditingWindow, EscapeCancelsAPickBeforeItClosesTheWindow) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     ClickKey(page.BeforeKeys(), Caps);
-    ASSERT_EQ(page.PickedKey(), Caps);
+    ASSERT_EQ(page.Gesture().PickedKey(), Caps);
     KeyboardView& lower = page.AfterKeys();
     QTest::keyClick(&lower, Qt::Key_Escape);
-    EXPECT_EQ(page.PickedKey(), -1);
+    EXPECT_EQ(page.Gesture().PickedKey(), -1);
     EXPECT_TRUE(fixture.Window->isVisible());
     QTest::keyClick(&lower, Qt::Key_Escape);
     EXPECT_FALSE(fixture.Window->isVisible());
@@ -279,13 +280,13 @@ TEST(EditingWindow, EachPageKeepsItsOwnHistory) {
     QAction* undo = EditAction(*fixture.Window, 0);
     EXPECT_FALSE(undo->isEnabled());
     undo->trigger();
-    EXPECT_EQ(first.Editor().StdTable()[5], 57);
+    EXPECT_EQ(first.Model().Editor().StdTable()[5], 57);
     Drag(second, Tab, Ctrl);
     fixture.Show(LayoutSize::Key108);
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Caps onto Ctrl"));
     undo->trigger();
-    EXPECT_EQ(first.Editor().StdTable(), FactoryStdTable);
-    EXPECT_EQ(second.Editor().StdTable()[5], 43);
+    EXPECT_EQ(first.Model().Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(second.Model().Editor().StdTable()[5], 43);
 }
 
 // A pick in the Fn layer of a key without an Fn function is refused at once,
@@ -308,14 +309,14 @@ TEST_P(Picking, RefusesAKeyNoDropCouldTakeFrom) {
     Session session{fixture};
     for (const Step& step : c.Steps) step(session);
     LayoutPage& page = fixture.Shown();
-    EXPECT_EQ(page.PickedKey(), c.Picked);
+    EXPECT_EQ(page.Gesture().PickedKey(), c.Picked);
     for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.BeforeKeys().IsPicked(i), i == c.Picked) << i;
     const std::string line = page.HintLine()->text().toStdString();
     if (c.Line != nullptr)
         EXPECT_EQ(line, c.Line);
     else
         EXPECT_TRUE(line.ends_with("Escape cancels.")) << line;
-    EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+    EXPECT_EQ(page.Model().Editor().FnTable(), FactoryFnTable);
 }
 
 constexpr const char* QRefused = "Q has no Fn-layer function (no picture) to give; nothing was changed.";
@@ -359,7 +360,7 @@ TEST_P(KeyFocus, ArrowsMoveByGeometryWithinTheGroup) {
         << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "none");
     EXPECT_EQ(view.FocusKey(), c.Expected)
         << (view.FocusKey() >= 0 ? view.Name(view.FocusKey()).toStdString() : "no focus key");
-    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,22 +45,22 @@ TEST_P(FnRestore, WritesTheFactoryFnLayerThroughTheOneWritePath) {
     Drag(page, Caps, Ctrl);
     Click(page.Button(PageControl::FnLayer));
     Drag(page, F9, Pause);
-    const KeyCodeTable std_edits = page.Editor().StdTable();
-    const KeyCodeTable fn_edits = page.Editor().FnTable();
+    const KeyCodeTable std_edits = page.Model().Editor().StdTable();
+    const KeyCodeTable fn_edits = page.Model().Editor().FnTable();
     ASSERT_NE(fn_edits, FactoryFnTable);
     if (c.Fault) fixture.Keyboard.Fail(*c.Fault);
 
     QAction* restore =
         MenuAction(*fixture.Window, QStringLiteral("&Keyboard"), QStringLiteral("Restore Factory Fn Layer"));
     ASSERT_NE(restore, nullptr);
-    const int steps = page.UndoStack().count();
+    const int steps = page.Model().UndoStack().count();
     restore->trigger();
 
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{std::string(UploadOutcomeMessage(c.Outcome))});
     EXPECT_EQ(fixture.Keyboard.Tables(), c.Written ? std::vector<KeyCodeTable>{FactoryFnTable}
                                                    : std::vector<KeyCodeTable>{});
-    EXPECT_EQ(page.Editor().FnTable(), c.Written ? FactoryFnTable : fn_edits);
-    EXPECT_EQ(page.Editor().StdTable(), std_edits) << "the standard layer keeps its edits";
+    EXPECT_EQ(page.Model().Editor().FnTable(), c.Written ? FactoryFnTable : fn_edits);
+    EXPECT_EQ(page.Model().Editor().StdTable(), std_edits) << "the standard layer keeps its edits";
     EXPECT_EQ(page.AfterKeys().PictureId(Pause), c.Written ? NoPicture : page.BeforeKeys().PictureId(F9));
     EXPECT_EQ(page.AfterKeys().TextColour(Pause) == QColor(255, 0, 0), !c.Written);
     EXPECT_EQ(page.Button(PageControl::FnLayer)->text().endsWith(QStringLiteral(" *")), !c.Written);
@@ -78,14 +78,14 @@ TEST_P(FnRestore, WritesTheFactoryFnLayerThroughTheOneWritePath) {
         << "the standard layer's record is not touched";
 
     if (!c.Written) {
-        EXPECT_EQ(page.UndoStack().count(), steps);
+        EXPECT_EQ(page.Model().UndoStack().count(), steps);
         return;
     }
-    ASSERT_EQ(page.UndoStack().count(), steps + 1) << "one undo step";
-    EXPECT_EQ(page.UndoStack().undoText(),
+    ASSERT_EQ(page.Model().UndoStack().count(), steps + 1) << "one undo step";
+    EXPECT_EQ(page.Model().UndoStack().undoText(),
               QStringLiteral("Restore Factory Fn Layer (the keyboard keeps the factory Fn layer)"));
-    page.UndoStack().undo();
-    EXPECT_EQ(page.Editor().FnTable(), fn_edits);
+    page.Model().UndoStack().undo();
+    EXPECT_EQ(page.Model().Editor().FnTable(), fn_edits);
     EXPECT_EQ(fixture.Keyboard.Tables().size(), 1u) << "undo never writes";
 }
 

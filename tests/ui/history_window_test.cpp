@@ -40,14 +40,14 @@ protected:
     void WriteThree(LayoutPage& page) {
         Drag(page, Caps, Ctrl);
         Click(page.Button(PageControl::ActivateNewMap));
-        m_First = page.Editor().StdTable();
+        m_First = page.Model().Editor().StdTable();
         Click(page.Button(PageControl::FnLayer));
         Drag(page, F9, Pause);
         Click(page.Button(PageControl::ActivateNewMap));
         Click(page.Button(PageControl::StdLayer));
         Drag(page, Caps, Alt);
         Click(page.Button(PageControl::ActivateNewMap));
-        m_Third = page.Editor().StdTable();
+        m_Third = page.Model().Editor().StdTable();
     }
 
     HistoryDialog* OpenHistory(WindowFixture& fixture) {
@@ -121,11 +121,11 @@ TEST_F(HistoryWindow, WriteAgainSendsExactlyTheEntrysTableAfterAsking) {
     EXPECT_EQ(fixture.Keyboard.Tables().size(), 3u) << "called off: nothing sent";
 
     fixture.Prompter.Answers = {true};
-    const KeyCodeTable page_table = page.Editor().StdTable();
+    const KeyCodeTable page_table = page.Model().Editor().StdTable();
     dialog->WriteButton()->click();
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 4u);
     EXPECT_EQ(fixture.Keyboard.Tables().back(), m_First);
-    EXPECT_EQ(page.Editor().StdTable(), page_table) << "the page keeps its edits";
+    EXPECT_EQ(page.Model().Editor().StdTable(), page_table) << "the page keeps its edits";
     EXPECT_EQ(fixture.Prompter.Messages.back(), "启用新布局成功!\n标准层。");
     ASSERT_EQ(list.topLevelItemCount(), 4) << "the write again is an entry of its own";
     EXPECT_EQ(list.topLevelItem(0)->text(5), QStringLiteral("1"));
@@ -137,14 +137,14 @@ TEST_F(HistoryWindow, OpenInPageTakesTheEntrysLayerAsOneUndoStep) {
     LayoutPage& page = fixture.Show(LayoutSize::Key108);
     HistoryDialog* dialog = OpenOnTheFirstWrite(fixture, page);
     ASSERT_NE(dialog, nullptr);
-    const int steps = page.UndoStack().count();
-    const KeyCodeTable fn_table = page.Editor().FnTable();
+    const int steps = page.Model().UndoStack().count();
+    const KeyCodeTable fn_table = page.Model().Editor().FnTable();
     dialog->OpenButton()->click();
-    EXPECT_EQ(page.Editor().StdTable(), m_First);
-    EXPECT_EQ(page.Editor().FnTable(), fn_table) << "the other layer keeps what the page has";
-    ASSERT_EQ(page.UndoStack().count(), steps + 1);
-    page.UndoStack().undo();
-    EXPECT_EQ(page.Editor().StdTable(), m_Third);
+    EXPECT_EQ(page.Model().Editor().StdTable(), m_First);
+    EXPECT_EQ(page.Model().Editor().FnTable(), fn_table) << "the other layer keeps what the page has";
+    ASSERT_EQ(page.Model().UndoStack().count(), steps + 1);
+    page.Model().UndoStack().undo();
+    EXPECT_EQ(page.Model().Editor().StdTable(), m_Third);
     dialog->close();
 }
 
@@ -162,7 +162,7 @@ TEST_F(HistoryWindow, OpenInPageOfTheKeyboardsMapLeavesNoUnwrittenMark) {
         SCOPED_TRACE(row);
         list.setCurrentItem(list.topLevelItem(row));
         dialog->OpenButton()->click();
-        EXPECT_EQ(page.Editor().StdTable(), row == 0 ? m_Third : m_First);
+        EXPECT_EQ(page.Model().Editor().StdTable(), row == 0 ? m_Third : m_First);
         EXPECT_EQ(page.Button(PageControl::StdLayer)->text().endsWith(QStringLiteral(" *")), marked);
     }
     dialog->close();
@@ -177,10 +177,10 @@ TEST_F(HistoryWindow, ASizeThatHidesTheEntrysKeysRefusesIt) {
     HistoryDialog* dialog = OpenHistory(fixture);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->Entries()->topLevelItemCount(), 1);
-    const KeyCodeTable before = small.Editor().StdTable();
+    const KeyCodeTable before = small.Model().Editor().StdTable();
     const std::size_t messages = fixture.Prompter.Messages.size();
     dialog->OpenButton()->click();
-    EXPECT_EQ(small.Editor().StdTable(), before);
+    EXPECT_EQ(small.Model().Editor().StdTable(), before);
     ASSERT_EQ(fixture.Prompter.Messages.size(), messages + 1);
     EXPECT_TRUE(QString::fromStdString(fixture.Prompter.Messages.back()).startsWith(QStringLiteral("这次写入的布局无法打开")));
     dialog->close();

@@ -105,7 +105,7 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     Click(page.Button(PageControl::FnLayer));
     Drag(page, F1, F2);
     LayoutPage& other = fixture.Window->Page(LayoutSize::Key108);
-    other.Editor().Drop(Layer::Std, Caps, Ctrl);
+    other.Model().Editor().Drop(Layer::Std, Caps, Ctrl);
 
     ScratchFolder folder;
     fixture.Chooser.Answers.push_back(
@@ -134,8 +134,8 @@ TEST(KeyMapWindow, OpenMapReplacesThePagesEditsAndRepaintsItsKeys) {
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
     EXPECT_EQ(fixture.Keyboard.Tables()[0], fn_table);
     // Other pages keep their own edits.
-    EXPECT_EQ(other.Editor().StdTable()[5], 57);
-    EXPECT_EQ(other.Editor().FnTable(), FactoryFnTable);
+    EXPECT_EQ(other.Model().Editor().StdTable()[5], 57);
+    EXPECT_EQ(other.Model().Editor().FnTable(), FactoryFnTable);
 
     Click(page.Button(PageControl::StdLayer));
     EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
@@ -174,15 +174,15 @@ TEST(KeyMapWindow, MapsChangingKeysTheSizeHidesAreRefused) {
         EXPECT_EQ(opened, std::string(c.Refusal).empty());
         if (opened) {
             EXPECT_TRUE(fixture.Prompter.Messages.empty());
-            EXPECT_EQ(page.UndoStack().count(), 1);
+            EXPECT_EQ(page.Model().UndoStack().count(), 1);
             continue;
         }
         EXPECT_EQ(fixture.Prompter.Messages,
                   std::vector<std::string>{"The key map was not opened; the keys on the page are unchanged.\n\n" + map +
                                            ": " + c.Refusal + "\n\nCorrect the file or choose another one."});
-        EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
-        EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
-        EXPECT_EQ(page.UndoStack().count(), 0);
+        EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
+        EXPECT_EQ(page.Model().Editor().FnTable(), FactoryFnTable);
+        EXPECT_EQ(page.Model().UndoStack().count(), 0);
     }
 }
 
@@ -191,7 +191,7 @@ TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     Drag(page, Tab, Esc);
-    const KeyCodeTable before = page.Editor().StdTable();
+    const KeyCodeTable before = page.Model().Editor().StdTable();
 
     ScratchFolder folder;
     const std::string bad =
@@ -212,7 +212,7 @@ TEST(KeyMapWindow, ProblemsAreToldAndLeaveThePageAsItWas) {
                   "The key map was not saved.\n\n" + nowhere +
                       ": cannot be written: No such file or directory\n\nChoose another folder or file name and try "
                       "again."}));
-    EXPECT_EQ(page.Editor().StdTable(), before);
+    EXPECT_EQ(page.Model().Editor().StdTable(), before);
     EXPECT_EQ(page.AfterKeys().Caption(Esc), QStringLiteral("Tab"));
     EXPECT_EQ(TextColour(page, Esc), Red);
 }
@@ -253,7 +253,7 @@ TEST(KeyMapWindow, SaveMapRefusesWhatItWouldReplaceWithAnotherKindOfFile) {
         EXPECT_EQ(fixture.Prompter.Messages,
                   std::vector<std::string>{"The key map was not saved.\n\n" + path + ": " + c.Said +
                                            "\n\nChoose another folder or file name and try again."});
-        EXPECT_TRUE(page.HasUnsafeEdits());
+        EXPECT_TRUE(page.Model().HasUnsafeEdits());
         EXPECT_NE(page.HintLine()->text().toStdString().rfind("Saved", 0), 0u) << "no notice of a save";
         ExpectSameFile(path, before);
     }

@@ -24,6 +24,7 @@
 #include "session/write_session.h"
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
+#include "ui/key_gesture.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/page_builder.h"
@@ -84,8 +85,8 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
             EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{Activated, ActivatedFn}));
             first = fixture.Keyboard.Tables();
             ASSERT_EQ(first.size(), 2u);
-            EXPECT_EQ(first[0], page.Editor().StdTable());
-            EXPECT_EQ(first[1], page.Editor().FnTable());
+            EXPECT_EQ(first[0], page.Model().Editor().StdTable());
+            EXPECT_EQ(first[1], page.Model().Editor().FnTable());
             EXPECT_NE(first[0], FactoryStdTable);
             EXPECT_NE(first[1], FactoryFnTable);
         }
@@ -93,8 +94,8 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         WindowFixture fixture;
         ASSERT_TRUE(WaitForLastWritten(*fixture.Window));
         LayoutPage& page = fixture.Show(info.Size);
-        EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
-        EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+        EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
+        EXPECT_EQ(page.Model().Editor().FnTable(), FactoryFnTable);
         const std::string time = FormatLocalMinute(Store().Read(DefaultKey(false)).Record.WrittenAt);
         const std::string fn_time = FormatLocalMinute(Store().Read(DefaultKey(true)).Record.WrittenAt);
         EXPECT_EQ(page.HintLine()->text().toStdString(),
@@ -103,15 +104,15 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
 
         QAction* open_last = FileAction(*fixture.Window, QStringLiteral("Open &Last Written Map"));
         ASSERT_NE(open_last, nullptr);
-        const int steps = page.UndoStack().count();
+        const int steps = page.Model().UndoStack().count();
         open_last->trigger();
-        EXPECT_EQ(page.UndoStack().count(), steps + 1) << "one undo step";
+        EXPECT_EQ(page.Model().UndoStack().count(), steps + 1) << "one undo step";
         for (const PageControl layer : {PageControl::StdLayer, PageControl::FnLayer}) {
             EXPECT_FALSE(page.Button(layer)->text().endsWith(QStringLiteral(" *")))
                 << "a layer as last written has nothing left to write";
         }
-        EXPECT_EQ(page.Editor().StdTable(), first[0]);
-        EXPECT_EQ(page.Editor().FnTable(), first[1]);
+        EXPECT_EQ(page.Model().Editor().StdTable(), first[0]);
+        EXPECT_EQ(page.Model().Editor().FnTable(), first[1]);
         EXPECT_EQ(page.AfterKeys().Caption(Key("Ctrl")), QStringLiteral("Caps"));
 
         Click(page.Button(PageControl::ActivateNewMap));
@@ -120,9 +121,9 @@ TEST_F(LastWrittenWindow, AfterARestartTheLastWrittenMapReachesTheKeyboardAgain)
         EXPECT_EQ(fixture.Keyboard.Tables(), first);
         EXPECT_TRUE(fixture.Prompter.Messages == (std::vector<std::string>{Activated, ActivatedFn}));
 
-        page.UndoStack().undo();
-        EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
-        EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+        page.Model().UndoStack().undo();
+        EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
+        EXPECT_EQ(page.Model().Editor().FnTable(), FactoryFnTable);
     }
 }
 
@@ -146,7 +147,7 @@ TEST_F(LastWrittenWindow, TheRecordsAreReadBeforeTheFirstPaint) {
     // A pick takes the line; cancelling it gives the record back.
     ClickKey(page.BeforeKeys(), Key("Caps"));
     EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("Caps picked")));
-    page.CancelPick();
+    page.Gesture().CancelPick();
     EXPECT_TRUE(page.HintLine()->text().startsWith(QStringLiteral("上次写入键盘：")));
 }
 
@@ -206,8 +207,8 @@ TEST_F(LastWrittenWindow, ARecordThatCannotBeKeptLeavesTheSuccessAndIsLogged) {
     Click(page.Button(PageControl::ActivateNewMap));
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
     EXPECT_EQ(fixture.Keyboard.Tables().size(), 1u);
-    EXPECT_NE(page.StatusLogText().find(FillTemplate(RecordNotKeptStatus, {""})), std::string::npos)
-        << page.StatusLogText();
+    EXPECT_NE(page.Writes().StatusLogText().find(FillTemplate(RecordNotKeptStatus, {""})), std::string::npos)
+        << page.Writes().StatusLogText();
 }
 
 // An old record that cannot be marked unfinished (here the ids' record of an
@@ -230,18 +231,19 @@ TEST_F(LastWrittenWindow, AnOldRecordThatCannotBeMarkedStopsTheWriteUntilTheUser
     EXPECT_EQ(fixture.Prompter.ProceedButtons, std::vector<std::string>{std::string(WriteAnywayButton)});
     EXPECT_TRUE(fixture.Keyboard.Reports().empty()) << "a report went out before the answer";
     EXPECT_TRUE(fixture.Prompter.Messages.empty());
-    EXPECT_NE(page.StatusLogText().find(UploadOutcomeMessage(UploadOutcome::RecordNotMarked)), std::string::npos)
-        << page.StatusLogText();
-    EXPECT_TRUE(page.HasUnsafeEdits()) << "the edits count as written";
+    EXPECT_NE(page.Writes().StatusLogText().find(UploadOutcomeMessage(UploadOutcome::RecordNotMarked)),
+              std::string::npos)
+        << page.Writes().StatusLogText();
+    EXPECT_TRUE(page.Model().HasUnsafeEdits()) << "the edits count as written";
 
     fixture.Prompter.Answers.push_back(true);
     Click(page.Button(PageControl::ActivateNewMap));
     EXPECT_EQ(fixture.Prompter.Questions.size(), 2u);
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Activated});
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
-    EXPECT_EQ(fixture.Keyboard.Tables()[0], page.Editor().StdTable());
+    EXPECT_EQ(fixture.Keyboard.Tables()[0], page.Model().Editor().StdTable());
     // The keyboard's own record could be kept, and names the map written.
-    EXPECT_EQ(Store().Read(DefaultKey(false)).Record.MapText, SaveKeyMap(page.Editor(), KeyMapLayers::StdOnly));
+    EXPECT_EQ(Store().Read(DefaultKey(false)).Record.MapText, SaveKeyMap(page.Model().Editor(), KeyMapLayers::StdOnly));
 }
 
 // The question is opened, not waited for in a loop of its own: until it is
@@ -274,7 +276,7 @@ TEST_F(LastWrittenWindow, WhileTheQuestionIsOpenNoSecondCommandWrites) {
             fixture.Prompter.HoldQuestions = true;
             LayoutPage& page = fixture.Show(LayoutSize::Key87);
             ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
-            const KeyCodeTable pressed = page.Editor().StdTable();
+            const KeyCodeTable pressed = page.Model().Editor().StdTable();
             Click(page.Button(PageControl::ActivateNewMap));
             ASSERT_EQ(fixture.Prompter.Open.size(), 1u);
             // Edits made meanwhile are not what the open question is about.
@@ -311,8 +313,8 @@ TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) 
     ASSERT_TRUE(WaitForLastWritten(*fixture.Window));
     LayoutPage& page = fixture.Shown();
     EXPECT_EQ(page.HintLine()->text().toStdString(), NothingWrittenRecorded);
-    EXPECT_NE(page.StatusLogText().find(FillTemplate(RecordIgnoredStatus, {""})), std::string::npos)
-        << page.StatusLogText();
+    EXPECT_NE(page.Writes().StatusLogText().find(FillTemplate(RecordIgnoredStatus, {""})), std::string::npos)
+        << page.Writes().StatusLogText();
     // Said before the page was built: its log edit gets the line when it is made.
     page.EnsureHiddenControls();
     const auto* log_edit = page.findChild<QPlainTextEdit*>();
@@ -320,12 +322,12 @@ TEST_F(LastWrittenWindow, WithoutAUsableRecordOpenLastWrittenMapChangesNothing) 
     EXPECT_TRUE(log_edit->toPlainText().contains(QString::fromStdString(FillTemplate(RecordIgnoredStatus, {""}))));
 
     ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
-    const RemapEdits before = page.Editor().Edits();
-    const int steps = page.UndoStack().count();
+    const RemapEdits before = page.Model().Editor().Edits();
+    const int steps = page.Model().UndoStack().count();
     EXPECT_FALSE(fixture.Window->OpenLastWrittenMap());
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{std::string(NoLastWrittenMapMessage)});
-    EXPECT_EQ(page.Editor().Edits(), before);
-    EXPECT_EQ(page.UndoStack().count(), steps);
+    EXPECT_EQ(page.Model().Editor().Edits(), before);
+    EXPECT_EQ(page.Model().UndoStack().count(), steps);
 }
 
 TEST_F(LastWrittenWindow, ALayerWithoutARecordKeepsThePagesEdits) {
@@ -336,10 +338,10 @@ TEST_F(LastWrittenWindow, ALayerWithoutARecordKeepsThePagesEdits) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Shown();
     ASSERT_EQ(page.DropKey(Key("Caps"), {Key("Ctrl")}, false), DropResult::Applied);
-    const KeyCodeTable std_before = page.Editor().StdTable();
+    const KeyCodeTable std_before = page.Model().Editor().StdTable();
     ASSERT_TRUE(fixture.Window->OpenLastWrittenMap());
-    EXPECT_EQ(page.Editor().StdTable(), std_before);
-    EXPECT_EQ(page.Editor().FnTable(), written.FnTable());
+    EXPECT_EQ(page.Model().Editor().StdTable(), std_before);
+    EXPECT_EQ(page.Model().Editor().FnTable(), written.FnTable());
     EXPECT_TRUE(fixture.Prompter.Messages.empty());
 }
 

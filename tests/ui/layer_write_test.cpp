@@ -29,8 +29,8 @@ const Step StdLayer = [](WindowFixture& f) { Click(f.Shown().Button(PageControl:
 const Step FnLayer = [](WindowFixture& f) { Click(f.Shown().Button(PageControl::FnLayer)); };
 const Step Activate = [](WindowFixture& f) { Click(f.Shown().Button(PageControl::ActivateNewMap)); };
 const Step Restore = [](WindowFixture& f) { Click(f.Shown().Button(PageControl::RestoreStandardMap)); };
-const Step Undo = [](WindowFixture& f) { f.Shown().UndoStack().undo(); };
-const Step Redo = [](WindowFixture& f) { f.Shown().UndoStack().redo(); };
+const Step Undo = [](WindowFixture& f) { f.Shown().Model().UndoStack().undo(); };
+const Step Redo = [](WindowFixture& f) { f.Shown().Model().UndoStack().redo(); };
 const Step Save = [](WindowFixture& f) {
     const ScratchFolder folder;
     ASSERT_TRUE(f.Window->SaveMapTo((folder.Path() / "map.json").string()));

@@ -52,7 +52,7 @@ TEST_P(Namesakes, AreToldApartWhereverTheKeyIsNamed) {
     WindowFixture fixture;
     LayoutPage& page = fixture.Show(Size);
     Drag(page, c.Source, c.Target);
-    const KeyCodeTable& table = page.Editor().StdTable();
+    const KeyCodeTable& table = page.Model().Editor().StdTable();
     ASSERT_NE(table, FactoryStdTable) << "the drop changed the table";
 
     const KeyboardView& lower = page.AfterKeys();

@@ -18,6 +18,7 @@
 
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
+#include "ui/key_gesture.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
@@ -79,7 +80,7 @@ const Step RestoreStandardMap = [](WindowFixture& f, const ScratchFolder&) {
     Press(f, PageControl::RestoreStandardMap);
 };
 const Step Unplug = [](WindowFixture& f, const ScratchFolder&) { f.Keyboard.Unplug(); };
-const Step Undo = [](WindowFixture& f, const ScratchFolder&) { f.Shown().UndoStack().undo(); };
+const Step Undo = [](WindowFixture& f, const ScratchFolder&) { f.Shown().Model().UndoStack().undo(); };
 const Step RevertPage = [](WindowFixture& f, const ScratchFolder&) { f.Shown().RevertPage(); };
 const Step SaveMap = [](WindowFixture& f, const ScratchFolder& folder) {
     ASSERT_TRUE(f.Window->SaveMapTo(folder.File("saved.json")));
@@ -117,7 +118,7 @@ TEST_F(Quitting, EachWayAsksOnlyWhileEditsWouldBeLost) {
                 SCOPED_TRACE(std::string(way_name) + ", " + state.Name + (answer_quit ? ", Quit" : ", Cancel"));
                 WindowFixture fixture;
                 for (const Step& step : state.Steps) step(fixture, m_Folder);
-                const RemapEdits before = fixture.Shown().Editor().Edits();
+                const RemapEdits before = fixture.Shown().Model().Editor().Edits();
                 fixture.Prompter.Answers.push_back(answer_quit);
                 Quit(fixture, way);
                 ASSERT_EQ(fixture.Prompter.Questions.size(), state.Asked ? 1u : 0u);
@@ -126,7 +127,7 @@ TEST_F(Quitting, EachWayAsksOnlyWhileEditsWouldBeLost) {
                 if (state.Asked) {
                     EXPECT_EQ(fixture.Prompter.ProceedButtons[0], "退出");
                     // Cancel keeps every edit.
-                    EXPECT_EQ(fixture.Shown().Editor().Edits(), before);
+                    EXPECT_EQ(fixture.Shown().Model().Editor().Edits(), before);
                 }
             }
         }
@@ -193,29 +194,29 @@ TEST_F(Quitting, EscapeDuringADragEndsTheDragAndTheReleaseDropsNothing) {
     Activate(fixture);
     LayoutPage& page = fixture.Shown();
     Drag(page, Tab, A);  // an edit: were Escape taken for quitting, the window would ask
-    const RemapEdits before = page.Editor().Edits();
-    const int steps = page.UndoStack().count();
+    const RemapEdits before = page.Model().Editor().Edits();
+    const int steps = page.Model().UndoStack().count();
 
     KeyboardView& upper = page.BeforeKeys();
     const QPoint over_ctrl = upper.mapFromGlobal(CentreOf(page.AfterKeys(), Ctrl));
     QTest::mousePress(&upper, Qt::LeftButton, {}, upper.KeyRect(Caps).center());
     QTest::mouseMove(&upper, over_ctrl);
-    ASSERT_TRUE(page.IsDragActive());
+    ASSERT_TRUE(page.Gesture().IsDragActive());
     ASSERT_EQ(QApplication::focusWidget(), &upper);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(page.IsDragActive());
+    EXPECT_FALSE(page.Gesture().IsDragActive());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the drag cursor is gone";
     QTest::mouseRelease(&upper, Qt::LeftButton, {}, over_ctrl);
 
-    EXPECT_EQ(page.Editor().Edits(), before);
-    EXPECT_EQ(page.UndoStack().count(), steps);
+    EXPECT_EQ(page.Model().Editor().Edits(), before);
+    EXPECT_EQ(page.Model().UndoStack().count(), steps);
     EXPECT_TRUE(fixture.Window->isVisible());
     EXPECT_TRUE(fixture.Prompter.Questions.empty());
     // Cancelled over the key it started from, the release picks nothing either.
     QTest::mousePress(&upper, Qt::LeftButton, {}, upper.KeyRect(Caps).center());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::mouseRelease(&upper, Qt::LeftButton, {}, upper.KeyRect(Caps).center());
-    EXPECT_EQ(page.PickedKey(), -1);
+    EXPECT_EQ(page.Gesture().PickedKey(), -1);
     EXPECT_FALSE(upper.IsDown(Caps));
     // The next drag drops as ever.
     Drag(page, Caps, Ctrl);

@@ -166,7 +166,7 @@ TEST(RecentMaps, AnItemOpensItsFileAsOpenMapDoesAndAFileThatIsGoneLeavesTheList)
     for (const std::string& path : {first, hides, gone}) ASSERT_TRUE(f.Window.Window->OpenMapFrom(path));
     LayoutPage& page = f.Window.Show(LayoutSize::Key98);
     Drag(page, Tab, Esc);
-    const KeyCodeTable edited = page.Editor().StdTable();
+    const KeyCodeTable edited = page.Model().Editor().StdTable();
     f.Window.Prompter.Messages.clear();
 
     // The 98Key page has no Home: refused as Open Map refuses it, still listed.
@@ -179,7 +179,7 @@ TEST(RecentMaps, AnItemOpensItsFileAsOpenMapDoesAndAFileThatIsGoneLeavesTheList)
                                             0),
         0u)
         << f.Window.Prompter.Messages[0];
-    EXPECT_EQ(page.Editor().StdTable(), edited);
+    EXPECT_EQ(page.Model().Editor().StdTable(), edited);
     EXPECT_EQ(Listed(f), (std::vector<std::string>{"gone.json", "hides.json", "first.json"}));
 
     fs::remove(gone);
@@ -190,21 +190,21 @@ TEST(RecentMaps, AnItemOpensItsFileAsOpenMapDoesAndAFileThatIsGoneLeavesTheList)
                   " is no longer there (moved, renamed or deleted), so it was taken off the recent list. The keys on "
                   "the page are unchanged.\n\nUse File > Open Map... to find it where it is now.");
     EXPECT_EQ(f.Window.Prompter.Icons[1], PromptIcon::Warning);
-    EXPECT_EQ(page.Editor().StdTable(), edited);
+    EXPECT_EQ(page.Model().Editor().StdTable(), edited);
     EXPECT_EQ(Listed(f), (std::vector<std::string>{"hides.json", "first.json"}));
 
-    const int steps = page.UndoStack().count();
+    const int steps = page.Model().UndoStack().count();
     f.Item(2)->trigger();
     EXPECT_EQ(f.Window.Prompter.Messages.size(), 2u) << f.Window.Prompter.Messages.back();
     EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
     EXPECT_EQ(page.AfterKeys().Caption(Esc), QStringLiteral("Esc")) << "the page's edits were replaced";
-    ASSERT_EQ(page.UndoStack().count(), steps + 1);
-    EXPECT_EQ(page.UndoStack().undoText(), QStringLiteral("Open Map first.json"));
-    EXPECT_FALSE(page.HasUnsafeEdits()) << "what a file holds is as safe as the file";
+    ASSERT_EQ(page.Model().UndoStack().count(), steps + 1);
+    EXPECT_EQ(page.Model().UndoStack().undoText(), QStringLiteral("Open Map first.json"));
+    EXPECT_FALSE(page.Model().HasUnsafeEdits()) << "what a file holds is as safe as the file";
     EXPECT_EQ(Listed(f), (std::vector<std::string>{"first.json", "hides.json"}));
     EXPECT_EQ(f.Window.Chooser.Worked.back(), first) << "the next file dialog starts in its folder";
-    page.UndoStack().undo();
-    EXPECT_EQ(page.Editor().StdTable(), edited);
+    page.Model().UndoStack().undo();
+    EXPECT_EQ(page.Model().Editor().StdTable(), edited);
 }
 
 // The settings file may be edited by hand or left by another version: what

@@ -19,6 +19,7 @@
 #include "layouts/size_layout.h"
 #include "model/key_name_index.h"
 #include "ui/inert_buttons.h"
+#include "ui/key_gesture.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "ui/qt_values.h"
@@ -94,9 +95,9 @@ TEST_P(RemapGesture, GivesTablesAndKeys) {
     if (c.FnLayer) Click(page.Button(PageControl::FnLayer));
     for (const Gesture& gesture : c.Gestures) gesture(page);
 
-    EXPECT_EQ(page.Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
-    EXPECT_EQ(page.Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
-    EXPECT_FALSE(page.IsDragActive());
+    EXPECT_EQ(page.Model().Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
+    EXPECT_EQ(page.Model().Editor().FnTable(), WithChanges(FactoryFnTable, c.FnChanges));
+    EXPECT_FALSE(page.Gesture().IsDragActive());
     for (const ShownKey& expected : c.Shown) {
         const KeyboardView& lower = page.AfterKeys();
         SCOPED_TRACE(expected.Index);
@@ -153,7 +154,7 @@ TEST(RemapGestureWindow, PressedKeyStaysDownWhileDraggedAndLiftsAtRelease) {
     KeyboardView& source = page.BeforeKeys();
     QTest::mousePress(&source, Qt::LeftButton, {}, source.KeyRect(Caps).center());
     EXPECT_TRUE(source.IsDown(Caps));
-    EXPECT_TRUE(page.IsDragActive());
+    EXPECT_TRUE(page.Gesture().IsDragActive());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     const QPoint far_away = source.mapFromGlobal(CentreOf(page.AfterKeys(), Ctrl));
     QTest::mouseMove(&source, far_away);
@@ -181,9 +182,9 @@ TEST(RemapGestureWindow, ReleaseIsPlacedByItsWindowPositionNotItsGlobalOne) {
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(over_ctrl), QPointF(over_ctrl), QPointF(wrong_global),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&source, &release);
-    EXPECT_FALSE(page.IsDragActive());
+    EXPECT_FALSE(page.Gesture().IsDragActive());
     EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
-    EXPECT_EQ(page.Editor().StdTable(), WithChanges(FactoryStdTable, {{5, 0x39}}));
+    EXPECT_EQ(page.Model().Editor().StdTable(), WithChanges(FactoryStdTable, {{5, 0x39}}));
 }
 
 TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
@@ -191,15 +192,15 @@ TEST(RemapGestureWindow, LostGrabCancelsTheDrag) {
     LayoutPage& page = fixture.Shown();
     KeyboardView& source = page.BeforeKeys();
     QTest::mousePress(&source, Qt::LeftButton, {}, source.KeyRect(Caps).center());
-    ASSERT_TRUE(page.IsDragActive());
+    ASSERT_TRUE(page.Gesture().IsDragActive());
     QEvent ungrab(QEvent::UngrabMouse);
     QApplication::sendEvent(&source, &ungrab);
-    EXPECT_FALSE(page.IsDragActive());
+    EXPECT_FALSE(page.Gesture().IsDragActive());
     EXPECT_FALSE(source.IsDown(Caps));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // A later release over a lower key no longer completes the old drag.
     QTest::mouseRelease(&source, Qt::LeftButton, {}, source.mapFromGlobal(CentreOf(page.AfterKeys(), Ctrl)));
-    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl"));
 }
 
@@ -218,10 +219,10 @@ TEST(RemapGestureWindow, ClicksWithoutDragAndInertButtonsChangeNothing) {
         QTest::mouseClick(inert, Qt::LeftButton, {}, inert->ButtonRect(index).center());
         EXPECT_EQ(page.HintLine()->text(), InertKeyHelp(caption));
     }
-    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
-    EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
+    EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page.Model().Editor().FnTable(), FactoryFnTable);
     for (int i = 0; i < RemapKeyCount; ++i) EXPECT_EQ(page.AfterKeys().Caption(i), page.BeforeKeys().Caption(i));
-    EXPECT_FALSE(page.IsDragActive());
+    EXPECT_FALSE(page.Gesture().IsDragActive());
 }
 
 // Every place of a hidden lower key, on every size, is blank space: a
@@ -244,9 +245,9 @@ TEST(RemapGestureWindow, DropsOnHiddenKeyPlacesChangeNothing) {
             ++tried;
         }
         EXPECT_EQ(tried > 0, hidden_keys > 0) << "a size with hidden keys has blank places to try";
-        EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
-        EXPECT_EQ(page.Editor().FnTable(), FactoryFnTable);
-        EXPECT_EQ(page.UndoStack().count(), 0);
+        EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
+        EXPECT_EQ(page.Model().Editor().FnTable(), FactoryFnTable);
+        EXPECT_EQ(page.Model().UndoStack().count(), 0);
         EXPECT_EQ(page.HintLine()->text(), line);
         for (int i = 0; i < RemapKeyCount; ++i)
             EXPECT_EQ(lower.Caption(i), ToQString(LayoutOf(info.Size).KeyCaption(i))) << i;
@@ -284,12 +285,12 @@ TEST(RemapGestureWindow, NavigationButtonsOf98AreTheirKeys) {
         EXPECT_EQ(page.AfterKeys().Name(c.Index), QString::fromUtf8(c.KeyName));
 
         Drag(page, A, c.Index);  // dropped onto
-        EXPECT_EQ(page.Editor().StdTable()[c.Slot], FactoryStdTable[a_slot]);
+        EXPECT_EQ(page.Model().Editor().StdTable()[c.Slot], FactoryStdTable[a_slot]);
         EXPECT_EQ(page.AfterKeys().Caption(c.Index), QStringLiteral("A"));
         EXPECT_EQ(page.AfterKeys().TextColour(c.Index), QColor(255, 0, 0));
         EXPECT_EQ(page.AfterKeys().Name(c.Index), QString::fromUtf8(c.KeyName) + QStringLiteral(", now A"));
         Drag(page, c.Index, Q);  // dragged
-        EXPECT_EQ(page.Editor().StdTable()[q_slot], c.Code);
+        EXPECT_EQ(page.Model().Editor().StdTable()[q_slot], c.Code);
 
         // The sheet shows the key under its own name, with its edit.
         const SheetContent sheet = fixture.Window->ShownSheet();
@@ -305,7 +306,7 @@ TEST(RemapGestureWindow, NavigationButtonsOf98AreTheirKeys) {
         if (const KeyPicture* picture = PictureOfBeforeKey(c.Index)) {
             ClickKey(page.BeforeKeys(), c.Index);
             ClickKey(page.AfterKeys(), Q);
-            EXPECT_EQ(page.Editor().FnTable()[q_slot], FactoryFnTable[c.Slot]);
+            EXPECT_EQ(page.Model().Editor().FnTable()[q_slot], FactoryFnTable[c.Slot]);
             EXPECT_EQ(page.AfterKeys().PictureId(Q), picture->ResourceId);
         }
     }
@@ -317,13 +318,13 @@ TEST(RemapGestureWindow, SwitchingLayersChangesNothing) {
     Drag(page, Caps, Ctrl);
     Click(page.Button(PageControl::FnLayer));
     Drag(page, F9, Pause);
-    const KeyCodeTable std_table = page.Editor().StdTable();
-    const KeyCodeTable fn_table = page.Editor().FnTable();
+    const KeyCodeTable std_table = page.Model().Editor().StdTable();
+    const KeyCodeTable fn_table = page.Model().Editor().FnTable();
     Click(page.Button(PageControl::StdLayer));
     Click(page.Button(PageControl::FnLayer));
     Click(page.Button(PageControl::StdLayer));
-    EXPECT_EQ(page.Editor().StdTable(), std_table);
-    EXPECT_EQ(page.Editor().FnTable(), fn_table);
+    EXPECT_EQ(page.Model().Editor().StdTable(), std_table);
+    EXPECT_EQ(page.Model().Editor().FnTable(), fn_table);
     EXPECT_EQ(page.ShownLayer(), Layer::Std);
     // Each layer shows its own edits, and only those.
     EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/key_gesture.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
 #include "window_test_support.h"
@@ -53,9 +54,9 @@ TEST_P(ScreenReaderSwap, TheLowerKeysSwapByAnActionOfTheirOwn) {
         ASSERT_NE(actions, nullptr);
         actions->doAction(QString::fromLatin1(action.Name));
     }
-    EXPECT_EQ(page.Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
+    EXPECT_EQ(page.Model().Editor().StdTable(), WithChanges(FactoryStdTable, c.StdChanges));
     EXPECT_EQ(page.HintLine()->text().toStdString(), c.Line != nullptr ? std::string(c.Line) : before);
-    EXPECT_EQ(page.PickedKey(), -1);
+    EXPECT_EQ(page.Gesture().PickedKey(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

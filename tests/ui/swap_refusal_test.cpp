@@ -46,10 +46,10 @@ TEST(SwapRefusal, NamesTheKeyThatRefusedIt) {
             ASSERT_EQ(page.DropKey(Key("Fn"), {Key(c.FnOnto)}, false), DropResult::Applied);
         }
         if (c.FnLayer) Click(page.Button(PageControl::FnLayer));
-        const RemapEdits before = page.Editor().Edits();
+        const RemapEdits before = page.Model().Editor().Edits();
         EXPECT_NE(page.DropKey(Key(c.Source), {Key(c.Target)}, true), DropResult::Applied);
         EXPECT_EQ(page.HintLine()->text().toStdString(), c.Said);
-        EXPECT_EQ(page.Editor().Edits(), before) << "a refused swap changes nothing";
+        EXPECT_EQ(page.Model().Editor().Edits(), before) << "a refused swap changes nothing";
     }
 }
 

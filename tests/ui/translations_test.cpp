@@ -115,7 +115,7 @@ TEST(WindowLanguage, BothTranslationsAreCarriedInsideAndQtsLoadWhereInstalled) {
 
 // The status log without its time stamps, one entry per line.
 std::string LogLines(LayoutPage& page) {
-    QString log = QString::fromStdString(page.StatusLogText());
+    QString log = QString::fromStdString(page.Writes().StatusLogText());
     log.replace(QRegularExpression(QStringLiteral(R"( \(\d\d:\d\d:\d\d\)\r\n)")), QStringLiteral("\n"));
     return log.toStdString();
 }
@@ -335,7 +335,7 @@ std::vector<SaidCase> SaidCases(const ScratchFolder& folder) {
         {"quit question",
          [](WindowFixture& f) {
              Drag(f.Shown(), Caps, Ctrl);
-             f.Window->Page(LayoutSize::Key87).Editor().Drop(Layer::Std, Caps, Ctrl);
+             f.Window->Page(LayoutSize::Key87).Model().Editor().Drop(Layer::Std, Caps, Ctrl);
              f.Window->reject();
              return f.Prompter.Questions.empty()
                         ? std::string("(no question)")

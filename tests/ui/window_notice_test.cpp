@@ -23,6 +23,7 @@
 #include "tests/scoped_variable.h"
 #include "tests/scratch_folder.h"
 #include "ui/fit_text.h"
+#include "ui/key_gesture.h"
 #include "ui/key_names.h"
 #include "ui/keyboard_view.h"
 #include "ui/layout_page.h"
@@ -130,7 +131,8 @@ TEST_F(WindowNotice, WhatElseIsSaidOnTheLineStays) {
         {"a refused drop", nothing, [](WindowFixture& f) { f.Shown().DropKey(Caps, {Fn}, false); }, After::Meanwhile},
         {"the records read again", nothing, [](WindowFixture& f) { f.Window->ShowLastWritten(); }, After::Idle},
         {"a pick before", pick, nothing, After::Before},
-        {"a pick before, cancelled", pick, [](WindowFixture& f) { f.Shown().CancelPick(); }, After::Meanwhile},
+        {"a pick before, cancelled", pick, [](WindowFixture& f) { f.Shown().Gesture().CancelPick(); },
+         After::Meanwhile},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -230,7 +232,7 @@ TEST(HintLine, DrawsALongTextWholeInASmallerFont) {
     for (const double zoom : {1.0, SmallestZoom}) {
         SCOPED_TRACE(zoom);
         fixture.Window->SetZoom(zoom);
-        page.CancelPick();
+        page.Gesture().CancelPick();
         ClickKey(page.BeforeKeys(), longest);
         QLabel* line = page.HintLine();
         const int width = line->contentsRect().width();

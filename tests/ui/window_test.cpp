@@ -50,7 +50,7 @@ TEST(Window, OneRequestFromEndToEnd) {
     ASSERT_EQ(fixture.Keyboard.Reports().size(), 3u);
     for (int chunk = 0; chunk < ChunkCount; ++chunk) {
         const SimReport& report = fixture.Keyboard.Reports()[static_cast<std::size_t>(chunk)];
-        const RemapReport expected = BuildRemapReport(page.Editor().StdTable(), chunk);
+        const RemapReport expected = BuildRemapReport(page.Model().Editor().StdTable(), chunk);
         EXPECT_EQ(report.Bytes, std::vector<std::uint8_t>(expected.begin(), expected.end())) << "chunk " << chunk;
     }
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
@@ -64,7 +64,7 @@ TEST(Window, OneRequestFromEndToEnd) {
 
     const QRegularExpression log_line(
         QStringLiteral("^(开始查找设备|设备已经找到|写访问打开设备成功) \\(\\d\\d:\\d\\d:\\d\\d\\)$"));
-    const QStringList lines = QString::fromStdString(page.StatusLogText()).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromStdString(page.Writes().StatusLogText()).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);  // three lines, each closed by CR LF
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("开始查找设备 (")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("设备已经找到 (")));
@@ -122,12 +122,12 @@ TEST(Window, SizeSwitchKeepsEachPagesEdits) {
     LayoutPage& page108 = fixture.Show(LayoutSize::Key108);
     EXPECT_FALSE(page120.isVisible());
     EXPECT_TRUE(page108.isVisible());
-    EXPECT_EQ(page108.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page108.Model().Editor().StdTable(), FactoryStdTable);
     EXPECT_EQ(page108.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl"));
     fixture.Show(LayoutSize::Key120);
     EXPECT_TRUE(page120.isVisible());
     EXPECT_EQ(page120.AfterKeys().Caption(Ctrl), QStringLiteral("Caps"));
-    EXPECT_EQ(page120.Editor().StdTable()[5], 57);
+    EXPECT_EQ(page120.Model().Editor().StdTable()[5], 57);
     int visible = 0;
     for (const SizeInfo& info : SizesInDisplayOrder()) visible += fixture.Window->Page(info.Size).isVisible() ? 1 : 0;
     EXPECT_EQ(visible, 1);
@@ -194,7 +194,7 @@ TEST(Window, HiddenKeySetRadios) {
         EXPECT_EQ(upper.IsShown(i), expected) << i;
         EXPECT_EQ(lower.IsShown(i), expected) << i;
     }
-    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
 }
 
 TEST(Window, RestoreWithFnSelectedResetsAndWritesTheStandardLayer) {
@@ -203,15 +203,15 @@ TEST(Window, RestoreWithFnSelectedResetsAndWritesTheStandardLayer) {
     Drag(page, Caps, Ctrl);
     Click(page.Button(PageControl::FnLayer));
     Drag(page, F9, Pause);
-    const KeyCodeTable fn_table = page.Editor().FnTable();
+    const KeyCodeTable fn_table = page.Model().Editor().FnTable();
 
     Click(page.Button(PageControl::RestoreStandardMap));
 
     EXPECT_EQ(fixture.Prompter.Messages, std::vector<std::string>{Restored});
     ASSERT_EQ(fixture.Keyboard.Tables().size(), 1u);
     EXPECT_EQ(fixture.Keyboard.Tables()[0], FactoryStdTable);
-    EXPECT_EQ(page.Editor().StdTable(), FactoryStdTable);
-    EXPECT_EQ(page.Editor().FnTable(), fn_table);
+    EXPECT_EQ(page.Model().Editor().StdTable(), FactoryStdTable);
+    EXPECT_EQ(page.Model().Editor().FnTable(), fn_table);
     EXPECT_EQ(page.AfterKeys().Caption(Ctrl), QStringLiteral("Ctrl"));
     EXPECT_EQ(page.AfterKeys().TextColour(Ctrl), QColor(0, 0, 0));
     EXPECT_EQ(page.AfterKeys().PictureId(Pause), 153);  // Fn-layer pictures stay
@@ -278,9 +278,9 @@ TEST(Window, AnUnavailableDeviceListKeepsItsMessageAndLogsTheCause) {
     LayoutPage& page = fixture.Shown();
     Click(page.Button(PageControl::ActivateNewMap));
     EXPECT_EQ(fixture.Prompter.Messages, (std::vector<std::string>{NotFound}));
-    EXPECT_NE(page.StatusLogText().find("获取设备列表失败: simulated: the interface list is unavailable ("),
+    EXPECT_NE(page.Writes().StatusLogText().find("获取设备列表失败: simulated: the interface list is unavailable ("),
               std::string::npos)
-        << page.StatusLogText();
+        << page.Writes().StatusLogText();
 }
 
 TEST(Window, OutOfMemoryDuringSearchShowsBothMessages) {
@@ -403,26 +403,33 @@ TEST(Window, NoPushButtonOfAPageIsADefaultButton) {
 TEST(Window, CommandsOnAPageNeverShown) {
     struct Command {
         const char* Name;
-        void (LayoutPage::*Run)();
+        void (*Run)(LayoutPage& page);
         std::vector<std::string> Messages;
         std::vector<KeyCodeTable> Tables;
     };
     const std::vector<Command> commands = {
-        {"ActivateNewMap", &LayoutPage::ActivateNewMap, {Activated}, {FactoryStdTable}},
-        {"RestoreStandardMap", &LayoutPage::RestoreStandardMap, {Restored}, {FactoryStdTable}},
-        {"FindKeyboardOnly", &LayoutPage::FindKeyboardOnly, {}, {}},
+        {"ActivateNewMap",
+         [](LayoutPage& page) { page.Writes().ActivateNewMap(page.ShownLayer()); },
+         {Activated},
+         {FactoryStdTable}},
+        {"RestoreStandardMap",
+         [](LayoutPage& page) { page.Writes().RestoreStandardMap(); },
+         {Restored},
+         {FactoryStdTable}},
+        {"FindKeyboardOnly", [](LayoutPage& page) { page.Writes().FindKeyboardOnly(); }, {}, {}},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.Name);
         WindowFixture fixture;
         LayoutPage& page = fixture.Window->Page(LayoutSize::Key61);
         ASSERT_FALSE(page.IsBuilt());
-        (page.*command.Run)();
+        command.Run(page);
         EXPECT_TRUE(page.IsBuilt());
         EXPECT_FALSE(page.isVisible());
         EXPECT_EQ(fixture.Prompter.Messages, command.Messages);
         EXPECT_EQ(fixture.Keyboard.Tables(), command.Tables);
-        EXPECT_NE(page.StatusLogText().find("设备已经找到"), std::string::npos) << page.StatusLogText();
+        EXPECT_NE(page.Writes().StatusLogText().find("设备已经找到"), std::string::npos)
+            << page.Writes().StatusLogText();
         // The search alone keeps the keyboard it found open in the page's link.
         if (!command.Tables.empty()) {
             EXPECT_EQ(fixture.Keyboard.OpenHandleCount(), 0);
