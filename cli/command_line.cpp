@@ -758,7 +758,7 @@ std::vector<std::string> HiddenChangedKeys(const RemapEditor& editor, LayoutSize
     const RemapEditor factory(PageRemapKeys());
     std::vector<std::string> keys;
     for (int i = 0; i < RemapKeyCount; ++i) {
-        if (!LayoutOf(size).IsKeyShown(i) && editor.AfterKey(i) != factory.AfterKey(i))
+        if (!LayoutOf(size).IsKeyShown(i) && editor.LowerKey(i) != factory.LowerKey(i))
             keys.push_back(KeyMapLabel(editor.KeyDefs(), i));
     }
     return keys;
