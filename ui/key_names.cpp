@@ -22,6 +22,11 @@ QString SpokenKey(std::string_view caption, bool keypad) {
     return keypad ? QStringLiteral("Keypad ") + spoken : spoken;
 }
 
+// The upper key whose standard-layer key a lower key holds.
+const RemapKeyDef& HeldKey(const RemapEditor& editor, int index) {
+    return editor.KeyDefs()[static_cast<std::size_t>(editor.StdKeyHeld(index))];
+}
+
 }  // namespace
 
 QString PositionName(int index) {
@@ -30,13 +35,13 @@ QString PositionName(int index) {
 }
 
 QString ShownCaption(const RemapEditor& editor, int index) {
-    const RemapKeyDef& held = editor.KeyDefs()[static_cast<std::size_t>(editor.StdKeyHeld(index))];
+    const RemapKeyDef& held = HeldKey(editor, index);
     const QString caption = ToQString(held.Caption);
     return held.Keypad ? QCoreApplication::translate("KeyNames", "Pad %1").arg(caption) : caption;
 }
 
 bool HoldsOtherKey(const RemapEditor& editor, int index) {
-    const RemapKeyDef& held = editor.KeyDefs()[static_cast<std::size_t>(editor.StdKeyHeld(index))];
+    const RemapKeyDef& held = HeldKey(editor, index);
     const RemapKeyDef& own = editor.KeyDefs()[CheckedKeyIndex(index)];
     return held.Caption != own.Caption || held.Keypad != own.Keypad;
 }
@@ -72,6 +77,6 @@ QString AfterKeyName(const RemapEditor& editor, int index, bool fn_layer) {
         return QCoreApplication::translate("KeyNames", "%1, now Fn layer: %2").arg(position, PictureFunction(picture));
     }
     if (!HoldsOtherKey(editor, index)) return position;
-    const RemapKeyDef& held = editor.KeyDefs()[static_cast<std::size_t>(editor.StdKeyHeld(index))];
+    const RemapKeyDef& held = HeldKey(editor, index);
     return QCoreApplication::translate("KeyNames", "%1, now %2").arg(position, SpokenKey(held.Caption, held.Keypad));
 }
