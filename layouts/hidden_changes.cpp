@@ -7,7 +7,7 @@ std::vector<int> HiddenChangedKeys(LayoutSize size, const RemapEditor& map, cons
     const SizeLayout& layout = LayoutOf(size);
     std::vector<int> keys;
     for (int i = 0; i < RemapKeyCount; ++i) {
-        if (!layout.IsKeyShown(i) && map.AfterKey(i) != base.AfterKey(i)) keys.push_back(i);
+        if (!layout.IsKeyShown(i) && map.LowerKey(i) != base.LowerKey(i)) keys.push_back(i);
     }
     return keys;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "model/key_name_index.h"
 #include "support/atomic_file.h"
@@ -177,7 +178,7 @@ std::optional<KeyMapError> ApplyKeyMap(const KeyMap& map, std::string_view file_
             }
         }
     }
-    editor.ReplaceEdits(fresh);
+    editor = std::move(fresh);
     return std::nullopt;
 }
 
@@ -201,41 +202,23 @@ std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers) {
     const auto keys = editor.KeyDefs();
     auto layer = [&](bool fn) -> std::string {
         if (layers == (fn ? KeyMapLayers::StdOnly : KeyMapLayers::FnOnly)) return "{}";
-        const KeyCodeTable& table = fn ? editor.FnTable() : editor.StdTable();
-        const KeyCodeTable& factory = fn ? FactoryFnTable : FactoryStdTable;
         std::string out = "{";
         bool first = true;
         for (int target = 0; target < RemapKeyCount; ++target) {
+            // Only a drop changes a table: a key without one has its factory code.
+            const LowerKeyEdit& edit = editor.LowerKey(target);
+            const int source = fn ? edit.FnSource : edit.StdSource;
+            if (source < 0) continue;
+            // A drop of a key onto itself ("A" onto "A") gives no other code
+            // but still counts as an edit, so the file keeps it; on a key with
+            // an Fn drop, which marks the key as edited anyway, a standard-layer
+            // one is left out.
             const RemapKeyDef& key = keys[static_cast<std::size_t>(target)];
-            const MatrixSlot to = SlotOfKey(key.Caption, key.Keypad);
-            if (to == NoSlot) continue;
-            const auto to_slot = static_cast<std::size_t>(to);
-            const AfterKeyState& shown = editor.AfterKey(target);
-            // A drop may give a key the code it already had ("A" onto "A"); the
-            // page still shows it as an edit, so the file keeps it. Red text on a
-            // key with an Fn picture may come from the Fn drop alone, so only
-            // a key without one counts as edited by its colour.
-            const bool shows_edit = fn ? shown.PictureId != NoPicture
-                                       : shown.Caption != key.Caption || shown.Keypad != key.Keypad ||
-                                             (shown.TextColour == KeyTextColour::Red && shown.PictureId == NoPicture);
-            if (table[to_slot] == factory[to_slot] && !shows_edit) continue;
-            // Every source whose factory code is this entry replays to it;
-            // the one the key shows keeps the look as well.
-            int chosen = -1;
-            for (int source = 0; source < RemapKeyCount; ++source) {
-                const RemapKeyDef& from = keys[static_cast<std::size_t>(source)];
-                if (fn && from.PictureId == NoPicture) continue;
-                const MatrixSlot slot = SlotOfKey(from.Caption, from.Keypad);
-                if (slot == NoSlot || factory[static_cast<std::size_t>(slot)] != table[to_slot]) continue;
-                const bool looks_right = fn ? from.PictureId == shown.PictureId
-                                            : from.Caption == shown.Caption && from.Keypad == shown.Keypad;
-                if (chosen < 0 || looks_right) chosen = source;
-                if (looks_right) break;
-            }
-            if (chosen < 0) continue;  // no drop gives this code; the editor never makes one
+            const RemapKeyDef& from = keys[static_cast<std::size_t>(source)];
+            if (!fn && edit.FnSource >= 0 && from.Caption == key.Caption && from.Keypad == key.Keypad) continue;
             out += first ? "\n    " : ",\n    ";
             first = false;
-            out += JsonStringLiteral(KeyMapLabel(keys, target)) + ": " + JsonStringLiteral(KeyMapLabel(keys, chosen));
+            out += JsonStringLiteral(KeyMapLabel(keys, target)) + ": " + JsonStringLiteral(KeyMapLabel(keys, source));
         }
         out += first ? "}" : "\n  }";
         return out;

@@ -55,8 +55,8 @@ std::optional<KeyMap> ParseKeyMap(std::string_view text, std::string_view file_n
                                   std::span<const RemapKeyDef, RemapKeyCount> keys, KeyMapError& error);
 
 // Replays the map on a fresh editor over the same keys and, only if every
-// drop was taken, replaces the edits of both layers of editor with it. The
-// editor's observer hears of every lower key.
+// drop was taken, replaces the edits of both layers of editor with it: each
+// lower key holds the source the file gives it.
 std::optional<KeyMapError> ApplyKeyMap(const KeyMap& map, std::string_view file_name, RemapEditor& editor);
 
 // ParseKeyMap, then ApplyKeyMap.
@@ -66,12 +66,11 @@ std::optional<KeyMapError> LoadKeyMap(std::string_view text, std::string_view fi
 // regular file is read; a folder, pipe, device or socket is refused unread.
 std::optional<KeyMapError> LoadKeyMapFile(const std::string& path, RemapEditor& editor);
 
-// The edits of both layers as a key-map file: every lower key whose table
-// entry differs from the factory table or that shows an edit of the layer (a
-// caption other than its own or red text without an Fn picture; an Fn
-// picture), with a source that gives it that code (the one the key shows,
-// where several would). With layers, the other layer is written empty: the
-// file of one layer's table, which is what was written into the keyboard.
+// The edits of both layers as a key-map file: every lower key that holds a
+// drop of the layer, with the upper key last dropped onto it; a drop of a key
+// onto itself in the standard layer is left out on a key that holds an Fn
+// drop. With layers, the other layer is written empty: the file of one
+// layer's table, which is what was written into the keyboard.
 enum class KeyMapLayers { Both, StdOnly, FnOnly };
 std::string SaveKeyMap(const RemapEditor& editor, KeyMapLayers layers = KeyMapLayers::Both);
 

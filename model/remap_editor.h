@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "model/key_matrix.h"
@@ -33,31 +32,27 @@ struct RemapKeyDef {
     bool Keypad;
 };
 
-enum class KeyTextColour { SystemDefault, Red, Black };
+// What a lower key holds beside the tables: the upper key (an index into the
+// same key defs) last dropped onto it in each layer, -1 for none since the
+// layer was last reset, and whether a restore reset the key after its last
+// drop ("Restore Standard Map" resets every key, "Restore Factory Fn Layer"
+// every key without a standard-layer drop). How the key looks is the
+// window's to say.
+struct LowerKeyEdit {
+    int StdSource = -1;
+    int FnSource = -1;
+    bool ResetByRestore = false;
 
-// What a lower key currently shows; the window draws exactly this.
-struct AfterKeyState {
-    std::string Caption;
-    // Whether Caption is a keypad key's: the keypad's "7" or "Enter" sends
-    // another code than its namesake in the main block.
-    bool Keypad = false;
-    int PictureId = NoPicture;
-    KeyTextColour TextColour = KeyTextColour::SystemDefault;
-    // Whether the key holds a drop of each layer: the window shows one
-    // layer's edits at a time.
-    bool StdEdited = false;
-    bool FnEdited = false;
-
-    bool operator==(const AfterKeyState&) const = default;
+    bool operator==(const LowerKeyEdit&) const = default;
 };
 
-// Everything a page's edits consist of: both working tables and the look of
-// every lower key. Undo keeps these; the layer shown and a pending drag are
+// Everything a page's edits consist of: both working tables and what every
+// lower key holds. Undo keeps these; the layer shown and a pending drag are
 // no part of them.
 struct RemapEdits {
     KeyCodeTable Std;
     KeyCodeTable Fn;
-    std::array<AfterKeyState, RemapKeyCount> AfterKeys;
+    std::array<LowerKeyEdit, RemapKeyCount> LowerKeys;
 
     bool operator==(const RemapEdits&) const = default;
 };
@@ -69,35 +64,27 @@ enum class DropResult {
     NoSlot,           // source or target names no matrix position
 };
 
-// Told about every lower key whose look changed, so the window can repaint it.
-class RemapObserver {
-public:
-    virtual ~RemapObserver() = default;
-    virtual void AfterKeyChanged(int index) = 0;
+// What a drop of the page did: Applied when anything was applied, else the
+// first refusal, with the drop that refused it: the upper key and the lower
+// key (a swap's second half drops the target's upper key onto the source's
+// position). -1 for both when applied, or when there was no target.
+struct DropOutcome {
+    DropResult Result = DropResult::Applied;
+    int RefusedSource = -1;
+    int RefusedTarget = -1;
+
+    bool operator==(const DropOutcome&) const = default;
 };
 
 // The working tables of one layout page and the edits made to them. Edits
 // always copy the factory code of the source position in the given layer,
 // never a working value, and a lower key's position always comes from its
-// template caption, never from what it shows now.
+// template caption, never from what it holds now. A plain value: a copy
+// carries the edits, and an edit tried on it changes nothing else (the page's
+// model tells the window which lower keys an edit changed).
 class RemapEditor {
 public:
     explicit RemapEditor(std::span<const RemapKeyDef, RemapKeyCount> keys);
-    // A copy has the edits and no observer: trying an edit on a copy tells
-    // nobody of it. Assigned, an editor takes the other's edits and keeps its
-    // own observer, untold (ReplaceEdits tells it).
-    RemapEditor(const RemapEditor& other)
-        : m_Keys(other.m_Keys), m_StdWorkTable(other.m_StdWorkTable), m_FnWorkTable(other.m_FnWorkTable),
-          m_AfterKeys(other.m_AfterKeys) {}
-    RemapEditor& operator=(const RemapEditor& other) {
-        m_Keys = other.m_Keys;
-        m_StdWorkTable = other.m_StdWorkTable;
-        m_FnWorkTable = other.m_FnWorkTable;
-        m_AfterKeys = other.m_AfterKeys;
-        return *this;
-    }
-
-    void SetObserver(RemapObserver* observer) { m_Observer = observer; }
 
     // Both indices must lie in 0 to RemapKeyCount - 1; any other value is a
     // programming error and throws std::out_of_range, as do the index
@@ -109,18 +96,17 @@ public:
     // each target in turn (a release can hit hidden keys parked under a shown
     // one). With swap, the lower key at the source's own position also takes
     // the first target's upper key, so the two trade places; a swap is
-    // refused whole when either half would be. Applied when anything was
-    // applied, else the first refusal.
-    DropResult DropOnto(Layer layer, int source_index, std::span<const int> target_indices, bool swap);
+    // refused whole when either half would be.
+    DropOutcome DropOnto(Layer layer, int source_index, std::span<const int> target_indices, bool swap);
 
     // "Activate New Map" sends the table of the layer shown unchanged.
     const KeyCodeTable& Table(Layer layer) const { return layer == Layer::Std ? m_StdWorkTable : m_FnWorkTable; }
-    // Page side of "Restore Standard Map": template captions and black text on
-    // every lower key, factory standard table; Fn edits and pictures stay.
+    // Page side of "Restore Standard Map": no standard-layer source on any
+    // lower key, every key reset, factory standard table; Fn edits stay.
     const KeyCodeTable& ResetStandardLayer();
-    // Page side of "Restore Factory Fn Layer": no Fn picture on any lower
+    // Page side of "Restore Factory Fn Layer": no Fn source on any lower
     // key, factory Fn table; the standard layer's edits stay (a key without
-    // one turns black, as Restore Standard Map leaves it).
+    // one is reset, as Restore Standard Map leaves it).
     const KeyCodeTable& ResetFnLayer();
 
     // Whether the position holds another code in the layer than its own
@@ -129,25 +115,20 @@ public:
 
     const KeyCodeTable& StdTable() const { return m_StdWorkTable; }
     const KeyCodeTable& FnTable() const { return m_FnWorkTable; }
-    const AfterKeyState& AfterKey(int index) const;
+    const LowerKeyEdit& LowerKey(int index) const;
+    // The upper key whose standard-layer key the lower key holds: the one
+    // last dropped onto it, else its own position. An index into KeyDefs.
+    int StdKeyHeld(int index) const;
 
     // The key positions the editor was made over.
     std::span<const RemapKeyDef, RemapKeyCount> KeyDefs() const { return m_Keys; }
-    // Takes both working tables and the lower keys' looks of other, an editor
-    // over the same keys (a loaded key map). The observer hears of every
-    // lower key.
-    void ReplaceEdits(const RemapEditor& other);
-    // A copy of the edits, and putting such a copy back; the observer hears
-    // of every lower key whose look differs.
+    // A copy of the edits, and putting such a copy back.
     RemapEdits Edits() const;
     void RestoreEdits(const RemapEdits& edits);
 
 private:
-    void Changed(int index);
-
     std::span<const RemapKeyDef, RemapKeyCount> m_Keys;
     KeyCodeTable m_StdWorkTable = FactoryStdTable;
     KeyCodeTable m_FnWorkTable = FactoryFnTable;
-    std::array<AfterKeyState, RemapKeyCount> m_AfterKeys;
-    RemapObserver* m_Observer = nullptr;
+    std::array<LowerKeyEdit, RemapKeyCount> m_LowerKeys;
 };

@@ -22,6 +22,11 @@ QString SpokenKey(std::string_view caption, bool keypad) {
     return keypad ? QStringLiteral("Keypad ") + spoken : spoken;
 }
 
+// The upper key whose standard-layer key a lower key holds.
+const RemapKeyDef& HeldKey(const RemapEditor& editor, int index) {
+    return editor.KeyDefs()[static_cast<std::size_t>(editor.StdKeyHeld(index))];
+}
+
 }  // namespace
 
 QString PositionName(int index) {
@@ -29,14 +34,21 @@ QString PositionName(int index) {
     return SpokenKey(key.Caption, key.Keypad);
 }
 
-QString ShownCaption(const AfterKeyState& state) {
-    const QString caption = ToQString(state.Caption);
-    return state.Keypad ? QCoreApplication::translate("KeyNames", "Pad %1").arg(caption) : caption;
+QString ShownCaption(const RemapEditor& editor, int index) {
+    const RemapKeyDef& held = HeldKey(editor, index);
+    const QString caption = ToQString(held.Caption);
+    return held.Keypad ? QCoreApplication::translate("KeyNames", "Pad %1").arg(caption) : caption;
 }
 
-bool HoldsOtherKey(int index, const AfterKeyState& state) {
-    const PageKey& own = PageKeyTable()[static_cast<std::size_t>(index)];
-    return state.Caption != own.Caption || state.Keypad != own.Keypad;
+bool HoldsOtherKey(const RemapEditor& editor, int index) {
+    const RemapKeyDef& held = HeldKey(editor, index);
+    const RemapKeyDef& own = editor.KeyDefs()[CheckedKeyIndex(index)];
+    return held.Caption != own.Caption || held.Keypad != own.Keypad;
+}
+
+int ShownPicture(const RemapEditor& editor, int index) {
+    const int source = editor.LowerKey(index).FnSource;
+    return source < 0 ? NoPicture : editor.KeyDefs()[static_cast<std::size_t>(source)].PictureId;
 }
 
 QString PictureFunction(int picture_id) {
@@ -57,13 +69,14 @@ QString BeforeKeyName(int index, bool fn_layer) {
              picture ? PictureFunction(picture->ResourceId) : QCoreApplication::translate("KeyNames", "nothing"));
 }
 
-QString AfterKeyName(int index, const AfterKeyState& state, bool fn_layer) {
+QString AfterKeyName(const RemapEditor& editor, int index, bool fn_layer) {
     const QString position = PositionName(index);
     if (fn_layer) {
-        if (state.PictureId == NoPicture) return position;
-        return QCoreApplication::translate("KeyNames", "%1, now Fn layer: %2")
-            .arg(position, PictureFunction(state.PictureId));
+        const int picture = ShownPicture(editor, index);
+        if (picture == NoPicture) return position;
+        return QCoreApplication::translate("KeyNames", "%1, now Fn layer: %2").arg(position, PictureFunction(picture));
     }
-    if (!HoldsOtherKey(index, state)) return position;
-    return QCoreApplication::translate("KeyNames", "%1, now %2").arg(position, SpokenKey(state.Caption, state.Keypad));
+    if (!HoldsOtherKey(editor, index)) return position;
+    const RemapKeyDef& held = HeldKey(editor, index);
+    return QCoreApplication::translate("KeyNames", "%1, now %2").arg(position, SpokenKey(held.Caption, held.Keypad));
 }

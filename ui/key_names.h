@@ -15,12 +15,16 @@ QString PictureFunction(int picture_id);
 // An upper key: its label and, in the Fn layer, what its picture shows
 // ("F9, Fn layer: a loudspeaker with a cross"; "Q, Fn layer: nothing").
 QString BeforeKeyName(int index, bool fn_layer);
-// The caption a lower key shows for the standard-layer key it holds: the
-// caption itself, a keypad key's with "Pad" in front ("Pad 7"), so that it
-// reads apart from its namesake in the main block.
-QString ShownCaption(const AfterKeyState& state);
+// A lower key shows what the editor holds for it. The caption it shows for
+// the standard-layer key it holds: the caption itself, a keypad key's with
+// "Pad" in front ("Pad 7"), so that it reads apart from its namesake in the
+// main block.
+QString ShownCaption(const RemapEditor& editor, int index);
 // Whether a lower key holds another key in the standard layer than its own.
-bool HoldsOtherKey(int index, const AfterKeyState& state);
+bool HoldsOtherKey(const RemapEditor& editor, int index);
+// The Fn-layer picture a lower key shows: the picture of the upper key last
+// dropped onto it in that layer, or NoPicture.
+int ShownPicture(const RemapEditor& editor, int index);
 // A lower key: its position and, when changed in the shown layer, what it
 // now sends ("Ctrl, now Caps"; "Ctrl, now Keypad 7"; "Pause, now Fn layer: ...").
-QString AfterKeyName(int index, const AfterKeyState& state, bool fn_layer);
+QString AfterKeyName(const RemapEditor& editor, int index, bool fn_layer);

@@ -84,7 +84,7 @@ LayoutPage::LayoutPage(LayoutSize size, HidPlatform& platform, Prompter* prompte
     page_font.setPointSize(8);
     setFont(page_font);
 
-    m_Model.Editor().SetObserver(this);
+    m_Model.SetObserver(this);
     // Every edit is an undo step, and so is taking one back.
     connect(&m_Model.UndoStack(), &QUndoStack::indexChanged, this, &LayoutPage::UpdateLayerMarks);
     m_NoticeTimer->setObjectName(QStringLiteral("noticeTimer"));
@@ -256,7 +256,7 @@ void LayoutPage::UpdateKeyNames() {
     const bool fn_layer = m_Layer == Layer::Fn;
     for (int i = 0; i < RemapKeyCount; ++i) {
         BeforeKeys().SetName(i, BeforeKeyName(i, fn_layer));
-        AfterKeys().SetName(i, AfterKeyName(i, m_Model.Editor().AfterKey(i), fn_layer));
+        AfterKeys().SetName(i, AfterKeyName(m_Model.Editor(), i, fn_layer));
     }
 }
 
@@ -386,14 +386,12 @@ DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices
     // Tried on a copy first: a refused drop or one that changes nothing
     // leaves the history (and its redo steps) alone.
     RemapEditor trial(m_Model.Editor());
-    const DropResult result = trial.DropOnto(m_Layer, source_index, target_indices, swap);
+    const DropOutcome outcome = trial.DropOnto(m_Layer, source_index, target_indices, swap);
     QString status;
-    if (result != DropResult::Applied) {
-        // A swap's second half drops the target's upper key onto the source's
-        // position: when that half refused, its keys are the ones to name.
-        const bool second_half = swap && source_index != target &&
-                                 m_Model.Editor().CheckDrop(m_Layer, source_index, target) == DropResult::Applied;
-        status = second_half ? RefusalText(result, target, source_index) : RefusalText(result, source_index, target);
+    if (outcome.Result != DropResult::Applied) {
+        // The drop that refused names its keys: a swap's second half drops
+        // the target's upper key onto the source's position.
+        status = RefusalText(outcome.Result, outcome.RefusedSource, outcome.RefusedTarget);
     } else if (trial.Edits() == m_Model.Editor().Edits()) {
         status = tr("%1 already has that; nothing was changed.").arg(PositionName(target));
     } else {
@@ -404,7 +402,7 @@ DropResult LayoutPage::DropKey(int source_index, std::vector<int> target_indices
         status = text + QLatin1Char('.');
     }
     if (m_Widgets.HintLine != nullptr) m_Widgets.HintLine->setText(status);
-    return result;
+    return outcome.Result;
 }
 
 KeyGesture& LayoutPage::Gesture() {
@@ -418,7 +416,8 @@ bool LayoutPage::CancelPick() { return m_Gesture && m_Gesture->CancelPick(); }
 
 void LayoutPage::AfterKeyChanged(int index) {
     if (!m_Built) return;  // EnsureBuilt shows every edit when the keys are made
-    const AfterKeyState& state = m_Model.Editor().AfterKey(index);
+    const RemapEditor& editor = m_Model.Editor();
+    const LowerKeyEdit& edit = editor.LowerKey(index);
     KeyboardView& keys = AfterKeys();
     // The key shows the edits of the layer selected only: in the standard
     // layer the caption dropped on it, in the Fn layer the function's picture
@@ -426,17 +425,18 @@ void LayoutPage::AfterKeyChanged(int index) {
     const bool std_layer = m_Layer == Layer::Std;
     // A position that holds another code is marked, whatever its caption reads.
     const Layer layer = std_layer ? Layer::Std : Layer::Fn;
-    const bool edited = (std_layer ? state.StdEdited : state.FnEdited) || m_Model.Editor().HoldsOtherCode(layer, index);
-    keys.SetCaption(index,
-                    std_layer && state.StdEdited ? ShownCaption(state) : ToQString(LayoutOf(m_Size).KeyCaption(index)));
-    const int picture = std_layer ? NoPicture : state.PictureId;
+    const bool edited = (std_layer ? edit.StdSource : edit.FnSource) >= 0 || editor.HoldsOtherCode(layer, index);
+    keys.SetCaption(index, std_layer && edit.StdSource >= 0 ? ShownCaption(editor, index)
+                                                            : ToQString(LayoutOf(m_Size).KeyCaption(index)));
+    const int picture = std_layer ? NoPicture : ShownPicture(editor, index);
     if (keys.PictureId(index) != picture) keys.SetPictureById(index, picture);
-    // "Restore Standard Map" leaves every key black.
+    // A key a restore reset after its last drop is black ("Restore Standard
+    // Map" leaves every key so).
     QColor colour = keys.palette().color(QPalette::Active, QPalette::ButtonText);
     if (edited)
         colour = Red;
-    else if (state.TextColour == KeyTextColour::Black)
+    else if (edit.ResetByRestore)
         colour = Black;
-    keys.SetName(index, AfterKeyName(index, state, !std_layer));
+    keys.SetName(index, AfterKeyName(editor, index, !std_layer));
     keys.SetTextColour(index, colour);
 }

@@ -2,6 +2,7 @@
 
 #include <QUndoCommand>
 
+#include <functional>
 #include <utility>
 
 #include "layouts/remap_keys.h"
@@ -15,14 +16,14 @@ namespace {
 // whatever layer is shown by then.
 class EditsUndoStep : public QUndoCommand {
 public:
-    EditsUndoStep(RemapEditor& editor, RemapEdits before, RemapEdits after, const QString& text)
-        : QUndoCommand(text), m_Editor(editor), m_Before(std::move(before)), m_After(std::move(after)) {}
+    EditsUndoStep(std::function<void(const RemapEdits&)> put, RemapEdits before, RemapEdits after, const QString& text)
+        : QUndoCommand(text), m_Put(std::move(put)), m_Before(std::move(before)), m_After(std::move(after)) {}
 
-    void redo() override { m_Editor.RestoreEdits(m_After); }
-    void undo() override { m_Editor.RestoreEdits(m_Before); }
+    void redo() override { m_Put(m_After); }
+    void undo() override { m_Put(m_Before); }
 
 private:
-    RemapEditor& m_Editor;
+    std::function<void(const RemapEdits&)> m_Put;
     RemapEdits m_Before;
     RemapEdits m_After;
 };
@@ -34,7 +35,18 @@ PageModel::PageModel(std::span<const RemapKeyDef, RemapKeyCount> keys) : m_Edito
 void PageModel::PushEdits(const RemapEdits& after, const QString& text) {
     RemapEdits before = m_Editor.Edits();
     if (before == after) return;
-    m_UndoStack.push(new EditsUndoStep(m_Editor, std::move(before), after, text));
+    m_UndoStack.push(
+        new EditsUndoStep([this](const RemapEdits& edits) { PutEdits(edits); }, std::move(before), after, text));
+}
+
+void PageModel::PutEdits(const RemapEdits& edits) {
+    const RemapEdits before = m_Editor.Edits();
+    m_Editor.RestoreEdits(edits);
+    if (m_Observer == nullptr) return;
+    for (int i = 0; i < RemapKeyCount; ++i) {
+        const auto key = static_cast<std::size_t>(i);
+        if (before.LowerKeys[key] != edits.LowerKeys[key]) m_Observer->AfterKeyChanged(i);
+    }
 }
 
 std::string PageModel::LayerState(Layer layer) const {

@@ -9,6 +9,14 @@
 
 #include "model/remap_editor.h"
 
+// Told which lower keys an edit, its undo or its redo changed, so that the
+// window can show them anew.
+class RemapObserver {
+public:
+    virtual ~RemapObserver() = default;
+    virtual void AfterKeyChanged(int index) = 0;
+};
+
 // What one page holds, apart from its widgets: the editor, the undo history
 // of its edits and which layers are safe (written into the keyboard, saved
 // or opened as they are). Undo never writes to the keyboard. Needs no
@@ -20,6 +28,8 @@ public:
     RemapEditor& Editor() { return m_Editor; }
     const RemapEditor& Editor() const { return m_Editor; }
     QUndoStack& UndoStack() { return m_UndoStack; }
+    // Hears of every lower key whose edit a step puts in place or takes back changes.
+    void SetObserver(RemapObserver* observer) { m_Observer = observer; }
 
     // The edits after an edit, as one undo step named text; nothing when they
     // are the edits the page has already (nothing to take back).
@@ -41,11 +51,14 @@ public:
     void MarkWritten(Layer layer);
 
 private:
+    // Puts edits in place, telling the observer of each lower key that differs.
+    void PutEdits(const RemapEdits& edits);
     // The layer's edits as a key-map file gives them.
     std::string LayerState(Layer layer) const;
 
     RemapEditor m_Editor;
     QUndoStack m_UndoStack;
+    RemapObserver* m_Observer = nullptr;
     // Standard, Fn: LayerState when last made safe; nothing for the factory
     // layer a page starts with.
     std::array<std::optional<std::string>, 2> m_SafeLayers;

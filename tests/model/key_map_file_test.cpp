@@ -41,11 +41,6 @@ void Perform(RemapEditor& editor, const std::vector<Step>& steps) {
     }
 }
 
-struct CountingObserver : RemapObserver {
-    void AfterKeyChanged(int) override { ++Calls; }
-    int Calls = 0;
-};
-
 struct RoundTripCase {
     const char* Name;
     std::vector<Step> Steps;
@@ -55,7 +50,7 @@ struct RoundTripCase {
 
 class KeyMapRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndLooks) {
+TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndSources) {
     RemapEditor edited(PageRemapKeys());
     Perform(edited, GetParam().Steps);
     if (GetParam().ResetStandardAfter) edited.ResetStandardLayer();
@@ -69,16 +64,15 @@ TEST_P(KeyMapRoundTrip, SavedMapReplaysToTheSameTablesAndLooks) {
     EXPECT_EQ(loaded.FnTable(), edited.FnTable()) << text;
     for (int i = 0; i < RemapKeyCount; ++i) {
         SCOPED_TRACE(i);
-        const AfterKeyState& shown = edited.AfterKey(i);
-        EXPECT_EQ(loaded.AfterKey(i).Caption, shown.Caption);
-        EXPECT_EQ(loaded.AfterKey(i).Keypad, shown.Keypad);
-        EXPECT_EQ(loaded.AfterKey(i).StdEdited, shown.StdEdited);
-        EXPECT_EQ(loaded.AfterKey(i).PictureId, shown.PictureId);
-        // A key with an Fn picture always comes back red: "Restore Standard
-        // Map" turns it black, which a file does not record.
-        if (shown.PictureId == NoPicture) {
-            EXPECT_EQ(loaded.AfterKey(i).TextColour == KeyTextColour::Red, shown.TextColour == KeyTextColour::Red);
-        }
+        // Each lower key holds the upper keys it held, a drop of a key onto
+        // itself included (what it shows follows from them). A file records
+        // drops, not restores: "Restore Standard Map" reset a key that keeps
+        // an Fn drop, the file's key is not.
+        const LowerKeyEdit& was = edited.LowerKey(i);
+        const LowerKeyEdit& now = loaded.LowerKey(i);
+        EXPECT_EQ(now.StdSource, was.StdSource);
+        EXPECT_EQ(now.FnSource, was.FnSource);
+        EXPECT_FALSE(now.ResetByRestore);
     }
     // Saving the loaded editor gives the same file.
     EXPECT_EQ(SaveKeyMap(loaded), text);
@@ -138,10 +132,80 @@ TEST(KeyMapSave, WritesTheDropsByLabelInKeyOrder) {
               "{\n  \"format\": \"quillo-keymap\",\n  \"version\": 1,\n  \"std\": {},\n  \"fn\": {}\n}\n");
 }
 
+// Each written pair is the upper key a lower key last took; a drop of a key
+// onto itself counts, but in the standard layer not on a key with an Fn drop.
+struct SavedCase {
+    const char* Name;
+    // A step without a source restores its layer.
+    std::vector<Step> Steps;
+    // Target and source labels, in file order.
+    std::vector<std::pair<std::string, std::string>> Std;
+    std::vector<std::pair<std::string, std::string>> Fn;
+};
+
+void PrintTo(const SavedCase& c, std::ostream* os) { *os << c.Name; }
+
+class KeyMapSaved : public testing::TestWithParam<SavedCase> {};
+
+TEST_P(KeyMapSaved, WritesTheSourceEachLowerKeyHolds) {
+    RemapEditor editor(PageRemapKeys());
+    for (const Step& step : GetParam().Steps) {
+        if (step.Source == nullptr) {
+            step.On == Layer::Std ? editor.ResetStandardLayer() : editor.ResetFnLayer();
+        } else {
+            ASSERT_EQ(editor.Drop(step.On, IndexOf(step.Source), IndexOf(step.Target)), DropResult::Applied);
+        }
+    }
+    const std::string text = SaveKeyMap(editor);
+    KeyMapError error;
+    const std::optional<KeyMap> map = ParseKeyMap(text, "saved.json", PageRemapKeys(), error);
+    ASSERT_TRUE(map) << error.Message();
+    const auto labels = [](const std::vector<KeyMapDrop>& drops) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const KeyMapDrop& drop : drops) {
+            pairs.emplace_back(KeyMapLabel(PageRemapKeys(), drop.TargetIndex),
+                               KeyMapLabel(PageRemapKeys(), drop.SourceIndex));
+        }
+        return pairs;
+    };
+    EXPECT_EQ(labels(map->Std), GetParam().Std) << text;
+    EXPECT_EQ(labels(map->Fn), GetParam().Fn) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyMapSaved,
+    testing::Values(
+        SavedCase{"SelfDrop", {{Layer::Std, "A", "A"}}, {{"A", "A"}}, {}},
+        SavedCase{"SelfDropUnderAnFnDrop", {{Layer::Std, "A", "A"}, {Layer::Fn, "F10", "A"}}, {}, {{"A", "F10"}}},
+        SavedCase{"FnSelfDropUnderAStdDrop",
+                  {{Layer::Std, "Caps", "F9"}, {Layer::Fn, "F9", "F9"}},
+                  {{"F9", "Caps"}},
+                  {{"F9", "F9"}}},
+        SavedCase{"FnOnly", {{Layer::Fn, "F9", "Pause"}}, {}, {{"Pause", "F9"}}},
+        SavedCase{"KeypadOntoItsNamesake",
+                  {{Layer::Std, "PAD7", "7"}, {Layer::Std, "7", "PAD7"}},
+                  {{"7", "PAD7"}, {"PAD7", "7"}},
+                  {}},
+        SavedCase{"RestoreStandardMapKeepsFnDrops",
+                  {{Layer::Std, "Caps", "Ctrl"},
+                   {Layer::Fn, "F9", "Ctrl"},
+                   {Layer::Std, "A", "A"},
+                   {Layer::Fn, "F10", "Pause"},
+                   {Layer::Std, nullptr, nullptr}},
+                  {},
+                  {{"Ctrl", "F9"}, {"Pause", "F10"}}},
+        SavedCase{"SelfDropAfterRestoreOnAKeyWithAnFnDrop",
+                  {{Layer::Fn, "F9", "Pause"}, {Layer::Std, nullptr, nullptr}, {Layer::Std, "Pause", "Pause"}},
+                  {},
+                  {{"Pause", "F9"}}},
+        SavedCase{"FnRestoreBringsBackASelfDrop",
+                  {{Layer::Std, "A", "A"}, {Layer::Fn, "F10", "A"}, {Layer::Fn, nullptr, nullptr}},
+                  {{"A", "A"}},
+                  {}}),
+    [](const testing::TestParamInfo<SavedCase>& info) { return std::string(info.param.Name); });
+
 TEST(KeyMapLoad, TheIssueExampleGivesTheTablesOfTheSameDrags) {
     RemapEditor editor(PageRemapKeys());
-    CountingObserver observer;
-    editor.SetObserver(&observer);
     ASSERT_FALSE(LoadKeyMap(R"({"format": "quillo-keymap", "version": 1, "std": {"Ctrl": "Caps", "PAD9": "PAD7"},
                                "fn": {"Pause": "F9"}})",
                             "example.json", editor));
@@ -152,9 +216,10 @@ TEST(KeyMapLoad, TheIssueExampleGivesTheTablesOfTheSameDrags) {
     fn_table[128] = 181;
     EXPECT_EQ(editor.StdTable(), std_table);
     EXPECT_EQ(editor.FnTable(), fn_table);
-    EXPECT_EQ(editor.AfterKey(IndexOf("Ctrl")).Caption, "Caps");
-    EXPECT_EQ(editor.AfterKey(IndexOf("Pause")).PictureId, 153);
-    EXPECT_EQ(observer.Calls, RemapKeyCount) << "every lower key is told";
+    EXPECT_EQ(editor.LowerKey(IndexOf("Ctrl")).StdSource, IndexOf("Caps"));
+    EXPECT_EQ(editor.LowerKey(IndexOf("PAD9")).StdSource, IndexOf("PAD7"));
+    EXPECT_EQ(editor.LowerKey(IndexOf("Pause")).FnSource, IndexOf("F9"));
+    EXPECT_EQ(editor.KeyDefs()[static_cast<std::size_t>(IndexOf("F9"))].PictureId, 153);
 }
 
 TEST(KeyMapLoad, ReplacesEarlierEditsWhole) {
@@ -165,9 +230,8 @@ TEST(KeyMapLoad, ReplacesEarlierEditsWhole) {
     std_table[5] = 57;
     EXPECT_EQ(editor.StdTable(), std_table);
     EXPECT_EQ(editor.FnTable(), FactoryFnTable);
-    EXPECT_EQ(editor.AfterKey(IndexOf("Esc")).Caption, "Esc");
-    EXPECT_EQ(editor.AfterKey(IndexOf("Esc")).TextColour, KeyTextColour::SystemDefault);
-    EXPECT_EQ(editor.AfterKey(IndexOf("F2")).PictureId, NoPicture);
+    EXPECT_EQ(editor.LowerKey(IndexOf("Esc")), LowerKeyEdit{});
+    EXPECT_EQ(editor.LowerKey(IndexOf("F2")).FnSource, -1);
 }
 
 struct BadFile {
@@ -256,16 +320,14 @@ TEST_P(KeyMapRefusal, IsRefusedWholeWithFileFieldAndReason) {
     RemapEditor editor(PageRemapKeys());
     Perform(editor, {{Layer::Std, "Tab", "Esc"}, {Layer::Fn, "F1", "F2"}});
     const RemapEditor before = editor;
-    CountingObserver observer;
-    editor.SetObserver(&observer);
 
     const std::optional<KeyMapError> error = LoadKeyMap(GetParam().Text, "bad.json", editor);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Message(), GetParam().Message);
     EXPECT_EQ(editor.StdTable(), before.StdTable());
     EXPECT_EQ(editor.FnTable(), before.FnTable());
-    EXPECT_EQ(editor.AfterKey(IndexOf("Esc")).Caption, "Tab");
-    EXPECT_EQ(observer.Calls, 0);
+    EXPECT_EQ(editor.LowerKey(IndexOf("Esc")).StdSource, IndexOf("Tab"));
+    EXPECT_EQ(editor.Edits(), before.Edits());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyMapRefusal, testing::ValuesIn(BadFiles()),

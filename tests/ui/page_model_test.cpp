@@ -2,6 +2,8 @@
 // layers quitting would lose.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "layouts/remap_keys.h"
 #include "model/key_map_file.h"
 #include "ui/page_model.h"
@@ -38,6 +40,46 @@ TEST(PageModel, EachEditIsOneUndoStepAndNoEditIsNone) {
     model.UndoStack().redo();
     model.UndoStack().redo();
     EXPECT_EQ(model.Editor().Edits(), both);
+}
+
+// Hears which lower keys changed, in order.
+struct ChangedKeys : RemapObserver {
+    void AfterKeyChanged(int index) override { Indices.push_back(index); }
+    std::vector<int> Indices;
+};
+
+// The observer hears of the lower keys a step, its undo or its redo changes,
+// and of nothing an edit tried on a copy of the editor does.
+TEST(PageModel, TellsTheKeysEachStepChanges) {
+    PageModel model(PageRemapKeys());
+    ChangedKeys changed;
+    model.SetObserver(&changed);
+    RemapEditor trial(model.Editor());
+    trial.Drop(Layer::Std, Key("Caps"), Key("Ctrl"));
+    trial.Drop(Layer::Fn, Key("F9"), Key("Pause"));
+    EXPECT_TRUE(changed.Indices.empty());
+    model.PushEdits(trial.Edits(), QStringLiteral("two drops"));
+    EXPECT_EQ(changed.Indices, (std::vector<int>{Key("Ctrl"), Key("Pause")}));
+    changed.Indices.clear();
+    model.UndoStack().undo();
+    EXPECT_EQ(changed.Indices, (std::vector<int>{Key("Ctrl"), Key("Pause")}));
+    changed.Indices.clear();
+    model.UndoStack().redo();
+    EXPECT_EQ(changed.Indices, (std::vector<int>{Key("Ctrl"), Key("Pause")}));
+
+    // A map that replaces every edit (Open Map): the keys it changes, the old
+    // edits' keys included.
+    changed.Indices.clear();
+    RemapEditor loaded(model.Editor());
+    ASSERT_FALSE(
+        LoadKeyMap(R"({"format": "quillo-keymap", "version": 1, "std": {"Esc": "Tab", "Ctrl": "Caps"}})", "m", loaded));
+    model.PushEdits(loaded.Edits(), QStringLiteral("Open Map"));
+    EXPECT_EQ(changed.Indices, (std::vector<int>{Key("Esc"), Key("Pause")}));
+    changed.Indices.clear();
+    RemapEditor reset(model.Editor());
+    reset.ResetStandardLayer();
+    model.PushEdits(reset.Edits(), QStringLiteral("Restore Standard Map"));
+    EXPECT_EQ(changed.Indices.size(), static_cast<std::size_t>(RemapKeyCount)) << "a restore resets every key";
 }
 
 // A layer is safe as it was last made safe; undo back to that state is safe

@@ -82,23 +82,23 @@ SheetContent MakeSheetContent(LayoutSize size, const RemapEditor& editor, const 
         for (int i = 0; i < RemapKeyCount; ++i) {
             if (!layout.IsKeyShown(i)) continue;
             const RemapKeyDef& key = keys[static_cast<std::size_t>(i)];
-            const AfterKeyState& shown = editor.AfterKey(i);
             SheetKey sheet_key;
             sheet_key.Rect = QRectF(DialogUnitsToPixels(layout.KeyRect(KeyGroup::After, i))).translated(origin);
             sheet_key.Label = ToQString(key.Caption);
             if (fn) {
                 // An Fn edit shows the dropped function; a key without one keeps its own.
-                sheet_key.Changed = shown.PictureId != NoPicture || editor.HoldsOtherCode(Layer::Fn, i);
-                const int picture = sheet_key.Changed ? shown.PictureId : key.PictureId;
+                const int shown = ShownPicture(editor, i);
+                sheet_key.Changed = shown != NoPicture || editor.HoldsOtherCode(Layer::Fn, i);
+                const int picture = sheet_key.Changed ? shown : key.PictureId;
                 if (picture != NoPicture) {
                     sheet_key.Picture = LoadPictureResource(picture);
                     sheet_key.Sends = FunctionName(picture);
                 }
-            } else if (HoldsOtherKey(i, shown) || editor.HoldsOtherCode(Layer::Std, i)) {
+            } else if (HoldsOtherKey(editor, i) || editor.HoldsOtherCode(Layer::Std, i)) {
                 // A keypad key reads apart from its namesake ("Pad 7"), and a
                 // position with another code is changed whatever it reads.
                 sheet_key.Changed = true;
-                sheet_key.Sends = ShownCaption(shown);
+                sheet_key.Sends = ShownCaption(editor, i);
             }
             layer.Keys.push_back(std::move(sheet_key));
         }
