@@ -85,6 +85,13 @@ protected:
     ScopedVariable m_StateHome{"XDG_STATE_HOME", (m_Folder.Path() / "state").string()};
     // The lines as the English window says them; the Chinese ones are the sources.
     const WindowTranslations m_English{EnglishLanguage};
+
+    // The record of a write of map (a key-map file's text) into one layer,
+    // as an 87Key page would keep it.
+    void RecordWrite(bool fn_layer, const char* map) {
+        LastWrittenStore store((m_Folder.Path() / "state" / "quillo").string());
+        ASSERT_EQ(store.Record({0x0C45, 0x7908, fn_layer}, map, "87Key"), std::nullopt);
+    }
 };
 
 TEST_F(KeyTesterTest, WithoutARecordKeysAreCheckedAgainstTheFactoryMap) {
@@ -134,11 +141,8 @@ TEST_F(KeyTesterTest, WithoutARecordKeysAreCheckedAgainstTheFactoryMap) {
 
 TEST_F(KeyTesterTest, WithARecordKeysAreCheckedAgainstTheWrittenMapAndChangedKeysTicked) {
     // Caps sends Left Ctrl, Z sends X; the Fn layer as the factory made it.
-    LastWrittenStore store((m_Folder.Path() / "state" / "quillo").string());
-    ASSERT_EQ(store.Record({0x0C45, 0x7908, false},
-                           R"({"format": "quillo-keymap", "version": 1, "std": {"Caps": "Ctrl", "Z": "X"}, "fn": {}})",
-                           "87Key"),
-              std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(RecordWrite(
+        false, R"({"format": "quillo-keymap", "version": 1, "std": {"Caps": "Ctrl", "Z": "X"}, "fn": {}})"));
     WindowFixture fixture;
     fixture.Show(LayoutSize::Key87);
     const std::unique_ptr<KeyTester> tester = fixture.Window->MakeKeyTester();
@@ -163,11 +167,8 @@ TEST_F(KeyTesterTest, WithARecordKeysAreCheckedAgainstTheWrittenMapAndChangedKey
 
 TEST_F(KeyTesterTest, AMediaPressNamesTheKeysThatHoldItsFunctionInTheWrittenMap) {
     // Fn+F9 now gives what Fn+F11 gives (Volume Up), Fn+F10 what Fn+F5 gives.
-    LastWrittenStore store((m_Folder.Path() / "state" / "quillo").string());
-    ASSERT_EQ(store.Record({0x0C45, 0x7908, true},
-                           R"({"format": "quillo-keymap", "version": 1, "std": {}, "fn": {"F9": "F11", "F10": "F5"}})",
-                           "87Key"),
-              std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(RecordWrite(
+        true, R"({"format": "quillo-keymap", "version": 1, "std": {}, "fn": {"F9": "F11", "F10": "F5"}})"));
     WindowFixture fixture;
     fixture.Show(LayoutSize::Key87);
     const std::unique_ptr<KeyTester> tester = fixture.Window->MakeKeyTester();
