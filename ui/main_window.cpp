@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "model/key_map_file.h"
 #include "records/last_written.h"
@@ -571,14 +572,19 @@ void MainWindow::TestKeys() { OpenDialog(MakeKeyTester().release()); }
 
 void MainWindow::ShowHistory() {
     HistoryDialog::Actions actions;
-    actions.List = [this] {
-        WriteHistory history = m_Records->History(RecordKey(false));
+    // An entry is read under the keyboard its list was read for (ReadEntry
+    // takes the layer from the entry): worked out again, the key of an
+    // unplugged keyboard may name another keyboard's records.
+    auto keyboard = std::make_shared<LastWrittenKey>();
+    actions.List = [this, keyboard] {
+        *keyboard = RecordKey(false);
+        WriteHistory history = m_Records->History(*keyboard);
         for (const std::string& reason : history.Ignored)
             Page(m_Shown).Writes().AppendStatus(RecordIgnoredStatus, {reason});
         return history;
     };
-    actions.Read = [this](const HistoryEntry& entry, std::string& reason) {
-        return m_Records->ReadEntry(RecordKey(entry.FnLayer), entry, reason);
+    actions.Read = [this, keyboard](const HistoryEntry& entry, std::string& reason) {
+        return m_Records->ReadEntry(*keyboard, entry, reason);
     };
     actions.OpenInPage = [this](const HistoryRecord& record, int number) {
         LayoutPage& page = Page(m_Shown);
