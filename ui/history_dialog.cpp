@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -184,7 +185,11 @@ void HistoryDialog::Reload() {
         summary += QLatin1Char('\n') + tr("%1 条记录已忽略: %2").arg(reasons.size()).arg(reasons.join(QStringLiteral("; ")));
     }
     m_Summary->setText(summary);
-    if (m_List->topLevelItemCount() > 0) m_List->setCurrentItem(m_List->topLevelItem(0));
+    {
+        // Shown once, below: the selection's own signal would show it too.
+        const QSignalBlocker quiet(m_List);
+        if (m_List->topLevelItemCount() > 0) m_List->setCurrentItem(m_List->topLevelItem(0));
+    }
     ShowSelected();
 }
 
